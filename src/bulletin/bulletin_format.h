@@ -1,0 +1,65 @@
+// What makes one bulletin format: plain data for the one collect and render
+// skeleton that all four share. Each format's data lives in its own file
+// (ansi_format.cpp, ascii_format.cpp, rip_format.cpp, wildcat_format.cpp).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "memberlog/member_log.h"
+#include "run/run_config.h"
+
+namespace quilltop {
+
+enum class ListingMode { kDate, kAmount, kBoth };
+
+constexpr std::array<ListingMode, 3> kListingModes = {ListingMode::kDate, ListingMode::kAmount,
+                                                       ListingMode::kBoth};
+
+// "DATE", "AMOUNT" or "BOTH": what listingMode is compared with, exactly.
+std::string_view Keyword(ListingMode mode);
+
+struct BulletinFormat {
+  const char* name;         // "ANSI": shown as "No ANSI File Selected"
+  const char* workingFile;  // in the current directory
+  std::string RunConfig::*flag;
+  std::string RunConfig::*path;
+  int progressRow;
+  EndTest endTest;
+  std::array<int, 3> membersPerLine;  // by ListingMode: 1 or 2
+  std::size_t nameWidth;
+  std::size_t amountWidth;
+  bool renderTestsMode;  // false: one render stage for every ListingMode
+  int rowCount;
+
+  // The working line of one collect step, without its CR LF: `b` is the
+  // second (newer) member where a line holds two, else nullptr. The records
+  // come padded to the format's widths.
+  void (*workingLine)(ListingMode mode, const MemberRecord& a, const MemberRecord* b, std::string& out);
+  // The bytes before the rows, CR LF pairs included.
+  std::string (*head)(ListingMode mode);
+  // What stands before row `row` (1 to rowCount) of the page.
+  std::string (*rowPrefix)(ListingMode mode, int row);
+  // The row's text made from its Regs.dat line.
+  void (*rowText)(std::string_view line, std::string& out);
+  // What stands after each row's text, before its CR LF.
+  std::string_view rowSuffix;
+  // The bytes after the rows, CR LF pairs included.
+  std::string (*foot)(ListingMode mode);
+};
+
+extern const BulletinFormat kAnsiFormat;
+extern const BulletinFormat kAsciiFormat;
+extern const BulletinFormat kRipFormat;
+extern const BulletinFormat kWildcatFormat;
+
+// The four formats in the order a run processes them.
+constexpr std::array<const BulletinFormat*, 4> kBulletinFormats = {&kAnsiFormat, &kAsciiFormat, &kRipFormat,
+                                                                    &kWildcatFormat};
+
+// A row text as the Regs.dat line stands.
+void RowTextAsRead(std::string_view line, std::string& out);
+
+}  // namespace quilltop

@@ -1,0 +1,36 @@
+// Placeholder: the WILDCAT page data is being written.
+#include <string>
+
+#include "bulletin/bulletin_format.h"
+
+namespace quilltop {
+namespace {
+
+void WorkingLine(ListingMode, const MemberRecord&, const MemberRecord*, std::string&) {}
+std::string Head(ListingMode) { return {}; }
+std::string RowPrefix(ListingMode, int) { return {}; }
+std::string Foot(ListingMode) { return {}; }
+
+}  // namespace
+
+const BulletinFormat kWildcatFormat = {
+    .name = "WILDCAT",
+    .workingFile = "Wc.dat",
+    .flag = &RunConfig::wildcatFlag,
+    .path = &RunConfig::wildcatPath,
+    .progressRow = 9,
+    .endTest = EndTest::kPlain,
+    .membersPerLine = {2,2,1},
+    .nameWidth = 19,
+    .amountWidth = 8,
+    .renderTestsMode = true,
+    .rowCount = 14,
+    .workingLine = WorkingLine,
+    .head = Head,
+    .rowPrefix = RowPrefix,
+    .rowText = RowTextAsRead,
+    .rowSuffix = "",
+    .foot = Foot,
+};
+
+}  // namespace quilltop

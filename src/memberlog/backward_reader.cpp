@@ -1,0 +1,136 @@
+#include "memberlog/backward_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos_error.h"
+#include "platform/text_file.h"
+
+namespace quilltop {
+
+std::uint16_t ReaderStatus = 0;
+
+namespace {
+constexpr std::uint8_t kLf = 10;
+}
+
+BackwardReader::~BackwardReader() {
+  // A reader frozen by a failure keeps its file and buffer for the rest of
+  // the run; they go with the reader.
+  if (fd_ >= 0) fs_.Close(fd_);
+  if (buffer_ != nullptr) fs_.Free(buffer_);
+}
+
+void BackwardReader::Fail(std::uint16_t status, int err) {
+  ReaderStatus = status;
+  lastErrno_ = err;
+}
+
+void BackwardReader::Open(const std::string& name) {
+  if (ReaderStatus != 0) return;
+  name_ = name.substr(0, 255);
+  position_ = 0;
+  bufferSize_ = 0;
+  bytesRead_ = 0;
+  bytesLeft_ = 0;
+}
+
+void BackwardReader::Prepare(std::uint16_t size) {
+  if (ReaderStatus != 0) return;
+  OpenResult opened;
+  int fd = OpenForReading(fs_, name_, opened);
+  if (fd < 0) {
+    Fail(static_cast<std::uint16_t>(opened.code), opened.sysErrno);
+    return;
+  }
+  fd_ = fd;
+  name_ = opened.path.empty() ? name_ : opened.path;
+  off_t end = fs_.Seek(fd_, 0, SEEK_END);
+  if (end < 0) {
+    Fail(static_cast<std::uint16_t>(DosErrorFromErrno(errno, FileOp::kSeek)), errno);
+    return;
+  }
+  position_ = static_cast<std::int32_t>(end);
+  if (size < kMinBufferSize) size = kMinBufferSize;
+  // The block is asked for without throwing: when it cannot be had, nothing
+  // is taken and the status says so.
+  void* block = fs_.Allocate(size);
+  if (block == nullptr) {
+    Fail(kDosHeapOverflow, ENOMEM);
+    return;
+  }
+  buffer_ = static_cast<std::uint8_t*>(block);
+  bufferSize_ = size;
+  bytesRead_ = 0;
+  bytesLeft_ = 0;
+}
+
+std::uint8_t BackwardReader::PrevByte() {
+  if (bytesLeft_ == 0) {
+    if (position_ <= 0) return kLf;  // the start of the file ends a line, each time
+    std::int32_t count = bufferSize_;
+    position_ -= count;
+    if (position_ < 0) {
+      count += position_;
+      position_ = 0;
+    }
+    if (fs_.Seek(fd_, position_, SEEK_SET) < 0) {
+      Fail(static_cast<std::uint16_t>(DosErrorFromErrno(errno, FileOp::kSeek)), errno);
+      return kLf;
+    }
+    ssize_t got = 0;
+    while (got < count) {
+      ssize_t n = fs_.Read(fd_, buffer_ + got, static_cast<std::size_t>(count - got));
+      if (n < 0) {
+        Fail(static_cast<std::uint16_t>(DosErrorFromErrno(errno, FileOp::kRead)), errno);
+        return kLf;
+      }
+      if (n == 0) break;
+      got += n;
+    }
+    bytesRead_ = static_cast<std::uint16_t>(got);
+    // Every chunk loses its trailing Ctrl-Z bytes, not only the file's last.
+    while (bytesRead_ > 0 && buffer_[bytesRead_ - 1] == kCtrlZ) --bytesRead_;
+    bytesLeft_ = bytesRead_;
+    if (bytesLeft_ == 0) return kLf;
+  }
+  --bytesLeft_;
+  return buffer_[bytesLeft_];
+}
+
+void BackwardReader::ReadPrevLine(std::string& line) {
+  line.clear();
+  if (ReaderStatus != 0 || AtStart()) return;
+  // Gathered backwards from the end of the scratch area towards its front.
+  std::uint8_t scratch[kMaxLine];
+  std::size_t stored = 0;
+  while (true) {
+    std::uint8_t byte = PrevByte();
+    if (ReaderStatus != 0) return;
+    if (byte == kLf) break;
+    if (stored < kMaxLine) scratch[kMaxLine - 1 - stored++] = byte;
+  }
+  // A line of 255 bytes or more fills the area before its LF comes; its
+  // earliest stored byte is left out too, so it comes back as its last 254.
+  std::size_t skip = stored == kMaxLine ? 1 : 0;
+  line.assign(reinterpret_cast<const char*>(scratch + kMaxLine - stored + skip), stored - skip);
+  PrevByte();  // the byte before the LF: the CR of a CR LF, not tested
+}
+
+void BackwardReader::Close() {
+  if (ReaderStatus != 0) return;
+  if (fd_ >= 0) {
+    int fd = fd_;
+    fd_ = -1;
+    if (fs_.Close(fd) != 0) {
+      Fail(static_cast<std::uint16_t>(DosErrorFromErrno(errno, FileOp::kClose)), errno);
+      return;
+    }
+  }
+  if (buffer_ != nullptr) fs_.Free(buffer_);
+  buffer_ = nullptr;
+}
+
+}  // namespace quilltop

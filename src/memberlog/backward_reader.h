@@ -1,0 +1,69 @@
+// Reading a text file from its last line to its first.
+//
+// The render stages turn a working file (oldest line first) around into
+// Regs.dat with it. It reads the file from the end in chunks of a buffer that
+// the caller sizes, and it never raises a failure: each one is recorded in
+// the process-wide ReaderStatus, which turns every later operation of every
+// reader into a no-op.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace quilltop {
+
+// 0: no failure; 203: no memory for the buffer; otherwise the DOS error
+// number of the failed open, seek, read or close. Set to 0 at start-up only.
+extern std::uint16_t ReaderStatus;
+
+class BackwardReader {
+ public:
+  static constexpr std::uint16_t kMinBufferSize = 128;
+  static constexpr std::size_t kMaxLine = 255;
+
+  explicit BackwardReader(FileSystem& fs) : fs_(fs) {}
+  ~BackwardReader();
+  BackwardReader(const BackwardReader&) = delete;
+  BackwardReader& operator=(const BackwardReader&) = delete;
+
+  // Binds the name and resets the fields; touches no file.
+  void Open(const std::string& name);
+  // Opens the bound file at its end and takes a buffer of `size` bytes
+  // (below 128 means 128).
+  void Prepare(std::uint16_t size);
+  // No byte left before the reading point. Does not look at ReaderStatus.
+  bool AtStart() const { return position_ == 0 && bytesLeft_ == 0; }
+  // The line that ends at the reading point, without its line end; the
+  // reading point moves back past it and past the byte before its LF.
+  void ReadPrevLine(std::string& line);
+  // Closes the file and gives the buffer back.
+  void Close();
+
+  // The errno behind the last failure this reader recorded, for the
+  // plain-words line; 0 when none.
+  int lastErrno() const { return lastErrno_; }
+  const std::string& name() const { return name_; }
+
+  std::int32_t position() const { return position_; }
+  std::uint16_t bufferSize() const { return bufferSize_; }
+  std::uint16_t bytesRead() const { return bytesRead_; }
+  std::uint16_t bytesLeft() const { return bytesLeft_; }
+
+ private:
+  std::uint8_t PrevByte();
+  void Fail(std::uint16_t status, int err);
+
+  FileSystem& fs_;
+  std::string name_;
+  int fd_ = -1;
+  std::int32_t position_ = 0;
+  std::uint8_t* buffer_ = nullptr;
+  std::uint16_t bufferSize_ = 0;
+  std::uint16_t bytesRead_ = 0;
+  std::uint16_t bytesLeft_ = 0;
+  int lastErrno_ = 0;
+};
+
+}  // namespace quilltop

@@ -1,0 +1,47 @@
+// The member log: 13-line blocks, one per supporting member, oldest first.
+#pragma once
+
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/text_file.h"
+
+namespace quilltop {
+
+// The three fields that the bulletins show, cut out of one block.
+struct MemberRecord {
+  std::string name;    // line 3 without its first 13 characters
+  std::string date;    // line 2 without its first 13 characters
+  std::string amount;  // line 11 without its first 15 characters
+};
+
+// How a format finds the end of the log. The blank-skipping test passes over
+// line ends, empty lines and spaces first; the plain one looks only at the
+// next byte, so trailing blank lines read as one more (empty) block.
+enum class EndTest { kBlankSkipping, kPlain };
+
+class MemberLog {
+ public:
+  explicit MemberLog(FileSystem& fs) : reader_(fs, FileRole::kMemberLog) {}
+
+  // OpenMemberLog: the file named by logPath (empty: standard input).
+  OpenResult Open(const std::string& logPath) { return reader_.Open(logPath); }
+
+  // Consumes every blank (bytes 0 to 32 other than Ctrl-Z), then: no byte
+  // left, or a Ctrl-Z next.
+  bool AtEndSkippingBlanks();
+  // No byte left, or a Ctrl-Z next; consumes nothing.
+  bool AtEndPlain() { return reader_.AtEnd(); }
+  bool AtEnd(EndTest test) { return test == EndTest::kPlain ? AtEndPlain() : AtEndSkippingBlanks(); }
+
+  // Reads the next 13 lines; past the end every line is empty.
+  void ReadMemberRecord(MemberRecord& record);
+
+  void Close() { reader_.Close(); }
+
+ private:
+  TextReader reader_;
+  std::string line_;
+};
+
+}  // namespace quilltop

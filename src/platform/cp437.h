@@ -1,0 +1,21 @@
+// Code page 437: the character set of every file and every screen cell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quilltop {
+
+// The Unicode character that a PC shows for a code page 437 byte. Bytes 0 to
+// 31 and 127 give their graphic glyphs (☺ ☻ ♥ … ⌂), never a control, since
+// the PC text screen draws every byte as a character.
+char32_t Cp437ToUnicode(std::uint8_t byte);
+
+// Appends the UTF-8 encoding of a Unicode character.
+void AppendUtf8(std::string& out, char32_t ch);
+
+// The UTF-8 text of a run of code page 437 bytes, one character per byte.
+std::string Cp437ToUtf8(std::string_view bytes);
+
+}  // namespace quilltop

@@ -1,0 +1,33 @@
+// DOS error numbers: the codes that every file failure is reported with.
+//
+// Boards carried over from DOS know these numbers from their batch files and
+// event logs ("Runtime error 002"), so the program reports Linux failures in
+// the same terms. The table from errno to DOS number lives in dos_error.cpp
+// and nowhere else.
+#pragma once
+
+namespace quilltop {
+
+enum DosError : int {
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyOpenFiles = 4,
+  kDosAccessDenied = 5,
+  kDosInvalidHandle = 6,
+  kDosNotEnoughMemory = 8,
+  kDosInvalidAccess = 12,
+  kDosInvalidDrive = 15,
+  kDosNotSameDevice = 17,
+  kDosDiskRead = 100,
+  kDosDiskWrite = 101,  // also "disk full": a write that stores fewer bytes
+  kDosHeapOverflow = 203,
+};
+
+// What kind of operation failed; it decides the number for an errno that has
+// no DOS counterpart of its own.
+enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kClose };
+
+// The DOS number for a failed operation's errno.
+int DosErrorFromErrno(int err, FileOp op);
+
+}  // namespace quilltop

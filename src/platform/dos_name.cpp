@@ -1,0 +1,65 @@
+#include "platform/dos_name.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <optional>
+
+namespace quilltop {
+namespace {
+
+bool EqualIgnoringAsciiCase(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size(); ++i) {
+    if (b[i] == '\0') return false;
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return b[i] == '\0';
+}
+
+// The entry of `dir` that equals `name` ignoring case, the first in byte
+// order; none when there is none or the directory cannot be listed.
+std::optional<std::string> FindIgnoringCase(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(d)) {
+    if (EqualIgnoringAsciiCase(name, entry->d_name) && (!best || *best > entry->d_name)) {
+      best = entry->d_name;
+    }
+  }
+  ::closedir(d);
+  return best;
+}
+
+}  // namespace
+
+std::string ResolveDosName(const std::string& path) {
+  if (path.empty() || HoldsNul(path)) return path;
+  std::string resolved;
+  std::size_t start = 0;
+  bool missing = false;  // once a component matches nothing, the rest is as given
+  while (true) {
+    std::size_t slash = path.find('/', start);
+    std::string component = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (!missing && !component.empty() && component != "." && component != "..") {
+      std::string candidate = resolved + component;
+      struct stat st;
+      if (::lstat(candidate.c_str(), &st) != 0) {
+        if (auto match = FindIgnoringCase(resolved, component)) {
+          component = *match;
+        } else {
+          missing = true;
+        }
+      }
+    }
+    resolved += component;
+    if (slash == std::string::npos) break;
+    resolved += '/';
+    start = slash + 1;
+  }
+  return resolved;
+}
+
+}  // namespace quilltop

@@ -1,0 +1,25 @@
+// File names matched as DOS matches them.
+//
+// The configuration reader upper-cases every path, as DOS did, so a Linux
+// board's "members.log" is asked for as "MEMBERS.LOG". Each component of a
+// path is therefore looked up ignoring ASCII case when no entry has exactly
+// its name.
+#pragma once
+
+#include <string>
+
+namespace quilltop {
+
+// The path as it names an existing file, component by component: an exact
+// match first, else the directory entry equal to it ignoring ASCII case (the
+// first in byte order when several are), else the component as given.
+// Components "", "." and ".." pass unchanged; a directory that cannot be
+// listed is taken as written. A path holding a NUL byte is returned as it is:
+// it names no file (see HoldsNul).
+std::string ResolveDosName(const std::string& path);
+
+// A path with a NUL byte names no file at all: the system call would cut it
+// short at the NUL and so reach another file.
+inline bool HoldsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+}  // namespace quilltop

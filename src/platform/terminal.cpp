@@ -1,0 +1,164 @@
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/cp437.h"
+
+namespace quilltop {
+namespace {
+
+// PC colour number to the ANSI colour of the same name (PC: black, blue,
+// green, cyan, red, magenta, brown, light grey; ANSI: black, red, green,
+// yellow, blue, magenta, cyan, white).
+constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The full rendition of a PC attribute, from SGR 0 up, so that nothing
+// depends on the terminal's default colours.
+std::string Rendition(std::uint8_t attr) {
+  int fg = Foreground(attr);
+  int bg = Background(attr);
+  int fgCode = fg < 8 ? 30 + kPcToAnsi[fg] : 90 + kPcToAnsi[fg - 8];
+  return "\x1b[0;" + std::to_string(fgCode) + ";" + std::to_string(40 + kPcToAnsi[bg]) + "m";
+}
+
+std::string CursorTo(int column, int row) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+bool HoldsControl(const std::string& text, bool utf8) {
+  for (unsigned char c : text) {
+    if (c < 32 || c == 127) return true;
+    if (!utf8 && c >= 0x80 && c <= 0x9F) return true;  // C1 in an 8-bit set
+  }
+  return false;
+}
+
+}  // namespace
+
+std::array<std::string, 256> TerminalGlyphs(bool utf8, const char* codeset) {
+  std::array<std::string, 256> glyphs;
+  iconv_t cd = utf8 ? reinterpret_cast<iconv_t>(-1) : ::iconv_open(codeset, "UTF-8");
+  for (int byte = 0; byte < 256; ++byte) {
+    std::string text;
+    AppendUtf8(text, Cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+    if (!utf8) {
+      std::string converted = "?";
+      if (cd != reinterpret_cast<iconv_t>(-1)) {
+        char out[16];
+        char* in = text.data();
+        std::size_t inLeft = text.size();
+        char* outPtr = out;
+        std::size_t outLeft = sizeof out;
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (::iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0 &&
+            outPtr != out) {
+          converted.assign(out, static_cast<std::size_t>(outPtr - out));
+        }
+      }
+      text = converted;
+    }
+    if (text.empty() || HoldsControl(text, utf8)) text = "?";
+    glyphs[static_cast<std::size_t>(byte)] = text;
+  }
+  if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
+  return glyphs;
+}
+
+std::unique_ptr<TerminalSink> TerminalSink::OpenControllingTerminal() {
+  int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  int columns = kScreenColumns;
+  int rows = kScreenRows;
+  if (fd >= 0) {
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+      columns = size.ws_col;
+      rows = size.ws_row;
+    }
+  }
+  const char* codeset = ::nl_langinfo(CODESET);
+  bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  return std::make_unique<TerminalSink>(fd, true, columns, rows, utf8);
+}
+
+TerminalSink::TerminalSink(int fd, bool ownsFd, int columns, int rows, bool utf8)
+    : fd_(fd), ownsFd_(ownsFd), columns_(columns), rows_(rows), utf8_(utf8) {
+  if (fd_ >= 0) glyphs_ = TerminalGlyphs(utf8_, ::nl_langinfo(CODESET));
+}
+
+TerminalSink::~TerminalSink() { Close(); }
+
+void TerminalSink::Close() {
+  if (fd_ >= 0 && ownsFd_) ::close(fd_);
+  fd_ = -1;
+}
+
+// Errors are ignored: the run's files matter more than its screen.
+void TerminalSink::Send(const std::string& bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0 && fd_ >= 0) {
+    ssize_t n = ::write(fd_, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void TerminalSink::Update(const Console& console) {
+  if (fd_ < 0) return;
+  std::string out;
+  int maxColumn = columns_ < kScreenColumns ? columns_ : kScreenColumns;
+  int maxRow = rows_ < kScreenRows ? rows_ : kScreenRows;
+  int atColumn = 0;  // where the terminal's cursor is after our last cell; 0: unknown
+  int atRow = 0;
+  bool renditionKnown = false;
+  std::uint8_t rendition = 0;
+  for (int row = 1; row <= maxRow; ++row) {
+    for (int column = 1; column <= maxColumn; ++column) {
+      const Cell& cell = console.At(column, row);
+      auto& shown = shown_[row - 1][column - 1];
+      auto& known = known_[row - 1][column - 1];
+      if (known && shown == cell) continue;
+      if (atColumn != column || atRow != row) out += CursorTo(column, row);
+      if (!renditionKnown || rendition != cell.attr) {
+        out += Rendition(cell.attr);
+        rendition = cell.attr;
+        renditionKnown = true;
+      }
+      out += glyphs_[cell.ch];
+      shown = cell;
+      known = true;
+      // In the terminal's last column its cursor waits to wrap; the next
+      // cell is always placed afresh, so no wrap and no scroll happens, also
+      // at the bottom-right cell.
+      atColumn = column < columns_ ? column + 1 : 0;
+      atRow = row;
+    }
+  }
+  if (renditionKnown) sentDefaultRendition_ = false;
+  if (console.attributeIsStartup() && !sentDefaultRendition_) {
+    out += "\x1b[0m";
+    sentDefaultRendition_ = true;
+  } else if (!console.attributeIsStartup()) {
+    sentDefaultRendition_ = false;
+  }
+  int cursorColumn = console.cursorColumn();
+  int cursorRow = console.cursorRow();
+  if (cursorColumn <= columns_ && cursorRow <= rows_ &&
+      (!out.empty() || cursorColumn != lastCursorColumn_ || cursorRow != lastCursorRow_)) {
+    out += CursorTo(cursorColumn, cursorRow);
+    lastCursorColumn_ = cursorColumn;
+    lastCursorRow_ = cursorRow;
+  }
+  if (!out.empty()) Send(out);
+}
+
+}  // namespace quilltop

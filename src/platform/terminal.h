@@ -1,0 +1,58 @@
+// Showing the console model on the controlling terminal.
+//
+// The model's changed cells are sent as each console operation ends: cursor
+// positioning and SGR colours for the 16 PC colours, every cell with its own
+// attribute, code page 437 turned into the locale's characters so that no
+// control byte ever reaches the terminal. No alternate screen and no terminal
+// mode change: the screen stays after the run. Without a controlling
+// terminal (cron, a board event) nothing is shown.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/console.h"
+
+namespace quilltop {
+
+class TerminalSink final : public ScreenSink {
+ public:
+  // The controlling terminal (/dev/tty), or a sink that shows nothing when
+  // there is none.
+  static std::unique_ptr<TerminalSink> OpenControllingTerminal();
+  // A sink that writes to `fd` (a test's pipe or pseudo-terminal), with the
+  // terminal's size and whether it takes UTF-8.
+  TerminalSink(int fd, bool ownsFd, int columns, int rows, bool utf8);
+  ~TerminalSink() override;
+
+  void Update(const Console& console) override;
+  // Closes the terminal; nothing is shown afterwards. The colours stay as
+  // the last screen left them.
+  void Close();
+  // The descriptor, for the signal handler's last SGR 0; -1 when none.
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+  bool ownsFd_;
+  int columns_;
+  int rows_;
+  bool utf8_;
+  // What the terminal shows now, cell by cell, as far as this sink knows.
+  std::array<std::array<Cell, kScreenColumns>, kScreenRows> shown_{};
+  std::array<std::array<bool, kScreenColumns>, kScreenRows> known_{};
+  bool sentDefaultRendition_ = false;
+  int lastCursorColumn_ = 0;
+  int lastCursorRow_ = 0;
+  std::array<std::string, 256> glyphs_;  // each byte as the terminal's text
+
+  void Send(const std::string& bytes);
+};
+
+// Code page 437 byte by byte as text for a terminal: UTF-8, or the locale's
+// character set through iconv with "?" where it has no such character. No
+// entry holds a C0 or C1 control byte.
+std::array<std::string, 256> TerminalGlyphs(bool utf8, const char* codeset);
+
+}  // namespace quilltop

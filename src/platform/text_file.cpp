@@ -1,0 +1,245 @@
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos_name.h"
+
+namespace quilltop {
+namespace {
+
+// A missing file is "file not found" only where its directory exists; a
+// missing directory on the way, or a name that cannot name a file, is "path
+// not found", as DOS tells the two apart.
+int OpenErrorCode(const std::string& path, int err, FileOp op) {
+  if (err == ENOENT) {
+    if (op == FileOp::kCreate || HoldsNul(path)) return kDosPathNotFound;
+    std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos) {
+      std::string dir = path.substr(0, slash == 0 ? 1 : slash);
+      struct stat st;
+      if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+    }
+    return kDosFileNotFound;
+  }
+  return DosErrorFromErrno(err, op);
+}
+
+// The first CR or Ctrl-Z in [p, p + n), or p + n.
+const char* FindLineStop(const char* p, std::size_t n) {
+  const char* cr = static_cast<const char*>(std::memchr(p, '\r', n));
+  std::size_t scan = cr ? static_cast<std::size_t>(cr - p) : n;
+  const char* z = static_cast<const char*>(std::memchr(p, kCtrlZ, scan));
+  if (z) return z;
+  return cr ? cr : p + n;
+}
+
+}  // namespace
+
+int OpenForReading(FileSystem& fs, const std::string& name, OpenResult& result) {
+  result = OpenResult{};
+  if (name.empty()) return STDIN_FILENO;
+  result.path = ResolveDosName(name);
+  if (HoldsNul(result.path)) {
+    result.sysErrno = ENOENT;
+    result.code = kDosFileNotFound;
+    return -1;
+  }
+  int fd = fs.Open(result.path.c_str(), O_RDONLY, 0);
+  if (fd < 0) {
+    result.sysErrno = errno;
+    result.code = OpenErrorCode(result.path, result.sysErrno, FileOp::kOpen);
+    return -1;
+  }
+  struct stat st;
+  if (fs.Fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    fs.Close(fd);
+    result.sysErrno = EISDIR;
+    result.code = kDosAccessDenied;
+    return -1;
+  }
+  return fd;
+}
+
+int CreateForWriting(FileSystem& fs, const std::string& name, std::string& resolved, int& code, int& sysErrno) {
+  code = 0;
+  sysErrno = 0;
+  if (name.empty()) {
+    resolved.clear();
+    return STDOUT_FILENO;
+  }
+  resolved = ResolveDosName(name);
+  if (HoldsNul(resolved)) {
+    sysErrno = ENOENT;
+    code = kDosPathNotFound;
+    return -1;
+  }
+  int fd = fs.Open(resolved.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) {
+    sysErrno = errno;
+    code = OpenErrorCode(resolved, sysErrno, FileOp::kCreate);
+  }
+  return fd;
+}
+
+// ---- TextReader -------------------------------------------------------------
+
+TextReader::TextReader(FileSystem& fs, FileRole role, std::size_t bufferSize)
+    : fs_(fs), role_(role), buffer_(new char[bufferSize]), capacity_(bufferSize) {}
+
+TextReader::~TextReader() {
+  if (fd_ >= 0 && ownsFd_) fs_.Close(fd_);
+}
+
+OpenResult TextReader::Open(const std::string& name) {
+  OpenResult result;
+  int fd = OpenForReading(fs_, name, result);
+  path_ = result.path;
+  if (fd < 0) return result;
+  fd_ = fd;
+  ownsFd_ = !name.empty();
+  begin_ = end_ = 0;
+  eof_ = false;
+  return result;
+}
+
+void TextReader::Fail(FileOp op, int err) {
+  throw FileError({DosErrorFromErrno(err, op), err, role_, op, path_});
+}
+
+bool TextReader::Fill() {
+  if (eof_) return false;
+  ssize_t n = fs_.Read(fd_, buffer_.get(), capacity_);
+  if (n < 0) Fail(FileOp::kRead, errno);
+  begin_ = 0;
+  end_ = static_cast<std::size_t>(n);
+  if (n == 0) eof_ = true;
+  return n > 0;
+}
+
+int TextReader::Peek() {
+  if (begin_ == end_ && !Fill()) return -1;
+  return static_cast<unsigned char>(buffer_[begin_]);
+}
+
+bool TextReader::AtEnd() {
+  int next = Peek();
+  return next < 0 || next == kCtrlZ;
+}
+
+void TextReader::Skip() {
+  if (Peek() >= 0) ++begin_;
+}
+
+void TextReader::ReadLine(std::string& line, std::size_t maxChars) {
+  line.clear();
+  // Take the line's characters, as many as the value holds.
+  while (line.size() < maxChars) {
+    if (begin_ == end_ && !Fill()) return;
+    const char* p = buffer_.get() + begin_;
+    std::size_t room = std::min(end_ - begin_, maxChars - line.size());
+    const char* stop = FindLineStop(p, room);
+    line.append(p, static_cast<std::size_t>(stop - p));
+    begin_ += static_cast<std::size_t>(stop - p);
+    if (stop < p + room) break;  // at the CR or the Ctrl-Z
+  }
+  // Skip the rest of the line and its line end; a Ctrl-Z stays where it is.
+  while (true) {
+    if (begin_ == end_ && !Fill()) return;
+    const char* p = buffer_.get() + begin_;
+    const char* stop = FindLineStop(p, end_ - begin_);
+    begin_ += static_cast<std::size_t>(stop - p);
+    if (begin_ == end_) continue;
+    if (*stop == kCtrlZ) return;
+    ++begin_;  // the CR
+    if (begin_ == end_ && !Fill()) return;
+    if (buffer_[begin_] == '\n') ++begin_;
+    return;
+  }
+}
+
+void TextReader::Close() {
+  if (fd_ < 0) return;
+  int fd = fd_;
+  fd_ = -1;
+  if (ownsFd_ && fs_.Close(fd) != 0) Fail(FileOp::kClose, errno);
+}
+
+// ---- TextWriter -------------------------------------------------------------
+
+TextWriter::TextWriter(FileSystem& fs, FileRole role, std::size_t bufferSize)
+    : fs_(fs), role_(role), capacity_(bufferSize) {
+  buffer_.reserve(bufferSize);
+}
+
+TextWriter::~TextWriter() {
+  if (fd_ >= 0 && ownsFd_) fs_.Close(fd_);
+}
+
+void TextWriter::Fail(FileOp op, int err) {
+  throw FileError({DosErrorFromErrno(err, op), err, role_, op, path_});
+}
+
+void TextWriter::Create(const std::string& name) {
+  int code = 0;
+  int err = 0;
+  int fd = CreateForWriting(fs_, name, path_, code, err);
+  if (fd < 0) throw FileError({code, err, role_, FileOp::kCreate, path_});
+  Attach(fd, path_, !name.empty());
+}
+
+void TextWriter::Attach(int fd, const std::string& path, bool owns) {
+  fd_ = fd;
+  ownsFd_ = owns;
+  path_ = path;
+  buffer_.clear();
+}
+
+void TextWriter::Write(std::string_view bytes) {
+  if (buffer_.size() + bytes.size() > capacity_) {
+    Flush();
+    if (bytes.size() > capacity_) {
+      WriteAll(bytes.data(), bytes.size());
+      return;
+    }
+  }
+  buffer_.append(bytes);
+}
+
+void TextWriter::WriteLine(std::string_view bytes) {
+  Write(bytes);
+  Write("\r\n");
+}
+
+void TextWriter::Flush() {
+  if (buffer_.empty()) return;
+  WriteAll(buffer_.data(), buffer_.size());
+  buffer_.clear();
+}
+
+// A write that stores fewer bytes than given is a full disk; the system's
+// own error for the rest (ENOSPC, EFBIG) says the same.
+void TextWriter::WriteAll(const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = fs_.Write(fd_, data, size);
+    if (n < 0) Fail(FileOp::kWrite, errno);
+    if (n == 0) Fail(FileOp::kWrite, ENOSPC);
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void TextWriter::Close() {
+  if (fd_ < 0) return;
+  Flush();
+  int fd = fd_;
+  fd_ = -1;
+  if (ownsFd_ && fs_.Close(fd) != 0) Fail(FileOp::kClose, errno);
+}
+
+}  // namespace quilltop

@@ -1,0 +1,121 @@
+// DOS text files over POSIX descriptors.
+//
+// Reading: a line ends at CR, one LF right after the CR belongs to the line
+// end, a lone LF is an ordinary character, Ctrl-Z (26) ends the file and is
+// never consumed, and reading past the end gives empty lines. Writing: every
+// line ends with CR LF. An empty name is the standard input or output.
+//
+// Failures carry their DOS number up as FileError; only the two opens that
+// have stop screens of their own report theirs as a value.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file_error.h"
+#include "platform/file_system.h"
+
+namespace quilltop {
+
+constexpr char kCtrlZ = 26;
+
+// The outcome of opening a file for reading, for the caller to act on.
+struct OpenResult {
+  int code = 0;      // 0, or the DOS error number
+  int sysErrno = 0;
+  std::string path;  // as resolved
+  explicit operator bool() const { return code == 0; }
+};
+
+// Opens a file for reading: the names matched as DOS matches them, a
+// directory refused as a file that cannot be opened, an empty name the
+// standard input. Returns the descriptor, or -1 with the failure in `result`.
+int OpenForReading(FileSystem& fs, const std::string& name, OpenResult& result);
+
+class TextReader {
+ public:
+  static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
+
+  TextReader(FileSystem& fs, FileRole role, std::size_t bufferSize = kDefaultBufferSize);
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  OpenResult Open(const std::string& name);
+
+  // True when no byte is left or the next one is Ctrl-Z. Consumes nothing.
+  bool AtEnd();
+  // The next byte without consuming it; -1 at the end of the file.
+  int Peek();
+  // Consumes one byte; nothing at the end.
+  void Skip();
+
+  // Takes at most `maxChars` characters of the next line into `line`, then
+  // skips the rest of the line and its line end. At the end: an empty line.
+  void ReadLine(std::string& line, std::size_t maxChars);
+
+  void Close();
+  const std::string& path() const { return path_; }
+
+ private:
+  bool Fill();  // false at the end of the file
+  [[noreturn]] void Fail(FileOp op, int err);
+
+  FileSystem& fs_;
+  FileRole role_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  int fd_ = -1;
+  bool ownsFd_ = false;
+  bool eof_ = false;  // the end of the file or a Ctrl-Z has been reached
+  std::string path_;
+};
+
+class TextWriter {
+ public:
+  static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
+
+  TextWriter(FileSystem& fs, FileRole role, std::size_t bufferSize = kDefaultBufferSize);
+  ~TextWriter();  // closes without reporting, for a run that is ending anyway
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Creates the file empty (an existing one is truncated); the empty name is
+  // the standard output. Failures are thrown.
+  void Create(const std::string& name);
+  // Writes into a descriptor opened elsewhere, under the name to report.
+  void Attach(int fd, const std::string& path, bool owns);
+
+  void Write(std::string_view bytes);
+  void WriteLine(std::string_view bytes);  // the bytes, then CR LF
+  // Hands everything written so far to the system in one write.
+  void Flush();
+  void Close();  // flushes, then closes (the standard output stays open)
+
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  bool isOpen() const { return fd_ >= 0; }
+
+ private:
+  void WriteAll(const char* data, std::size_t size);
+  [[noreturn]] void Fail(FileOp op, int err);
+
+  FileSystem& fs_;
+  FileRole role_;
+  std::string buffer_;
+  std::size_t capacity_;
+  int fd_ = -1;
+  bool ownsFd_ = false;
+  std::string path_;
+};
+
+// Creates (or truncates) a file for writing: names matched as DOS matches
+// them, the empty name the standard output. Returns the descriptor or -1
+// with the DOS number in `code` and the errno in `sysErrno`.
+int CreateForWriting(FileSystem& fs, const std::string& name, std::string& resolved, int& code, int& sysErrno);
+
+}  // namespace quilltop

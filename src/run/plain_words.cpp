@@ -1,0 +1,80 @@
+#include "run/plain_words.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cerrno>
+#include <cstring>
+
+namespace quilltop {
+namespace {
+
+std::string Printable(const std::string& path) {
+  std::string out = path;
+  for (char& c : out) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) c = '?';
+  }
+  return out;
+}
+
+const char* Verb(FileOp op) {
+  switch (op) {
+    case FileOp::kOpen: return "open";
+    case FileOp::kCreate: return "create";
+    case FileOp::kRead: return "read";
+    case FileOp::kWrite: return "write";
+    case FileOp::kSeek: return "seek in";
+    case FileOp::kClose: return "close";
+  }
+  return "use";
+}
+
+std::string CurrentDirectory() {
+  char buf[4096];
+  return ::getcwd(buf, sizeof buf) ? buf : ".";
+}
+
+}  // namespace
+
+std::string PlainWords(const FileFailure& failure) {
+  std::string path = Printable(failure.path);
+  std::string what;
+  switch (failure.role) {
+    case FileRole::kConfig:
+      what = std::string("cannot ") + Verb(failure.op) + " " + path + " in " + Printable(CurrentDirectory());
+      break;
+    case FileRole::kMemberLog:
+      what = std::string("cannot ") + Verb(failure.op) + " member log " + (path.empty() ? "on standard input" : path);
+      break;
+    case FileRole::kReversal:
+      what = "cannot read " + path + " backwards";
+      break;
+    case FileRole::kBulletin:
+      what = std::string("cannot ") + Verb(failure.op) + " " + (path.empty() ? "standard output" : path);
+      break;
+    case FileRole::kWorkingFile:
+    case FileRole::kRegs:
+      what = std::string("cannot ") + Verb(failure.op) + " " + path;
+      break;
+  }
+  int err = failure.sysErrno != 0 ? failure.sysErrno : EIO;
+  return what + ": " + std::strerror(err);
+}
+
+// Location map of "Runtime error NNN at SSSS:OOOO.": the segment names the
+// file, the offset the operation.
+//   segment 0001 Quilltop.cfg      0002 member log     0003 working file
+//           0004 Regs.dat          0005 bulletin       0006 working file
+//                                                           read backwards
+//   offset  0010 open   0020 create   0030 read   0040 write
+//           0050 seek   0060 close
+std::string ErrorLocation(const FileFailure& failure) {
+  unsigned segment = static_cast<unsigned>(failure.role) + 1;
+  unsigned offset = (static_cast<unsigned>(failure.op) + 1) * 0x10;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04X:%04X", segment & 0xFFFF, offset & 0xFFFF);
+  return buf;
+}
+
+}  // namespace quilltop

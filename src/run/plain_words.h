@@ -1,0 +1,19 @@
+// The plain-words line on standard error that follows every stop screen and
+// run-time error: what failed, the path as resolved, the system's message.
+#pragma once
+
+#include <string>
+
+#include "platform/file_error.h"
+
+namespace quilltop {
+
+// "cannot open member log MEMBERS.LOG: Permission denied", without the
+// program's name and the line end. Bytes below 32 and 127 in a path are "?".
+std::string PlainWords(const FileFailure& failure);
+
+// The run-time error message's location for a failure: four hexadecimal
+// digits for the file it was on, a colon, four for the operation.
+std::string ErrorLocation(const FileFailure& failure);
+
+}  // namespace quilltop

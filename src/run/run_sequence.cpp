@@ -1,0 +1,32 @@
+#include "run/run_sequence.h"
+
+#include <string>
+
+#include "bulletin/stages.h"
+#include "run/config_reader.h"
+
+namespace quilltop {
+
+void RunSequence(FileSystem& fs, Screens& screens, BackwardReader& reader) {
+  ReaderStatus = 0;
+  screens.TitleBox();
+  const RunConfig config = ReadConfig(fs, screens);
+  screens.ShowProgress(5, "Reading " + config.logPath);
+
+  RunContext run{config, screens, fs, reader};
+  for (const BulletinFormat* format : kBulletinFormats) {
+    if (config.*format->flag != "Y") {
+      screens.ShowProgress(format->progressRow, std::string("No ") + format->name + " File Selected");
+      continue;
+    }
+    for (ListingMode mode : kListingModes) CollectStage(run, *format, mode);
+    if (format->renderTestsMode) {
+      for (ListingMode mode : kListingModes) RenderStage(run, *format, mode);
+    } else {
+      RenderStage(run, *format, ListingMode::kDate);  // one stage, whatever the mode
+    }
+  }
+  screens.End();
+}
+
+}  // namespace quilltop

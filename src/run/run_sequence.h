@@ -1,0 +1,16 @@
+// The run: title box, configuration, the four formats in their fixed order,
+// the end window.
+#pragma once
+
+#include "memberlog/backward_reader.h"
+#include "platform/file_system.h"
+#include "run/screens.h"
+
+namespace quilltop {
+
+// Runs the whole sequence. Returns normally when it completed (status 0);
+// a stop screen or Ctrl-Break ends it with RunStop, any other file failure
+// with FileError.
+void RunSequence(FileSystem& fs, Screens& screens, BackwardReader& reader);
+
+}  // namespace quilltop
