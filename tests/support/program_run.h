@@ -1,0 +1,53 @@
+// Running the built quilltop program in a test: in a directory, with an
+// optional standard input, capturing its standard output and error.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quilltop::testing {
+
+struct ProgramResult {
+  int status = -1;     // exit status when it exited
+  int signal = 0;      // the signal that ended it, 0 when it exited
+  std::string out;     // standard output
+  std::string err;     // standard error
+};
+
+struct ProgramOptions {
+  std::vector<std::string> args;           // after the program name
+  std::string input;                       // standard input
+  // Run in the child after fork, before exec (e.g. setrlimit, setuid).
+  std::function<void()> inChild;
+};
+
+// The path of the built program (set by the build).
+std::string QuilltopBinary();
+
+// Runs quilltop in `dir` without a controlling terminal (a new session),
+// as a board event or cron would.
+ProgramResult RunQuilltop(const std::string& dir, const ProgramOptions& options = {});
+
+// A fresh temporary directory, removed with everything in it on destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);  // throws when missing
+bool FileExists(const std::string& path);
+
+// A Quilltop.cfg of ten CR LF lines.
+std::string ConfigText(const std::vector<std::string>& lines);
+
+}  // namespace quilltop::testing
