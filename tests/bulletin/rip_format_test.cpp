@@ -4,61 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "bulletin/bulletin_format.h"
-#include "bulletin/stages.h"
-#include "memberlog/backward_reader.h"
-#include "platform/console.h"
-#include "platform/file_system.h"
-#include "run/screens.h"
-#include "support/program_run.h"
+#include "bulletin/format_fixture.h"
 
 namespace quilltop {
 namespace {
 
 using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
 
 constexpr std::size_t kEmptySceneBytes = 2422;
 constexpr std::size_t kSceneLines = 105;
-
-struct Member {
-  std::string name, date, amount;
-};
-
-// One 13-line block of the member log: date on line 2 and name on line 3
-// after 13 characters, amount on line 11 after 15.
-std::string Block(const Member& m) {
-  return "Member #:    0001\r\n"
-         "Date:        " + m.date + "\r\n"
-         "Name:        " + m.name + "\r\n"
-         "Address:     1 Main St\r\nCity:        Fresno\r\nState/Zip:   CA 93721\r\n"
-         "Phone:       (555) 123-4567\r\nHandle:      X\r\nMethod:      Cash\r\nLevel:       Supporter\r\n"
-         "Amount Given:  " + m.amount + "\r\n"
-         "Notes:       none\r\n"
-         "----------------------------------------\r\n";
-}
-
-// The lines of a file whose every line ends with CR LF, without the CR LF.
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) {
-      ADD_FAILURE() << "last line without CR LF";
-      break;
-    }
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
 
 // A two-digit MegaNum (base 36, digits 0-9 and A-Z); -1 for any other digit.
 int MegaNum(std::string_view digits) {
@@ -90,37 +48,9 @@ std::ostream& operator<<(std::ostream& os, const Rectangle& r) {
   return os << "(" << r.x0 << ", " << r.y0 << ")-(" << r.x1 << ", " << r.y1 << ")";
 }
 
-class RipFormatTest : public ::testing::Test {
+class RipFormatTest : public FormatStageTest {
  protected:
-  void SetUp() override {
-    home_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
-  }
-  void TearDown() override { std::filesystem::current_path(home_); }
-
-  // A run's RIP stages under `listingMode` on a log of `members`: the three
-  // collect stages, then the one render stage. Returns the bulletin.
-  std::string Render(const std::string& listingMode, const std::vector<Member>& members) {
-    std::string log;
-    for (const Member& m : members) log += Block(m);
-    WriteFile("members.log", log);
-    RunConfig config;
-    config.logPath = "members.log";
-    config.ripFlag = "Y";
-    config.ripPath = "rip.bbs";
-    config.listingMode = listingMode;
-    Console console;
-    Screens screens(console);
-    BackwardReader reader(RealFileSystem());
-    RunContext run{config, screens, RealFileSystem(), reader};
-    ReaderStatus = 0;  // as at the start of every run
-    for (ListingMode mode : kListingModes) CollectStage(run, kRipFormat, mode);
-    RenderStage(run, kRipFormat, ListingMode::kDate);
-    return ReadFile("rip.bbs");
-  }
-
-  TempDir dir_;
-  std::filesystem::path home_;
+  RipFormatTest() : FormatStageTest(kRipFormat) {}
 };
 
 TEST_F(RipFormatTest, EmptyLogGivesTheWholeSceneWithFifteenEmptyLabels) {

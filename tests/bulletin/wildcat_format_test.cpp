@@ -4,100 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "bulletin/bulletin_format.h"
-#include "bulletin/stages.h"
-#include "memberlog/backward_reader.h"
-#include "platform/console.h"
-#include "platform/file_system.h"
-#include "run/screens.h"
-#include "support/program_run.h"
+#include "bulletin/format_fixture.h"
 
 namespace quilltop {
 namespace {
 
 using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
 
 constexpr std::size_t kPageLines = 23;
 constexpr std::size_t kFirstRowLine = 7;
 
-struct Member {
-  std::string name, date, amount;
-};
-
-// One 13-line block of the member log: date on line 2 and name on line 3
-// after 13 characters, amount on line 11 after 15.
-std::string Block(const Member& m) {
-  return "Member #:    0001\r\n"
-         "Date:        " + m.date + "\r\n"
-         "Name:        " + m.name + "\r\n"
-         "Address:     1 Main St\r\nCity:        Fresno\r\nState/Zip:   CA 93721\r\n"
-         "Phone:       (555) 123-4567\r\nHandle:      X\r\nMethod:      Cash\r\nLevel:       Supporter\r\n"
-         "Amount Given:  " + m.amount + "\r\n"
-         "Notes:       none\r\n"
-         "----------------------------------------\r\n";
-}
-
-// The lines of a file whose every line ends with CR LF, without the CR LF.
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) {
-      ADD_FAILURE() << "last line without CR LF";
-      break;
-    }
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-std::string Pad(const std::string& field, std::size_t width) {
-  return field.size() < width ? field + std::string(width - field.size(), ' ') : field;
-}
-
-std::string Spaces(std::size_t count) { return std::string(count, ' '); }
-
-class WildcatFormatTest : public ::testing::Test {
+class WildcatFormatTest : public FormatStageTest {
  protected:
-  void SetUp() override {
-    home_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
-  }
-  void TearDown() override { std::filesystem::current_path(home_); }
-
-  // A run's WILDCAT stages under `listingMode` on a log of `members`
-  // followed by `trailer`, in the run's order. Returns the bulletin.
-  std::string Render(const std::string& listingMode, const std::vector<Member>& members,
-                     const std::string& trailer = "") {
-    std::string log;
-    for (const Member& m : members) log += Block(m);
-    WriteFile("members.log", log + trailer);
-    RunConfig config;
-    config.logPath = "members.log";
-    config.wildcatFlag = "Y";
-    config.wildcatPath = "wildcat.bbs";
-    config.listingMode = listingMode;
-    Console console;
-    Screens screens(console);
-    BackwardReader reader(RealFileSystem());
-    RunContext run{config, screens, RealFileSystem(), reader};
-    ReaderStatus = 0;  // as at the start of every run
-    for (ListingMode mode : kListingModes) CollectStage(run, kWildcatFormat, mode);
-    for (ListingMode mode : kListingModes) RenderStage(run, kWildcatFormat, mode);
-    return ReadFile("wildcat.bbs");
-  }
-
-  TempDir dir_;
-  std::filesystem::path home_;
+  WildcatFormatTest() : FormatStageTest(kWildcatFormat) {}
 };
 
 TEST_F(WildcatFormatTest, EmptyLogPageHasFourteenEmptyRows) {

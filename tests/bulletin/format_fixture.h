@@ -1,0 +1,103 @@
+// What the format tests share: member log blocks made from a few fields, the
+// lines of a CR LF file, and a fixture that runs one format's real collect
+// and render stages in a temporary directory, in the run's order.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bulletin/bulletin_format.h"
+#include "bulletin/stages.h"
+#include "memberlog/backward_reader.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "run/screens.h"
+#include "support/program_run.h"
+
+namespace quilltop {
+
+struct Member {
+  std::string name, date, amount;
+};
+
+// One 13-line block of the member log: date on line 2 and name on line 3
+// after 13 characters, amount on line 11 after 15.
+inline std::string Block(const Member& m) {
+  return "Member #:    0001\r\n"
+         "Date:        " + m.date + "\r\n"
+         "Name:        " + m.name + "\r\n"
+         "Address:     1 Main St\r\nCity:        Fresno\r\nState/Zip:   CA 93721\r\n"
+         "Phone:       (555) 123-4567\r\nHandle:      X\r\nMethod:      Cash\r\nLevel:       Supporter\r\n"
+         "Amount Given:  " + m.amount + "\r\n"
+         "Notes:       none\r\n"
+         "----------------------------------------\r\n";
+}
+
+// The lines of a file whose every line ends with CR LF, without the CR LF.
+inline std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "last line without CR LF";
+      break;
+    }
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+inline std::string Pad(const std::string& field, std::size_t width) {
+  return field.size() < width ? field + std::string(width - field.size(), ' ') : field;
+}
+
+inline std::string Spaces(std::size_t count) { return std::string(count, ' '); }
+
+class FormatStageTest : public ::testing::Test {
+ protected:
+  explicit FormatStageTest(const BulletinFormat& format) : format_(format) {}
+
+  void SetUp() override {
+    home_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+  }
+  void TearDown() override { std::filesystem::current_path(home_); }
+
+  // The format's stages under `listingMode` on a log of `members` followed
+  // by `trailer`: its three collect stages, then its render stages. Returns
+  // the bulletin.
+  std::string Render(const std::string& listingMode, const std::vector<Member>& members,
+                     const std::string& trailer = "") {
+    std::string log;
+    for (const Member& m : members) log += Block(m);
+    testing::WriteFile("members.log", log + trailer);
+    RunConfig config;
+    config.logPath = "members.log";
+    config.*format_.flag = "Y";
+    config.*format_.path = "bulletin.out";
+    config.listingMode = listingMode;
+    Console console;
+    Screens screens(console);
+    BackwardReader reader(RealFileSystem());
+    RunContext run{config, screens, RealFileSystem(), reader};
+    ReaderStatus = 0;  // as at the start of every run
+    for (ListingMode mode : kListingModes) CollectStage(run, format_, mode);
+    if (format_.renderTestsMode) {
+      for (ListingMode mode : kListingModes) RenderStage(run, format_, mode);
+    } else {
+      RenderStage(run, format_, ListingMode::kDate);
+    }
+    return testing::ReadFile("bulletin.out");
+  }
+
+  const BulletinFormat& format_;
+  testing::TempDir dir_;
+  std::filesystem::path home_;
+};
+
+}  // namespace quilltop
