@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/replace_file.h"
 #include "platform/text_file.h"
 #include "run/plain_words.h"
 
@@ -108,7 +109,10 @@ void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode
     run.screens.ShowProgress(format.progressRow, ProgressText(run, format));
   }
 
-  TextWriter bulletin(run.fs, FileRole::kBulletin);
+  // The page goes into a temporary file that replaces the bulletin only
+  // once it is whole: callers see the earlier page or the new one, and a
+  // run that fails half way leaves the earlier one standing.
+  ReplacingWriter bulletin(run.fs, FileRole::kBulletin);
   bulletin.Create(run.config.*format.path);
   bulletin.Write(format.head(mode));
 

@@ -1,0 +1,226 @@
+#include "platform/replace_file.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "platform/dos_name.h"
+
+namespace quilltop {
+namespace {
+
+constexpr int kMaxLinkHops = 40;  // as the kernel counts before ELOOP
+constexpr const char* kTemporarySuffix = ".XXXXXX";
+
+// The temporary file's name, for a signal handler as much as for the
+// destructor: written before the file exists, published once it does.
+char gTemporaryName[PATH_MAX];
+volatile std::sig_atomic_t gTemporaryPublished = 0;
+
+class PosixDirectoryCalls final : public DirectoryCalls {
+ public:
+  int Lstat(const char* path, struct stat* st) override { return ::lstat(path, st); }
+  int Stat(const char* path, struct stat* st) override { return ::stat(path, st); }
+  ssize_t ReadLink(const char* path, char* buf, std::size_t size) override { return ::readlink(path, buf, size); }
+  int MakeTemporary(char* templ) override { return ::mkostemp(templ, O_CLOEXEC); }
+  int Fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
+  int Fchown(int fd, uid_t uid, gid_t gid) override { return ::fchown(fd, uid, gid); }
+  int Rename(const char* from, const char* to) override { return ::rename(from, to); }
+  int Unlink(const char* path) override { return ::unlink(path); }
+};
+
+// A create that fails for want of the directory is "path not found", as DOS
+// tells it apart from a missing file.
+int CreateErrorCode(int err) { return err == ENOENT ? kDosPathNotFound : DosErrorFromErrno(err, FileOp::kCreate); }
+
+// The file a create of `path` would open: each symbolic link at the end of
+// the path replaced by its target, a relative target taken from the link's
+// own directory. Empty when the links cannot be followed (a loop, a link
+// that cannot be read); a plain create then meets the same trouble.
+std::string FollowLinks(DirectoryCalls& calls, std::string path) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat st;
+    if (calls.Lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char link[PATH_MAX];
+    ssize_t n = calls.ReadLink(path.c_str(), link, sizeof link);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return {};
+    std::string target(link, static_cast<std::size_t>(n));
+    std::size_t slash = path.rfind('/');
+    if (target[0] != '/' && slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+    path = std::move(target);
+  }
+  return {};
+}
+
+mode_t CurrentUmask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+DirectoryCalls& RealDirectoryCalls() {
+  static PosixDirectoryCalls calls;
+  return calls;
+}
+
+const char* PendingTemporaryFile() { return gTemporaryPublished ? gTemporaryName : nullptr; }
+
+ReplacingWriter::ReplacingWriter(FileSystem& fs, FileRole role, DirectoryCalls& calls)
+    : fs_(fs), role_(role), calls_(calls), writer_(fs, role) {}
+
+ReplacingWriter::~ReplacingWriter() { Discard(); }
+
+void ReplacingWriter::Fail(FileOp op, int code, int err) {
+  Discard();
+  throw FileError({code, err, role_, op, resolved_});
+}
+
+void ReplacingWriter::Discard() {
+  if (tempFd_ >= 0) {
+    fs_.Close(tempFd_);
+    tempFd_ = -1;
+  }
+  if (pending_) {
+    calls_.Unlink(gTemporaryName);
+    gTemporaryPublished = 0;
+    pending_ = false;
+  }
+}
+
+bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
+  target_ = FollowLinks(calls_, resolved);
+  if (target_.empty()) return false;
+  std::size_t slash = target_.rfind('/');
+  base_ = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  directory_ = slash == std::string::npos ? "." : slash == 0 ? "/" : target_.substr(0, slash);
+  if (base_.empty() || base_ == "." || base_ == "..") return false;
+
+  if (calls_.Lstat(target_.c_str(), &existing_) != 0) {
+    // No such file: it is made new. Any other trouble in reaching it is the
+    // plain create's to report.
+    existed_ = false;
+    return errno == ENOENT;
+  }
+  existed_ = true;
+  if (!S_ISREG(existing_.st_mode) || existing_.st_nlink > 1) return false;
+
+  // A bulletin the program may not write is refused here, as the plain
+  // create would refuse it, before anything is made beside it.
+  int probe = fs_.Open(target_.c_str(), O_WRONLY, 0);
+  if (probe < 0) {
+    int err = errno;
+    Fail(FileOp::kCreate, CreateErrorCode(err), err);
+  }
+  fs_.Close(probe);
+
+  // In a sticky directory only the owner of a file may rename over it; the
+  // file stays writable in place.
+  struct stat dir;
+  uid_t self = ::geteuid();
+  if (self != 0 && existing_.st_uid != self && calls_.Stat(directory_.c_str(), &dir) == 0 &&
+      (dir.st_mode & S_ISVTX) != 0 && dir.st_uid != self) {
+    return false;
+  }
+  return true;
+}
+
+int ReplacingWriter::CreateTemporary() {
+  int fd = calls_.MakeTemporary(gTemporaryName);
+  if (fd >= 0) {
+    pending_ = true;
+    gTemporaryPublished = 1;
+  }
+  return fd;
+}
+
+int ReplacingWriter::RenameOverTarget() {
+  int result = calls_.Rename(gTemporaryName, target_.c_str());
+  if (result == 0) {
+    gTemporaryPublished = 0;
+    pending_ = false;
+  }
+  return result;
+}
+
+void ReplacingWriter::Create(const std::string& name) {
+  Discard();
+  existed_ = false;
+  resolved_ = name.empty() ? std::string() : ResolveDosName(name);
+  if (name.empty() || HoldsNul(resolved_) || !PlanReplacement(resolved_)) {
+    writer_.Create(name);
+    return;
+  }
+
+  // ".NAME.XXXXXX" in the target's directory, NAME cut where the whole
+  // would be longer than a directory entry may be.
+  std::string base = base_.substr(0, NAME_MAX - 1 - std::strlen(kTemporarySuffix));
+  std::string templ = directory_ + "/." + base + kTemporarySuffix;
+  if (templ.size() >= sizeof gTemporaryName) {
+    writer_.Create(name);  // too long to be a name of its own: in place
+    return;
+  }
+  std::memcpy(gTemporaryName, templ.c_str(), templ.size() + 1);
+
+  int fd = CreateTemporary();
+  if (fd < 0) {
+    int err = errno;
+    // The directory takes no new entry, yet the file itself is writable.
+    if (existed_ && (err == EACCES || err == EPERM)) {
+      writer_.Create(name);
+      return;
+    }
+    Fail(FileOp::kCreate, CreateErrorCode(err), err);
+  }
+  tempFd_ = fd;
+  writer_.Attach(fd, resolved_, /*owns=*/false);
+}
+
+void ReplacingWriter::Close() {
+  if (tempFd_ < 0) {
+    writer_.Close();
+    return;
+  }
+  try {
+    writer_.Close();  // the last bytes; the descriptor stays open
+  } catch (const FileError&) {
+    Discard();
+    throw;
+  }
+  // What the system still holds back is part of the write.
+  if (fs_.Fsync(tempFd_) != 0) {
+    int err = errno;
+    Fail(FileOp::kWrite, DosErrorFromErrno(err, FileOp::kWrite), err);
+  }
+  // The mode the plain create would have left: an existing file keeps its
+  // permission bits (and, where the program may give them, its owner and
+  // group); a new one is 0666 less the umask. The owner goes first, as
+  // changing it clears the set-id bits.
+  mode_t mode = existed_ ? (existing_.st_mode & 07777) : (0666 & ~CurrentUmask());
+  if (existed_ && ::geteuid() == 0 && calls_.Fchown(tempFd_, existing_.st_uid, existing_.st_gid) != 0) {
+    int err = errno;
+    Fail(FileOp::kClose, DosErrorFromErrno(err, FileOp::kClose), err);
+  }
+  if (calls_.Fchmod(tempFd_, mode) != 0) {
+    int err = errno;
+    Fail(FileOp::kClose, DosErrorFromErrno(err, FileOp::kClose), err);
+  }
+  int fd = tempFd_;
+  tempFd_ = -1;
+  if (fs_.Close(fd) != 0) {
+    int err = errno;
+    Fail(FileOp::kClose, DosErrorFromErrno(err, FileOp::kClose), err);
+  }
+  if (RenameOverTarget() != 0) {
+    int err = errno;
+    Fail(FileOp::kClose, DosErrorFromErrno(err, FileOp::kClose), err);
+  }
+}
+
+}  // namespace quilltop

@@ -1,0 +1,458 @@
+// Replacing a file whole: where a temporary file stands in and where the
+// file is written in place, the mode and owner the file ends with, and what
+// a failure leaves behind.
+
+#include "platform/replace_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/program_run.h"
+
+namespace quilltop {
+namespace {
+
+using testing::FileExists;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::string kEarlier = "the earlier page\r\n";
+const std::string kNew = "the new page\r\n";
+
+// What a replacement may leave behind in a directory: its dot files.
+std::vector<std::string> DotFiles(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name[0] == '.' && name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+struct stat Lstat(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+void WritePage(const std::string& name, FileSystem& fs = RealFileSystem(),
+               DirectoryCalls& calls = RealDirectoryCalls()) {
+  ReplacingWriter writer(fs, FileRole::kBulletin, calls);
+  writer.Create(name);
+  writer.Write(kNew);
+  writer.Close();
+}
+
+// The umask for one test.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(umask(mask)) {}
+  ~ScopedUmask() { umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+// Runs as an ordinary user: as "nobody" when the tests run as root, who
+// passes every permission check.
+class Unprivileged {
+ public:
+  Unprivileged() : wasRoot_(geteuid() == 0) {
+    if (wasRoot_) ok_ = seteuid(65534) == 0;
+  }
+  ~Unprivileged() {
+    if (wasRoot_ && ok_) {
+      EXPECT_EQ(seteuid(0), 0);
+    }
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  bool wasRoot_;
+  bool ok_ = true;
+};
+
+// ---- where it replaces, where it writes in place ---------------------------
+
+struct PlaceCase {
+  const char* what;
+  // Makes the files; returns the name to write and the file that is to
+  // hold the new page.
+  std::function<std::pair<std::string, std::string>(const TempDir&)> setUp;
+  bool replaced;  // a new file takes the old one's place
+  friend std::ostream& operator<<(std::ostream& os, const PlaceCase& c) { return os << c.what; }
+};
+
+class ReplaceFilePlace : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(ReplaceFilePlace, NewPageWhereThePlainCreateWouldPutIt) {
+  TempDir dir;
+  mkdir((dir / "sub").c_str(), 0777);
+  auto [name, holder] = GetParam().setUp(dir);
+  ino_t before = Lstat(holder).st_ino;
+
+  WritePage(name);
+
+  EXPECT_EQ(ReadFile(holder), kNew);
+  EXPECT_EQ(Lstat(holder).st_ino != before, GetParam().replaced);
+  EXPECT_TRUE(DotFiles(dir.path()).empty());
+  EXPECT_TRUE(DotFiles(dir / "sub").empty());
+  EXPECT_EQ(PendingTemporaryFile(), nullptr);
+}
+
+std::pair<std::string, std::string> Same(const std::string& path) { return {path, path}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceFilePlace,
+    ::testing::Values(
+        PlaceCase{"ExistingFile",
+                  [](const TempDir& d) {
+                    WriteFile(d / "PAGE", kEarlier);
+                    return Same(d / "PAGE");
+                  },
+                  true},
+        PlaceCase{"NameMatchedAsDosDoes",
+                  [](const TempDir& d) {
+                    WriteFile(d / "sub/newmem.ans", kEarlier);
+                    return std::pair(d / "SUB/NEWMEM.ANS", d / "sub/newmem.ans");
+                  },
+                  true},
+        PlaceCase{"SecondHardLink",
+                  [](const TempDir& d) {
+                    WriteFile(d / "PAGE", kEarlier);
+                    link((d / "PAGE").c_str(), (d / "sub/OTHER").c_str());
+                    return std::pair(d / "PAGE", d / "sub/OTHER");
+                  },
+                  false},
+        PlaceCase{"SymbolicLinkToFile",
+                  [](const TempDir& d) {
+                    WriteFile(d / "sub/REAL", kEarlier);
+                    symlink((d / "sub/REAL").c_str(), (d / "LINK").c_str());
+                    return std::pair(d / "LINK", d / "sub/REAL");
+                  },
+                  true},
+        PlaceCase{"RelativeLinkFromItsOwnDirectory",
+                  [](const TempDir& d) {
+                    WriteFile(d / "sub/REAL", kEarlier);
+                    symlink("REAL", (d / "sub/LINK").c_str());
+                    return std::pair(d / "sub/LINK", d / "sub/REAL");
+                  },
+                  true},
+        PlaceCase{"LinkToLink",
+                  [](const TempDir& d) {
+                    WriteFile(d / "sub/REAL", kEarlier);
+                    symlink("REAL", (d / "sub/INNER").c_str());
+                    symlink("sub/INNER", (d / "LINK").c_str());
+                    return std::pair(d / "LINK", d / "sub/REAL");
+                  },
+                  true}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ReplaceFile, SymbolicLinkStaysALinkToTheSameTarget) {
+  TempDir dir;
+  WriteFile(dir / "REAL", kEarlier);
+  symlink("REAL", (dir / "LINK").c_str());
+  WritePage(dir / "LINK");
+  ASSERT_TRUE(S_ISLNK(Lstat(dir / "LINK").st_mode));
+  char target[64] = {};
+  ASSERT_EQ(readlink((dir / "LINK").c_str(), target, sizeof target - 1), 4);
+  EXPECT_STREQ(target, "REAL");
+}
+
+TEST(ReplaceFile, DanglingLinkGetsItsTargetMade) {
+  TempDir dir;
+  symlink("REAL", (dir / "LINK").c_str());
+  WritePage(dir / "LINK");
+  EXPECT_TRUE(S_ISLNK(Lstat(dir / "LINK").st_mode));
+  EXPECT_EQ(ReadFile(dir / "REAL"), kNew);
+  EXPECT_TRUE(DotFiles(dir.path()).empty());
+}
+
+TEST(ReplaceFile, DeviceIsWrittenInPlace) {
+  WritePage("/dev/null");
+  EXPECT_TRUE(S_ISCHR(Lstat("/dev/null").st_mode));
+}
+
+TEST(ReplaceFile, FifoIsWrittenInPlace) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0666), 0);
+  int reader = open((dir / "PIPE").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  WritePage(dir / "PIPE");
+  char buf[64];
+  ssize_t n = read(reader, buf, sizeof buf);
+  close(reader);
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), kNew);
+  EXPECT_TRUE(S_ISFIFO(Lstat(dir / "PIPE").st_mode));
+  EXPECT_TRUE(DotFiles(dir.path()).empty());
+}
+
+// ---- the mode it ends with ---------------------------------------------------
+
+struct ModeCase {
+  const char* what;
+  int existingMode;  // -1: no file before
+  mode_t mask;
+  mode_t expected;
+  friend std::ostream& operator<<(std::ostream& os, const ModeCase& c) { return os << c.what; }
+};
+
+class ReplaceFileMode : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ReplaceFileMode, AsThePlainCreateWouldLeaveIt) {
+  const ModeCase& c = GetParam();
+  TempDir dir;
+  if (c.existingMode >= 0) {
+    WriteFile(dir / "PAGE", kEarlier);
+    chmod((dir / "PAGE").c_str(), static_cast<mode_t>(c.existingMode));
+  }
+  {
+    ScopedUmask mask(c.mask);
+    WritePage(dir / "PAGE");
+  }
+  EXPECT_EQ(ReadFile(dir / "PAGE"), kNew);
+  EXPECT_EQ(Lstat(dir / "PAGE").st_mode & 07777, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileMode,
+                         ::testing::Values(ModeCase{"ExistingKeepsItsBits", 0640, 022, 0640},
+                                           ModeCase{"ExistingIgnoresTheUmask", 0606, 077, 0606},
+                                           ModeCase{"ExistingKeepsSetGroupId", 02750, 022, 02750},
+                                           ModeCase{"NewIsTheUmaskLess0666", -1, 022, 0644},
+                                           ModeCase{"NewUnderAnotherUmask", -1, 027, 0640}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ReplaceFile, RootKeepsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+  TempDir dir;
+  WriteFile(dir / "PAGE", kEarlier);
+  ASSERT_EQ(chown((dir / "PAGE").c_str(), 1234, 5678), 0);
+  WritePage(dir / "PAGE");
+  struct stat st = Lstat(dir / "PAGE");
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 5678u);
+  EXPECT_EQ(ReadFile(dir / "PAGE"), kNew);
+}
+
+// ---- permissions, as an ordinary user --------------------------------------
+
+TEST(ReplaceFile, BulletinThatMayNotBeWrittenIsRefusedAtCreate) {
+  TempDir dir;
+  chmod(dir.path().c_str(), 0777);
+  WriteFile(dir / "PAGE", kEarlier);
+  chmod((dir / "PAGE").c_str(), 0444);
+  Unprivileged user;
+  ASSERT_TRUE(user.ok());
+  try {
+    WritePage(dir / "PAGE");
+    ADD_FAILURE() << "no failure";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.failure().code, kDosAccessDenied);
+    EXPECT_EQ(e.failure().op, FileOp::kCreate);
+  }
+  EXPECT_EQ(ReadFile(dir / "PAGE"), kEarlier);
+  EXPECT_TRUE(DotFiles(dir.path()).empty());
+}
+
+struct InPlaceCase {
+  const char* what;
+  mode_t dirMode;
+  bool foreignFile;  // the file belongs to another user (needs root to set up)
+  friend std::ostream& operator<<(std::ostream& os, const InPlaceCase& c) { return os << c.what; }
+};
+
+class ReplaceFileInPlace : public ::testing::TestWithParam<InPlaceCase> {};
+
+TEST_P(ReplaceFileInPlace, WritableFileInADirectoryThatKeepsItsEntries) {
+  const InPlaceCase& c = GetParam();
+  if (c.foreignFile && geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+  TempDir dir;
+  WriteFile(dir / "PAGE", kEarlier);
+  chmod((dir / "PAGE").c_str(), 0666);
+  if (c.foreignFile) {
+    ASSERT_EQ(chown((dir / "PAGE").c_str(), 4321, 4321), 0);
+  }
+  chmod(dir.path().c_str(), c.dirMode);
+  ino_t before = Lstat(dir / "PAGE").st_ino;
+  {
+    Unprivileged user;
+    ASSERT_TRUE(user.ok());
+    WritePage(dir / "PAGE");
+  }
+  EXPECT_EQ(ReadFile(dir / "PAGE"), kNew);
+  EXPECT_EQ(Lstat(dir / "PAGE").st_ino, before);
+  EXPECT_TRUE(DotFiles(dir.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileInPlace,
+                         ::testing::Values(InPlaceCase{"DirectoryNotWritable", 0555, false},
+                                           InPlaceCase{"StickyDirectoryOtherOwner", 01777, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// ---- failures --------------------------------------------------------------
+
+enum class Call { kOpen, kWrite, kFsync, kClose, kMakeTemporary, kFchmod, kRename };
+
+// The real calls, with one of them failing with a chosen errno. A failing
+// close still closes, as on Linux.
+class Faulty final : public FileSystem, public DirectoryCalls {
+ public:
+  Faulty(Call call, int err) : call_(call), err_(err) {}
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    return Fails(Call::kOpen) ? -1 : fs_.Open(path, flags, mode);
+  }
+  ssize_t Read(int fd, void* buf, std::size_t count) override { return fs_.Read(fd, buf, count); }
+  ssize_t Write(int fd, const void* buf, std::size_t count) override {
+    return Fails(Call::kWrite) ? -1 : fs_.Write(fd, buf, count);
+  }
+  off_t Seek(int fd, off_t offset, int whence) override { return fs_.Seek(fd, offset, whence); }
+  int Fstat(int fd, struct stat* st) override { return fs_.Fstat(fd, st); }
+  int Fsync(int fd) override { return Fails(Call::kFsync) ? -1 : fs_.Fsync(fd); }
+  int Close(int fd) override {
+    int result = fs_.Close(fd);
+    return Fails(Call::kClose) ? -1 : result;
+  }
+  void* Allocate(std::size_t size) override { return fs_.Allocate(size); }
+  void Free(void* block) override { fs_.Free(block); }
+
+  int Lstat(const char* path, struct stat* st) override { return calls_.Lstat(path, st); }
+  int Stat(const char* path, struct stat* st) override { return calls_.Stat(path, st); }
+  ssize_t ReadLink(const char* path, char* buf, std::size_t size) override {
+    return calls_.ReadLink(path, buf, size);
+  }
+  int MakeTemporary(char* templ) override { return Fails(Call::kMakeTemporary) ? -1 : calls_.MakeTemporary(templ); }
+  int Fchmod(int fd, mode_t mode) override { return Fails(Call::kFchmod) ? -1 : calls_.Fchmod(fd, mode); }
+  int Fchown(int fd, uid_t uid, gid_t gid) override { return calls_.Fchown(fd, uid, gid); }
+  int Rename(const char* from, const char* to) override { return Fails(Call::kRename) ? -1 : calls_.Rename(from, to); }
+  int Unlink(const char* path) override { return calls_.Unlink(path); }
+
+ private:
+  bool Fails(Call call) {
+    if (call != call_) return false;
+    errno = err_;
+    return true;
+  }
+  Call call_;
+  int err_;
+  FileSystem& fs_ = RealFileSystem();
+  DirectoryCalls& calls_ = RealDirectoryCalls();
+};
+
+struct FailureCase {
+  const char* what;
+  Call call;
+  int err;
+  int code;
+  FileOp op;
+  friend std::ostream& operator<<(std::ostream& os, const FailureCase& c) { return os << c.what; }
+};
+
+class ReplaceFileFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ReplaceFileFailure, LeavesTheEarlierFileAsItWas) {
+  const FailureCase& c = GetParam();
+  TempDir dir;
+  WriteFile(dir / "PAGE", kEarlier);
+  Faulty faulty(c.call, c.err);
+  try {
+    WritePage(dir / "PAGE", faulty, faulty);
+    ADD_FAILURE() << "no failure";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.failure().code, c.code);
+    EXPECT_EQ(e.failure().op, c.op);
+    EXPECT_EQ(e.failure().role, FileRole::kBulletin);
+    EXPECT_EQ(e.failure().path, dir / "PAGE");
+  }
+  EXPECT_EQ(ReadFile(dir / "PAGE"), kEarlier);
+  EXPECT_TRUE(DotFiles(dir.path()).empty());
+  EXPECT_EQ(PendingTemporaryFile(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceFileFailure,
+    ::testing::Values(FailureCase{"NotWritable", Call::kOpen, EACCES, kDosAccessDenied, FileOp::kCreate},
+                      FailureCase{"NoRoomForTheTemporary", Call::kMakeTemporary, ENOSPC, kDosDiskWrite,
+                                  FileOp::kCreate},
+                      FailureCase{"TooManyOpenFiles", Call::kMakeTemporary, EMFILE, kDosTooManyOpenFiles,
+                                  FileOp::kCreate},
+                      FailureCase{"DiskFull", Call::kWrite, ENOSPC, kDosDiskWrite, FileOp::kWrite},
+                      FailureCase{"SyncFails", Call::kFsync, EIO, kDosDiskWrite, FileOp::kWrite},
+                      FailureCase{"ModeCannotBeSet", Call::kFchmod, EPERM, kDosAccessDenied, FileOp::kClose},
+                      FailureCase{"CloseFails", Call::kClose, EIO, kDosAccessDenied, FileOp::kClose},
+                      FailureCase{"RenameFails", Call::kRename, EXDEV, kDosNotSameDevice, FileOp::kClose}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+struct CreateFailureCase {
+  const char* what;
+  std::string name;  // below the temporary directory
+  int code;
+  friend std::ostream& operator<<(std::ostream& os, const CreateFailureCase& c) { return os << c.what; }
+};
+
+class ReplaceFileCreateFailure : public ::testing::TestWithParam<CreateFailureCase> {};
+
+TEST_P(ReplaceFileCreateFailure, MakesNothing) {
+  TempDir dir;
+  WriteFile(dir / "FILE", kEarlier);
+  ReplacingWriter writer(RealFileSystem(), FileRole::kBulletin);
+  try {
+    writer.Create(dir / GetParam().name);
+    ADD_FAILURE() << "no failure";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.failure().code, GetParam().code);
+    EXPECT_EQ(e.failure().op, FileOp::kCreate);
+  }
+  EXPECT_EQ(DotFiles(dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(dir / "FILE"), kEarlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceFileCreateFailure,
+    ::testing::Values(CreateFailureCase{"MissingDirectory", "NODIR/PAGE", kDosPathNotFound},
+                      CreateFailureCase{"FileAsDirectory", "FILE/PAGE", kDosPathNotFound},
+                      CreateFailureCase{"NulInName", std::string("PA\0GE", 5), kDosPathNotFound},
+                      CreateFailureCase{"Directory", "", kDosAccessDenied}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A run that stops half way (an error, a stop screen, a signal) ends the
+// writer without Close.
+TEST(ReplaceFile, UnfinishedPageIsRemovedAndTheEarlierStays) {
+  TempDir dir;
+  mkdir((dir / "sub").c_str(), 0777);
+  WriteFile(dir / "sub/PAGE", kEarlier);
+  symlink("sub/PAGE", (dir / "LINK").c_str());
+  {
+    ReplacingWriter writer(RealFileSystem(), FileRole::kBulletin);
+    writer.Create(dir / "LINK");
+    writer.Write(kNew);
+    // The temporary file stands beside the link's target, named after it.
+    const char* pending = PendingTemporaryFile();
+    ASSERT_NE(pending, nullptr);
+    std::string name = pending;
+    std::string prefix = dir / "sub/.PAGE.";
+    EXPECT_EQ(name.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(name.size(), prefix.size() + 6);
+    EXPECT_TRUE(FileExists(name));
+  }
+  EXPECT_EQ(PendingTemporaryFile(), nullptr);
+  EXPECT_EQ(ReadFile(dir / "sub/PAGE"), kEarlier);
+  EXPECT_TRUE(DotFiles(dir / "sub").empty());
+}
+
+}  // namespace
+}  // namespace quilltop
