@@ -1,0 +1,69 @@
+#!/bin/sh
+# Installs the build under /usr in a temporary DESTDIR, checks that the tree
+# holds exactly what a package of it must, and runs the installed quilltop on
+# a copy of the installed example board.
+#   installed_tree.sh CMAKE BUILD_DIR CONFIG PREVIEW_BUILT(0|1)
+set -eu
+cmake=$1 build=$2 config=$3 preview=$4
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DESTDIR="$work/root" "$cmake" --install "$build" --prefix /usr --config "$config" >/dev/null
+usr="$work/root/usr"
+
+# The installed files, nothing missing and nothing more: only the example
+# board's two inputs, not what a run leaves there.
+{
+  echo bin/quilltop
+  echo share/doc/quilltop/LICENSE
+  echo share/doc/quilltop/README.md
+  echo share/doc/quilltop/examples/board/Quilltop.cfg
+  echo share/doc/quilltop/examples/board/members.log
+  echo share/man/man1/quilltop.1
+  if [ "$preview" = 1 ]; then
+    echo bin/quilltop-preview
+    echo share/man/man1/quilltop-preview.1
+  fi
+} | LC_ALL=C sort > "$work/expected-files"
+(cd "$usr" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) > "$work/installed-files"
+diff "$work/expected-files" "$work/installed-files" >&2 || fail "installed files differ (< expected, > installed)"
+[ -x "$usr/bin/quilltop" ] || fail "bin/quilltop is not executable"
+
+# One version for the program and its package.
+[ "$("$usr/bin/quilltop" --version)" = "quilltop 1.04" ] || fail "installed quilltop --version is not \"quilltop 1.04\""
+grep -qx 'set(CPACK_PACKAGE_VERSION "1.04")' "$build/CPackConfig.cmake" || fail "the package's version is not 1.04"
+
+# A run on the installed example board, without a controlling terminal as
+# from cron: status 0, nothing on standard output or standard error.
+cp -R "$usr/share/doc/quilltop/examples/board" "$work/board"
+cd "$work/board"
+status=0
+setsid -w "$usr/bin/quilltop" </dev/null >"$work/stdout" 2>"$work/stderr" || status=$?
+[ "$status" = 0 ] || { cat "$work/stderr" >&2; fail "installed quilltop ended with status $status"; }
+[ ! -s "$work/stdout" ] || fail "installed quilltop wrote to standard output"
+[ ! -s "$work/stderr" ] || { cat "$work/stderr" >&2; fail "installed quilltop wrote to standard error"; }
+
+for bulletin in NEWMEM.ANS NEWMEM.ASC NEWMEM.RIP NEWMEM.BBS; do
+  [ -s "$bulletin" ] || fail "no bulletin $bulletin"
+done
+leftover=$(ls -A | grep '^\.' || true)
+[ -z "$leftover" ] || fail "temporary files left: $leftover"
+
+# The ASCII page: 22 lines, each ended by CR LF, the first the top of the
+# box (3 spaces, a double top-left corner, 67 double bars, a double
+# top-right corner), the last the banner.
+lf=$(tr -cd '\n' < NEWMEM.ASC | wc -c)
+cr=$(tr -cd '\r' < NEWMEM.ASC | wc -c)
+[ "$lf" -eq 22 ] && [ "$cr" -eq 22 ] || fail "NEWMEM.ASC has $lf LF and $cr CR, not 22 lines ended by CR LF"
+{
+  printf '   \311'
+  i=0
+  while [ $i -lt 67 ]; do printf '\315'; i=$((i + 1)); done
+  printf '\273\r\n'
+} > "$work/box-top"
+head -c 74 NEWMEM.ASC | cmp -s - "$work/box-top" || fail "NEWMEM.ASC does not begin with the top line of its box"
+printf '       QuillTop 1.04 - Maplerun Codeshop - 555-013-6690/6691/6692\r\n' > "$work/banner"
+tail -c 67 NEWMEM.ASC | cmp -s - "$work/banner" || fail "NEWMEM.ASC does not end with its banner line"
+echo "installed tree and its run on the example board: ok"
