@@ -1,6 +1,7 @@
 // The member log: 13-line blocks, one per supporting member, oldest first.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/file_system.h"
@@ -22,7 +23,10 @@ enum class EndTest { kBlankSkipping, kPlain };
 
 class MemberLog {
  public:
-  explicit MemberLog(FileSystem& fs) : reader_(fs, FileRole::kMemberLog) {}
+  // The log is read through a buffer of its own, one system call per
+  // `bufferSize` bytes.
+  explicit MemberLog(FileSystem& fs, std::size_t bufferSize = TextReader::kDefaultBufferSize)
+      : reader_(fs, FileRole::kMemberLog, bufferSize) {}
 
   // OpenMemberLog: the file named by logPath (empty: standard input).
   OpenResult Open(const std::string& logPath) { return reader_.Open(logPath); }

@@ -101,11 +101,16 @@ OpenResult TextReader::Open(const std::string& name) {
   int fd = OpenForReading(fs_, name, result);
   path_ = result.path;
   if (fd < 0) return result;
+  Attach(fd, path_, !name.empty());
+  return result;
+}
+
+void TextReader::Attach(int fd, const std::string& path, bool owns) {
   fd_ = fd;
-  ownsFd_ = !name.empty();
+  ownsFd_ = owns;
+  path_ = path;
   begin_ = end_ = 0;
   eof_ = false;
-  return result;
 }
 
 void TextReader::Fail(FileOp op, int err) {

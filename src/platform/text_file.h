@@ -44,6 +44,9 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   OpenResult Open(const std::string& name);
+  // Reads from a descriptor opened elsewhere (a pipe, the standard input),
+  // under the name to report; `owns` says whether Close closes it.
+  void Attach(int fd, const std::string& path, bool owns);
 
   // True when no byte is left or the next one is Ctrl-Z. Consumes nothing.
   bool AtEnd();
@@ -71,7 +74,7 @@ class TextReader {
   std::size_t end_ = 0;
   int fd_ = -1;
   bool ownsFd_ = false;
-  bool eof_ = false;  // the end of the file or a Ctrl-Z has been reached
+  bool eof_ = false;  // a read gave no bytes: no more system calls after it
   std::string path_;
 };
 
