@@ -1,9 +1,11 @@
 #include "memberlog/backward_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 
 #include "platform/dos_error.h"
 #include "platform/text_file.h"
@@ -19,8 +21,15 @@ constexpr std::uint8_t kLf = 10;
 BackwardReader::~BackwardReader() {
   // A reader frozen by a failure keeps its file and buffer for the rest of
   // the run; they go with the reader.
-  if (fd_ >= 0) fs_.Close(fd_);
+  Release();
+}
+
+// Gives back, without reporting, what an earlier file left behind.
+void BackwardReader::Release() {
+  if (fd_ >= 0 && ownsFd_) fs_.Close(fd_);
+  fd_ = -1;
   if (buffer_ != nullptr) fs_.Free(buffer_);
+  buffer_ = nullptr;
 }
 
 void BackwardReader::Fail(std::uint16_t status, int err) {
@@ -30,6 +39,9 @@ void BackwardReader::Fail(std::uint16_t status, int err) {
 
 void BackwardReader::Open(const std::string& name) {
   if (ReaderStatus != 0) return;
+  // A reader bound anew without a Close holds no file and no buffer from
+  // the last one.
+  Release();
   name_ = name.substr(0, 255);
   position_ = 0;
   bufferSize_ = 0;
@@ -39,6 +51,7 @@ void BackwardReader::Open(const std::string& name) {
 
 void BackwardReader::Prepare(std::uint16_t size) {
   if (ReaderStatus != 0) return;
+  Release();  // a second Prepare takes no second file and buffer
   OpenResult opened;
   int fd = OpenForReading(fs_, name_, opened);
   if (fd < 0) {
@@ -46,13 +59,27 @@ void BackwardReader::Prepare(std::uint16_t size) {
     return;
   }
   fd_ = fd;
+  ownsFd_ = !name_.empty();  // the standard input stays open after Close
   name_ = opened.path.empty() ? name_ : opened.path;
-  off_t end = fs_.Seek(fd_, 0, SEEK_END);
-  if (end < 0) {
+  // The size is learnt first and then moved to, so that a failed move
+  // leaves the reader at the end with bytes still before it.
+  struct stat st;
+  if (fs_.Fstat(fd_, &st) != 0) {
     Fail(static_cast<std::uint16_t>(DosErrorFromErrno(errno, FileOp::kSeek)), errno);
     return;
   }
-  position_ = static_cast<std::int32_t>(end);
+  // A size that the position cannot hold would leave the reader at a
+  // negative position that never reaches the start: refused as a move
+  // beyond what the position can be.
+  if (st.st_size > std::numeric_limits<std::int32_t>::max()) {
+    Fail(static_cast<std::uint16_t>(DosErrorFromErrno(EOVERFLOW, FileOp::kSeek)), EOVERFLOW);
+    return;
+  }
+  position_ = static_cast<std::int32_t>(st.st_size);
+  if (fs_.Seek(fd_, position_, SEEK_SET) < 0) {
+    Fail(static_cast<std::uint16_t>(DosErrorFromErrno(errno, FileOp::kSeek)), errno);
+    return;
+  }
   if (size < kMinBufferSize) size = kMinBufferSize;
   // The block is asked for without throwing: when it cannot be had, nothing
   // is taken and the status says so.
@@ -124,7 +151,7 @@ void BackwardReader::Close() {
   if (fd_ >= 0) {
     int fd = fd_;
     fd_ = -1;
-    if (fs_.Close(fd) != 0) {
+    if (ownsFd_ && fs_.Close(fd) != 0) {
       Fail(static_cast<std::uint16_t>(DosErrorFromErrno(errno, FileOp::kClose)), errno);
       return;
     }

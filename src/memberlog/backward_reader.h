@@ -54,10 +54,12 @@ class BackwardReader {
  private:
   std::uint8_t PrevByte();
   void Fail(std::uint16_t status, int err);
+  void Release();
 
   FileSystem& fs_;
   std::string name_;
   int fd_ = -1;
+  bool ownsFd_ = false;
   std::int32_t position_ = 0;
   std::uint8_t* buffer_ = nullptr;
   std::uint16_t bufferSize_ = 0;

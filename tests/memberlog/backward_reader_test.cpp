@@ -1,0 +1,323 @@
+// The BackwardReader over real files: the lines it returns, last first, with
+// buffers small enough that lines, CR LF pairs and the dropped byte fall
+// across chunk boundaries; how it reads (chunks, seeks, one buffer); and
+// every failure, each of which freezes it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "memberlog/backward_reader.h"
+#include "support/failing_file_system.h"
+#include "support/program_run.h"
+
+namespace quilltop {
+namespace {
+
+using testing::FailingFileSystem;
+using testing::FsCall;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::string kZ(1, 26);
+constexpr std::uint16_t kMinSize = BackwardReader::kMinBufferSize;
+
+std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
+
+// A line of `n` bytes whose every byte tells its place.
+std::string Pattern(std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>('A' + i % 26);
+  return s;
+}
+
+class BackwardReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ReaderStatus = 0; }  // as at the start of a run
+  void TearDown() override { ReaderStatus = 0; }
+
+  // Every line the reader gives for `bytes`, as a render stage reads them.
+  std::vector<std::string> ReadAll(const std::string& bytes, std::uint16_t size) {
+    WriteFile(dir_ / "Work.dat", bytes);
+    BackwardReader reader(RealFileSystem());
+    reader.Open(dir_ / "Work.dat");
+    reader.Prepare(size);
+    std::vector<std::string> lines;
+    std::string line;
+    // Every call moves back at least one byte; the bound stops a fault.
+    for (std::size_t n = 0; n <= bytes.size() && !reader.AtStart() && ReaderStatus == 0; ++n) {
+      reader.ReadPrevLine(line);
+      lines.push_back(line);
+    }
+    EXPECT_TRUE(reader.AtStart());
+    reader.Close();
+    EXPECT_EQ(ReaderStatus, 0);
+    return lines;
+  }
+
+  TempDir dir_;
+};
+
+struct SequenceCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> expected;
+  std::vector<std::uint16_t> sizes = {128, 1024};
+};
+
+TEST_F(BackwardReaderTest, ReturnsTheLinesLastFirst) {
+  const std::string p126 = Repeat('q', 126);
+  const std::string t126 = Repeat('t', 126);
+  const SequenceCase cases[] = {
+      {"CR LF lines", "L1\r\nL2\r\n", {"", "L2", "L1"}},
+      {"no last line end", "L1\r\nL2", {"L2", "L1"}},
+      {"empty file", "", {}},
+      {"only CR LF", "\r\n", {""}},
+      {"LF-only line ends lose the byte before each LF", "L1\nL2\n", {"", "L", "L"}},
+      {"trailing Ctrl-Z", "L1\r\nL2\r\n" + kZ, {"", "L2", "L1"}},
+      {"several trailing Ctrl-Z", "L1\r\nL2\r\n" + kZ + kZ + kZ, {"", "L2", "L1"}},
+      {"254 bytes come back whole", Pattern(254) + "\r\n", {"", Pattern(254)}},
+      {"255 bytes come back as the last 254", "L1\r\n" + Pattern(255) + "\r\n", {"", Pattern(255).substr(1), "L1"}},
+      {"300 bytes come back as the last 254", Pattern(300) + "\r\nL2\r\n", {"", "L2", Pattern(300).substr(46)}},
+      // With 128 bytes a chunk: the boundary falls in front of the CR, between
+      // CR and LF, and behind the LF.
+      {"chunk boundary before CR", "first\r\n" + Repeat('q', 126), {Repeat('q', 126), "first"}},
+      {"chunk boundary between CR and LF", "first\r\n" + Repeat('q', 127), {Repeat('q', 127), "first"}},
+      {"chunk boundary after LF", "first\r\n" + Repeat('q', 128), {Repeat('q', 128), "first"}},
+      {"a line across three chunks", "L1\r\n" + Pattern(250) + "\r\n" + p126 + "\r\n",
+       {"", p126, Pattern(250), "L1"}},
+      // A chunk of nothing but Ctrl-Z ends the line before it, and the
+      // dropped byte is then the LF of the line end in front of it.
+      {"a chunk of Ctrl-Z only", "L1\r\n" + Repeat(26, 128) + t126 + "\r\n", {"", t126, "L1\r"}, {128}},
+      {"the same bytes in one chunk", "L1\r\n" + Repeat(26, 128) + t126 + "\r\n", {"", Repeat(26, 128) + t126, "L1"},
+       {1024}},
+      // A Ctrl-Z that ends any chunk is dropped, not only at the file's end.
+      {"Ctrl-Z at the end of an inner chunk", "a" + kZ + t126 + "\r\n", {"", "a" + t126}, {128}},
+      {"the same Ctrl-Z inside a chunk", "a" + kZ + t126 + "\r\n", {"", "a" + kZ + t126}, {1024}},
+  };
+  for (const SequenceCase& c : cases) {
+    for (std::uint16_t size : c.sizes) {
+      EXPECT_EQ(ReadAll(c.bytes, size), c.expected) << c.what << ", buffer " << size;
+    }
+  }
+}
+
+// A size below 128, 0 included, means 128: the first chunk is the file's
+// last 128 bytes.
+TEST_F(BackwardReaderTest, BuffersAreAtLeast128Bytes) {
+  const std::string bytes = Pattern(2000) + "\r\n";
+  WriteFile(dir_ / "Work.dat", bytes);
+  const struct {
+    std::uint16_t asked, used;
+  } cases[] = {{0, 128}, {1, 128}, {127, 128}, {128, 128}, {129, 129}, {1024, 1024}};
+  for (const auto& c : cases) {
+    BackwardReader reader(RealFileSystem());
+    reader.Open(dir_ / "Work.dat");
+    reader.Prepare(c.asked);
+    EXPECT_EQ(reader.bufferSize(), c.used) << c.asked;
+    EXPECT_EQ(reader.position(), static_cast<std::int32_t>(bytes.size())) << c.asked;
+    std::string line;
+    reader.ReadPrevLine(line);  // the empty line behind the last CR LF
+    EXPECT_EQ(reader.position(), static_cast<std::int32_t>(bytes.size() - c.used)) << c.asked;
+    EXPECT_EQ(reader.bytesRead(), c.used) << c.asked;
+    EXPECT_EQ(reader.bytesLeft(), c.used - 2) << c.asked;
+    reader.Close();
+  }
+  EXPECT_EQ(ReaderStatus, 0);
+}
+
+// Each byte is read once, one seek and one read per chunk, one buffer for
+// the file; the reader can then be bound to the next file.
+TEST_F(BackwardReaderTest, ReadsEachChunkOnceWithOneBuffer) {
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes += "Ann Lee             12/25/94\r\n";  // 9000 bytes
+  WriteFile(dir_ / "Work.dat", bytes);
+  FailingFileSystem fs;
+  BackwardReader reader(fs);
+  for (int pass = 1; pass <= 2; ++pass) {
+    reader.Open(dir_ / "Work.dat");
+    reader.Prepare(1024);
+    int lines = 0;
+    std::string line;
+    while (!reader.AtStart() && lines <= 301) {
+      reader.ReadPrevLine(line);
+      ++lines;
+    }
+    reader.Close();
+    EXPECT_EQ(lines, 301);
+    EXPECT_EQ(line, "Ann Lee             12/25/94");
+  }
+  const int chunks = 9;  // 8 of 1024 bytes and one of 808
+  EXPECT_EQ(fs.Calls(FsCall::kRead), 2 * chunks);
+  EXPECT_EQ(fs.Calls(FsCall::kSeek), 2 * (1 + chunks));
+  EXPECT_EQ(fs.Calls(FsCall::kAllocate), 2);
+  EXPECT_EQ(fs.Calls(FsCall::kFree), 2);
+  EXPECT_EQ(fs.Calls(FsCall::kClose), 2);
+  EXPECT_EQ(ReaderStatus, 0);
+}
+
+// A reader bound anew without a Close gives back the last file and buffer
+// and reads the new file from its end.
+TEST_F(BackwardReaderTest, OpenLeavesNothingOfTheLastFile) {
+  WriteFile(dir_ / "A.dat", "A1\r\nA2\r\n");
+  WriteFile(dir_ / "B.dat", "B1\r\n");
+  FailingFileSystem fs;
+  BackwardReader reader(fs);
+  reader.Open(dir_ / "A.dat");
+  reader.Prepare(kMinSize);
+  std::string line;
+  reader.ReadPrevLine(line);
+  reader.Open(dir_ / "B.dat");
+  EXPECT_EQ(fs.Calls(FsCall::kClose), 1);
+  EXPECT_EQ(fs.Calls(FsCall::kFree), 1);
+  EXPECT_EQ(reader.position(), 0);
+  reader.Prepare(kMinSize);
+  std::vector<std::string> lines;
+  while (!reader.AtStart() && lines.size() < 3) {
+    reader.ReadPrevLine(line);
+    lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"", "B1"}));
+  reader.Close();
+  EXPECT_EQ(fs.Calls(FsCall::kFree), 2);
+  EXPECT_EQ(ReaderStatus, 0);
+}
+
+// For random files of CR LF lines under 255 bytes the reader gives an empty
+// line, then the lines in reverse, whatever the buffer size.
+TEST_F(BackwardReaderTest, ReversesRandomFiles) {
+  std::mt19937 random(20241);
+  for (int file = 0; file < 60; ++file) {
+    std::vector<std::string> forward(random() % 40);
+    std::string bytes;
+    for (std::string& line : forward) {
+      line.resize(random() % 255);
+      for (char& c : line) {
+        do {
+          c = static_cast<char>(random() % 256);
+        } while (c == '\r' || c == '\n' || c == 26);
+      }
+      bytes += line + "\r\n";
+    }
+    std::vector<std::string> expected;
+    if (!forward.empty()) expected.push_back("");
+    expected.insert(expected.end(), forward.rbegin(), forward.rend());
+    for (std::uint16_t size : {128, 129, 200, 1024, 4096}) {
+      ASSERT_EQ(ReadAll(bytes, size), expected) << "file " << file << ", buffer " << size;
+    }
+  }
+}
+
+// ---- Failures ---------------------------------------------------------------
+
+struct FailureCase {
+  const char* what;
+  std::string bytes;  // the file; none when `missing`
+  bool missing;
+  FsCall call;        // the call that fails
+  int nth;            // its number, from Prepare on; 0: none
+  int err;
+  std::uint16_t status;
+  std::vector<std::string> lines;  // returned before the reader froze
+  bool atStart;
+  std::int32_t position;
+  bool bufferKept;  // a buffer was taken and not given back
+};
+
+constexpr std::uint16_t kSize = 128;
+
+TEST_F(BackwardReaderTest, EveryFailureFreezesTheReader) {
+  const std::string file = "first\r\n" + Repeat('q', 127);  // 134 bytes: two chunks
+  const FailureCase cases[] = {
+      {"missing file", "", true, FsCall::kOpen, 0, 0, 2, {}, true, 0, false},
+      {"no access", file, false, FsCall::kOpen, 1, EACCES, 5, {}, true, 0, false},
+      {"size cannot be learnt", file, false, FsCall::kFstat, 2, EIO, 100, {}, true, 0, false},
+      {"move to the end fails", file, false, FsCall::kSeek, 1, EIO, 100, {}, false, 134, false},
+      {"no memory for the buffer", file, false, FsCall::kAllocate, 1, ENOMEM, 203, {}, false, 134, false},
+      {"seek to the last chunk fails", file, false, FsCall::kSeek, 2, EIO, 100, {}, false, 6, true},
+      {"last chunk read fails", file, false, FsCall::kRead, 1, EIO, 100, {}, false, 6, true},
+      // The dropped byte (the CR) is in the chunk before: the line found
+      // ahead of it still comes back.
+      {"read for the dropped byte fails", file, false, FsCall::kRead, 2, EIO, 100, {Repeat('q', 127)}, true, 0, true},
+      {"seek for the dropped byte fails", file, false, FsCall::kSeek, 3, EBADF, 6, {Repeat('q', 127)}, true, 0, true},
+      {"close fails", file, false, FsCall::kClose, 1, EIO, 5, {Repeat('q', 127), "first"}, true, 0, true},
+  };
+  WriteFile(dir_ / "Other.dat", "other\r\n");
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReaderStatus = 0;
+    const std::string path = dir_ / "Work.dat";
+    ::unlink(path.c_str());
+    if (!c.missing) WriteFile(path, c.bytes);
+    FailingFileSystem fs;
+    auto taken = [&] { return fs.Calls(FsCall::kAllocate) - (c.call == FsCall::kAllocate ? 1 : 0); };
+    {
+      BackwardReader reader(fs);
+      reader.Open(path);
+      fs.FailAt(c.call, c.nth, c.err);
+      reader.Prepare(kSize);
+      std::vector<std::string> lines;
+      std::string line;
+      while (ReaderStatus == 0 && !reader.AtStart() && lines.size() < 10) {
+        reader.ReadPrevLine(line);
+        if (ReaderStatus == 0 || !line.empty()) lines.push_back(line);
+      }
+      if (ReaderStatus == 0) reader.Close();
+      EXPECT_EQ(ReaderStatus, c.status);
+      EXPECT_EQ(lines, c.lines);
+      EXPECT_EQ(reader.AtStart(), c.atStart);
+      EXPECT_EQ(reader.position(), c.position);
+      EXPECT_EQ(reader.bytesLeft(), 0);
+      EXPECT_EQ(taken() - fs.Calls(FsCall::kFree) == 1, c.bufferKept);
+
+      // Frozen: nothing moves, no file is touched, Open binds nothing.
+      const std::int32_t position = reader.position();
+      const std::string name = reader.name();
+      const int opens = fs.Calls(FsCall::kOpen), reads = fs.Calls(FsCall::kRead);
+      const int seeks = fs.Calls(FsCall::kSeek), closes = fs.Calls(FsCall::kClose);
+      const int frees = fs.Calls(FsCall::kFree);
+      for (int i = 0; i < 3; ++i) {
+        line = "x";
+        reader.ReadPrevLine(line);
+        EXPECT_EQ(line, "");
+      }
+      reader.Close();
+      reader.Open(dir_ / "Other.dat");
+      reader.Prepare(1024);
+      reader.ReadPrevLine(line);
+      EXPECT_EQ(line, "");
+      EXPECT_EQ(reader.name(), name);
+      EXPECT_EQ(reader.position(), position);
+      EXPECT_EQ(reader.AtStart(), c.atStart);
+      EXPECT_EQ(fs.Calls(FsCall::kOpen), opens);
+      EXPECT_EQ(fs.Calls(FsCall::kRead), reads);
+      EXPECT_EQ(fs.Calls(FsCall::kSeek), seeks);
+      EXPECT_EQ(fs.Calls(FsCall::kClose), closes);
+      EXPECT_EQ(fs.Calls(FsCall::kFree), frees);
+      EXPECT_EQ(ReaderStatus, c.status);
+    }
+    // What the frozen reader kept goes with it.
+    EXPECT_EQ(fs.Calls(FsCall::kFree), taken());
+  }
+}
+
+// A file larger than the 32-bit position can hold is refused at once rather
+// than read from a negative position that never reaches the start.
+TEST_F(BackwardReaderTest, RefusesAFileBeyondTheReachOfItsPosition) {
+  const std::string path = dir_ / "Big.dat";
+  WriteFile(path, "");
+  ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 31), 0);  // sparse: takes no room
+  BackwardReader reader(RealFileSystem());
+  reader.Open(path);
+  reader.Prepare(1024);
+  EXPECT_EQ(ReaderStatus, 100);
+  EXPECT_TRUE(reader.AtStart());
+}
+
+}  // namespace
+}  // namespace quilltop
