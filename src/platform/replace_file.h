@@ -46,7 +46,8 @@ DirectoryCalls& RealDirectoryCalls();
 
 // The temporary file being written at this moment, or nullptr. It lives in
 // a static buffer and may be read from a signal handler, which unlinks it
-// before the process ends.
+// before the process ends. The program writes one bulletin at a time, so
+// there is never more than one.
 const char* PendingTemporaryFile();
 
 class ReplacingWriter {
@@ -67,9 +68,6 @@ class ReplacingWriter {
   // Flushes, then, for a temporary file: syncs it, gives it the mode the
   // plain create would have left and renames it over the file.
   void Close();
-
-  // True while a temporary file stands in for the file.
-  bool replacing() const { return tempFd_ >= 0 || pending_; }
 
  private:
   // The decision whether and where to replace; false: write in place.

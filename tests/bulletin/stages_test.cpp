@@ -1,0 +1,159 @@
+// The collect and render skeleton under a file system that watches or
+// fails its calls: a working file gets one whole line per write, and a
+// reversal that fails part way ends the stage with the reader's status,
+// keeping the lines read so far and the earlier bulletin.
+
+#include "bulletin/stages.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "format_fixture.h"
+#include "platform/console.h"
+#include "run/screens.h"
+#include "support/program_run.h"
+
+namespace quilltop {
+namespace {
+
+using testing::ReadFile;
+using testing::WriteFile;
+
+// The real file system, keeping every write to a file whose name ends in
+// `watched`, and failing the `failRead`th read (from 1; 0: none) with EIO.
+class WatchingFileSystem final : public FileSystem {
+ public:
+  std::string watched;
+  int failRead = 0;
+  std::vector<std::string> writes;
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    int fd = real_.Open(path, flags, mode);
+    std::string name = path;
+    watchedFds_[fd] = name.size() >= watched.size() && name.ends_with(watched);
+    return fd;
+  }
+  ssize_t Read(int fd, void* buf, std::size_t count) override {
+    if (++reads_ == failRead) {
+      errno = EIO;
+      return -1;
+    }
+    return real_.Read(fd, buf, count);
+  }
+  ssize_t Write(int fd, const void* buf, std::size_t count) override {
+    if (watchedFds_[fd]) writes.emplace_back(static_cast<const char*>(buf), count);
+    return real_.Write(fd, buf, count);
+  }
+  off_t Seek(int fd, off_t offset, int whence) override { return real_.Seek(fd, offset, whence); }
+  int Fstat(int fd, struct stat* st) override { return real_.Fstat(fd, st); }
+  int Fsync(int fd) override { return real_.Fsync(fd); }
+  int Close(int fd) override {
+    watchedFds_[fd] = false;
+    return real_.Close(fd);
+  }
+  void* Allocate(std::size_t size) override { return real_.Allocate(size); }
+  void Free(void* block) override { real_.Free(block); }
+
+ private:
+  FileSystem& real_ = RealFileSystem();
+  std::map<int, bool> watchedFds_;
+  int reads_ = 0;
+};
+
+class StagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    ReaderStatus = 0;  // as at the start of every run
+  }
+  void TearDown() override {
+    ReaderStatus = 0;
+    std::filesystem::current_path(home_);
+  }
+
+  std::vector<std::string> DotFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      std::string name = entry.path().filename().string();
+      if (name[0] == '.') names.push_back(name);
+    }
+    return names;
+  }
+
+  testing::TempDir dir_;
+  std::filesystem::path home_;
+  WatchingFileSystem fs_;
+  Console console_;
+  Screens screens_{console_};
+  BackwardReader reader_{fs_};
+};
+
+TEST_F(StagesTest, WorkingFileGetsOneWholeLinePerStep) {
+  std::string log;
+  for (int i = 1; i <= 5; ++i) log += Block({"Member " + std::to_string(i), "01/0" + std::to_string(i) + "/93", "$5"});
+  WriteFile("MEMBERS.LOG", log);
+  RunConfig config;
+  config.logPath = "MEMBERS.LOG";
+  config.ansiPath = "NEWMEM.ANS";
+  config.listingMode = "DATE";
+  RunContext run{config, screens_, fs_, reader_};
+  fs_.watched = "Ans.dat";
+
+  for (ListingMode mode : kListingModes) CollectStage(run, kAnsiFormat, mode);
+
+  // Five members, two to a line: three steps, each handed to the system
+  // whole at once, so the file on disk never lacks a line already made.
+  std::vector<std::string> lines = Lines(ReadFile("Ans.dat"));
+  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(fs_.writes.size(), 3u);
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(fs_.writes[i], lines[i] + "\r\n");
+}
+
+TEST_F(StagesTest, ReversalFailingPartWayEndsTheStageAndKeepsTheEarlierBulletin) {
+  // 60 RIP working lines of 29 bytes and CR LF: 1860 bytes, read back in
+  // chunks of 1024, the last chunk holding bytes 836 to 1859.
+  std::vector<std::string> working;
+  for (int i = 1; i <= 60; ++i) {
+    std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    working.push_back(Pad("Member " + n, 17) + Spaces(4) + "01/01/93");
+  }
+  std::string workingBytes;
+  for (const std::string& line : working) workingBytes += line + "\r\n";
+  WriteFile("Rip.dat", workingBytes);
+  WriteFile("NEWMEM.RIP", "an earlier scene\r\n");
+  RunConfig config;
+  config.ripPath = "NEWMEM.RIP";
+  config.listingMode = "DATE";
+  RunContext run{config, screens_, fs_, reader_};
+  fs_.failRead = 2;  // the second chunk
+
+  try {
+    RenderStage(run, kRipFormat, ListingMode::kDate);
+    ADD_FAILURE() << "no failure";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.failure().code, kDosDiskRead);
+    EXPECT_EQ(e.failure().code, ReaderStatus);
+    EXPECT_EQ(e.failure().role, FileRole::kReversal);
+  }
+
+  // The lines returned before the failure: the empty one for the last
+  // CR LF, then lines 60 down to 28, each with the LF before it in the
+  // chunk; line 28 comes back as the CR before that LF fails to load.
+  std::string regs = "\r\n";
+  for (int i = 59; i >= 27; --i) regs += working[static_cast<std::size_t>(i)] + "\r\n";
+  EXPECT_EQ(ReadFile("Regs.dat"), regs);
+  EXPECT_EQ(ReadFile("NEWMEM.RIP"), "an earlier scene\r\n");
+  EXPECT_EQ(DotFiles(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace quilltop
