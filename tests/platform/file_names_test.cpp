@@ -1,0 +1,173 @@
+// Opening and creating files on a real directory tree: which file a name
+// finds, and the DOS error number of each failure.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/dos_error.h"
+#include "platform/dos_name.h"
+#include "platform/file_system.h"
+#include "platform/text_file.h"
+#include "support/program_run.h"
+
+namespace quilltop {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+class FileNamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(dir_ / "MEMBERS.LOG", "upper");
+    WriteFile(dir_ / "Members.log", "mixed");
+    WriteFile(dir_ / "members.log", "lower");
+    ASSERT_EQ(::mkdir((dir_ / "Sub").c_str(), 0755), 0);
+    WriteFile(dir_ / "Sub/Ans.dat", "working");
+    WriteFile(dir_ / "plain.txt", "plain");
+    WriteFile(dir_ / "\x81.txt", "u-umlaut");  // code page 437 lower-case u umlaut
+  }
+
+  // Opens for reading; the DOS number (0 when it opened) and the path used.
+  std::pair<int, std::string> Read(const std::string& name) {
+    OpenResult result;
+    int fd = OpenForReading(RealFileSystem(), dir_ / name, result);
+    if (fd >= 0) ::close(fd);
+    EXPECT_EQ(fd >= 0, result.code == 0) << name;
+    return {result.code, Relative(result.path)};
+  }
+
+  std::pair<int, std::string> Create(const std::string& name) {
+    std::string resolved;
+    int code = -1;
+    int sysErrno = 0;
+    int fd = CreateForWriting(RealFileSystem(), dir_ / name, resolved, code, sysErrno);
+    if (fd >= 0) ::close(fd);
+    EXPECT_EQ(fd >= 0, code == 0) << name;
+    return {code, Relative(resolved)};
+  }
+
+  std::string Relative(const std::string& path) const {
+    std::string prefix = dir_.path() + "/";
+    return path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : "outside: " + path;
+  }
+
+  TempDir dir_;
+};
+
+struct NameCase {
+  const char* asked;
+  int code;
+  const char* used;  // relative to the test directory
+};
+
+TEST_F(FileNamesTest, ReadingFindsTheFileAsDosWouldOrSaysWhyNot) {
+  const NameCase cases[] = {
+      {"members.log", 0, "members.log"},          // exact matches first
+      {"MEMBERS.LOG", 0, "MEMBERS.LOG"},
+      {"mEMBERS.LOG", 0, "MEMBERS.LOG"},          // else the first in byte order
+      {"SUB/ANS.DAT", 0, "Sub/Ans.dat"},          // every component
+      {"./sub/../SUB//ans.DAT", 0, "./Sub/../Sub//Ans.dat"},
+      {"\x9A.TXT", kDosFileNotFound, "\x9A.TXT"},  // code page 437 letters keep their case
+      {"\x81.TXT", 0, "\x81.txt"},
+      {"missing.txt", kDosFileNotFound, "missing.txt"},
+      {"sub/missing.txt", kDosFileNotFound, "Sub/missing.txt"},
+      {"nodir/ans.dat", kDosPathNotFound, "nodir/ans.dat"},
+      {"PLAIN.TXT/ans.dat", kDosPathNotFound, "plain.txt/ans.dat"},
+      {"SUB", kDosAccessDenied, "Sub"},            // a directory is no file to read
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(Read(c.asked), std::make_pair(c.code, std::string(c.used))) << c.asked;
+  }
+  OpenResult result;
+  int fd = OpenForReading(RealFileSystem(), dir_ / "mEMBERS.LOG", result);
+  char buf[16] = {};
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::read(fd, buf, sizeof buf), 5);
+  ::close(fd);
+  EXPECT_STREQ(buf, "upper");
+}
+
+TEST_F(FileNamesTest, CreatingUsesAnExistingFileOrTheNameAsGiven) {
+  const NameCase cases[] = {
+      {"SUB/ANS.DAT", 0, "Sub/Ans.dat"},
+      {"sub/New.Txt", 0, "Sub/New.Txt"},
+      {"nodir/new.txt", kDosPathNotFound, "nodir/new.txt"},
+      {"plain.txt/new.txt", kDosPathNotFound, "plain.txt/new.txt"},
+      {"sub", kDosAccessDenied, "Sub"},
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(Create(c.asked), std::make_pair(c.code, std::string(c.used))) << c.asked;
+  }
+  EXPECT_EQ(ReadFile(dir_ / "Sub/Ans.dat"), "");  // truncated, no second file beside it
+  EXPECT_FALSE(testing::FileExists(dir_ / "Sub/ANS.DAT"));
+}
+
+TEST(EmptyFileNameTest, IsTheStandardInputOrOutput) {
+  OpenResult result;
+  EXPECT_EQ(OpenForReading(RealFileSystem(), "", result), STDIN_FILENO);
+  std::string resolved = "x";
+  int code = -1;
+  int sysErrno = 0;
+  EXPECT_EQ(CreateForWriting(RealFileSystem(), "", resolved, code, sysErrno), STDOUT_FILENO);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(resolved, "");
+}
+
+// A directory that cannot be listed: its entries are asked for exactly as
+// written. Root lists every directory, so the lookup runs as "nobody" then.
+TEST(UnlistableDirectoryTest, IsTakenAsWritten) {
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((dir / "locked").c_str(), 0755), 0);
+  WriteFile(dir / "locked/Inner.txt", "inner");
+  ASSERT_EQ(::chmod((dir / "locked").c_str(), 0311), 0);  // search, but no listing
+
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    std::string answer = ResolveDosName(dir / "locked/INNER.TXT") + "\n" + ResolveDosName(dir / "LOCKED/Inner.txt");
+    ssize_t written = ::write(pipeFds[1], answer.data(), answer.size());
+    ::_exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 4);
+  }
+  ::close(pipeFds[1]);
+  std::string answer;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0) answer.append(buf, static_cast<std::size_t>(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(answer, dir / "locked/INNER.TXT" + "\n" + dir / "locked/Inner.txt");
+}
+
+struct ErrnoCase {
+  int err;
+  FileOp op;
+  int dos;
+};
+
+TEST(DosErrorTest, SystemErrorsBecomeTheirDosNumbers) {
+  const ErrnoCase cases[] = {
+      {ENOENT, FileOp::kOpen, 2},   {ENOTDIR, FileOp::kOpen, 3},  {EMFILE, FileOp::kOpen, 4},
+      {ENFILE, FileOp::kCreate, 4}, {EACCES, FileOp::kOpen, 5},   {EISDIR, FileOp::kCreate, 5},
+      {EROFS, FileOp::kCreate, 5},  {ENOSPC, FileOp::kWrite, 101}, {EDQUOT, FileOp::kWrite, 101},
+      {EFBIG, FileOp::kWrite, 101}, {ENOSPC, FileOp::kClose, 101},
+  };
+  for (const ErrnoCase& c : cases) {
+    EXPECT_EQ(DosErrorFromErrno(c.err, c.op), c.dos) << "errno " << c.err;
+  }
+}
+
+}  // namespace
+}  // namespace quilltop
