@@ -1,0 +1,81 @@
+#include "run/config_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/text_file.h"
+#include "support/program_run.h"
+
+namespace quilltop {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFile;
+
+std::vector<std::string> Values(const RunConfig& c) {
+  return {c.logPath,   c.ansiFlag,    c.ansiPath,    c.asciiFlag,   c.asciiPath,
+          c.ripFlag,   c.ripPath,     c.wildcatFlag, c.wildcatPath, c.listingMode};
+}
+
+struct ConfigCase {
+  const char* name;
+  std::string file;
+  std::vector<std::string> values;  // the ten values in file order
+};
+
+std::vector<ConfigCase> Cases() {
+  const std::string long300 = std::string(200, 'p') + std::string(100, 'q');
+  const std::string exactly255(255, 'e');
+  std::string lfOnly = "members.log\nY\nnewmem.ans\nN\n\nN\n\nN\n\ndate\n";
+  std::string lfOnlyUpper = "MEMBERS.LOG\nY\nNEWMEM.ANS\nN\n\nN\n\nN\n\nDATE\n";
+  return {
+      {"a full file, lower case upper-cased",
+       "c:/bbs/members.log\r\nYes\r\nnewmem.ans\r\nno\r\nnewmem.asc\r\ny\r\nnewmem.rip\r\nN\r\nnewmem.bbs\r\ndate\r\n",
+       {"C:/BBS/MEMBERS.LOG", "Y", "NEWMEM.ANS", "N", "NEWMEM.ASC", "Y", "NEWMEM.RIP", "N", "NEWMEM.BBS", "DATE"}},
+      {"a path longer than 255 keeps its first 255, the rest of the line is skipped",
+       long300 + "\r\nY\r\n" + exactly255 + "\r\n\r\n\r\n\r\n\r\n\r\n\r\nBOTH\r\n",
+       {std::string(200, 'P') + std::string(55, 'Q'), "Y", std::string(255, 'E'), "", "", "", "", "", "", "BOTH"}},
+      {"a flag keeps its first character, the rest of its line is skipped",
+       "log\r\nyes please\r\nans\r\n Y\r\nasc\r\nnY\r\nrip\r\n\r\nwc\r\nAMOUNT\r\n",
+       {"LOG", "Y", "ANS", " ", "ASC", "N", "RIP", "", "WC", "AMOUNT"}},
+      {"only a to z are upper-cased; nothing is trimmed",
+       "  sp\tace \r\n\x81\r\n@`az{\x81\xA4\xE1\r\ny\r\n\t\r\nY\r\n\r\nY\r\n\r\nDATE \r\n",
+       {"  SP\tACE ", "\x81", "@`AZ{\x81\xA4\xE1", "Y", "\t", "Y", "", "Y", "", "DATE "}},
+      {"a CR alone ends a line; an LF after the CR LF is a character of the next line",
+       "log\rY\rans\r\n\nY\r\nasc\r\r\r\r\r\r\n",
+       {"LOG", "Y", "ANS", "\n", "ASC", "", "", "", "", ""}},
+      {"LF-only line ends make one line",
+       lfOnly, {lfOnlyUpper, "", "", "", "", "", "", "", "", ""}},
+      {"Ctrl-Z ends the file inside a value",
+       "members.log\r\nY\r\nnew\x1amem.ans\r\nY\r\nnewmem.asc\r\n",
+       {"MEMBERS.LOG", "Y", "NEW", "", "", "", "", "", "", ""}},
+      {"Ctrl-Z in the skipped rest of a line ends the file too",
+       "log\r\nY\x1a" "es\r\nans\r\n",
+       {"LOG", "Y", "", "", "", "", "", "", "", ""}},
+      {"missing lines are empty", "log\r\nY\r\nans", {"LOG", "Y", "ANS", "", "", "", "", "", "", ""}},
+      {"an empty file", "", {"", "", "", "", "", "", "", "", "", ""}},
+      {"lines after the tenth are never read",
+       "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\nboth\r\neleven\r\n",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "BOTH"}},
+  };
+}
+
+TEST(ParseConfigTest, ReadsTheTenValuesByTheFileRules) {
+  TempDir dir;
+  for (const ConfigCase& c : Cases()) {
+    WriteFile(dir / "Quilltop.cfg", c.file);
+    // Small buffers put every line end and value boundary across a refill.
+    for (std::size_t bufferSize : {1, 2, 7, 4096}) {
+      TextReader reader(RealFileSystem(), FileRole::kConfig, bufferSize);
+      ASSERT_TRUE(reader.Open(dir / "Quilltop.cfg")) << c.name;
+      EXPECT_EQ(Values(ParseConfig(reader)), c.values) << c.name << ", buffer of " << bufferSize;
+      reader.Close();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quilltop

@@ -1,0 +1,77 @@
+#include "run/plain_words.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <set>
+#include <string>
+
+#include "run/runtime_error.h"
+
+namespace quilltop {
+namespace {
+
+struct WordsCase {
+  FileFailure failure;
+  std::string line;
+};
+
+TEST(PlainWordsTest, SaysWhatFailedThePathAndTheSystemsMessage) {
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  const WordsCase cases[] = {
+      {{2, ENOENT, FileRole::kConfig, FileOp::kOpen, "Quilltop.cfg"},
+       std::string("cannot open Quilltop.cfg in ") + cwd + ": No such file or directory"},
+      {{5, EACCES, FileRole::kMemberLog, FileOp::kOpen, "MEMBERS.LOG"},
+       "cannot open member log MEMBERS.LOG: Permission denied"},
+      {{3, ENOENT, FileRole::kBulletin, FileOp::kCreate, "NEWMEM/NEWMEM.ANS"},
+       "cannot create NEWMEM/NEWMEM.ANS: No such file or directory"},
+      {{101, ENOSPC, FileRole::kBulletin, FileOp::kWrite, "NEWMEM.RIP"},
+       "cannot write NEWMEM.RIP: No space left on device"},
+      {{100, EIO, FileRole::kReversal, FileOp::kRead, "Ans.dat"}, "cannot read Ans.dat backwards: Input/output error"},
+      {{2, ENOENT, FileRole::kMemberLog, FileOp::kOpen, "A\nB\x1b[2J\x7f\x1f\x80\xCD"},
+       "cannot open member log A?B?[2J??\x80\xCD: No such file or directory"},
+  };
+  for (const WordsCase& c : cases) EXPECT_EQ(PlainWords(c.failure), c.line);
+}
+
+TEST(RuntimeErrorTest, MessageHasTheCodeInThreeDigitsAndALocation) {
+  const std::pair<int, const char*> codes[] = {{2, "002"}, {5, "005"}, {101, "101"}};
+  for (const auto& [code, digits] : codes) {
+    std::string message = RuntimeErrorMessage({code, 0, FileRole::kBulletin, FileOp::kCreate, "X"});
+    std::string head = std::string("Runtime error ") + digits + " at ";
+    ASSERT_EQ(message.size(), head.size() + 9 + 3) << message;
+    EXPECT_EQ(message.substr(0, head.size()), head);
+    EXPECT_EQ(message.substr(head.size(), 9), ErrorLocation({code, 0, FileRole::kBulletin, FileOp::kCreate, "X"}));
+    EXPECT_EQ(message.substr(message.size() - 3), ".\r\n");
+  }
+}
+
+// The location names the failing operation: each file and operation has
+// its own, four upper-case hexadecimal digits, a colon and four more.
+TEST(RuntimeErrorTest, EveryFileAndOperationHasItsOwnLocation) {
+  const FileRole roles[] = {FileRole::kConfig, FileRole::kMemberLog, FileRole::kWorkingFile,
+                            FileRole::kRegs,   FileRole::kBulletin,  FileRole::kReversal};
+  const FileOp ops[] = {FileOp::kOpen, FileOp::kCreate, FileOp::kRead, FileOp::kWrite, FileOp::kSeek, FileOp::kClose};
+  std::set<std::string> seen;
+  for (FileRole role : roles) {
+    for (FileOp op : ops) {
+      std::string location = ErrorLocation({2, ENOENT, role, op, "X"});
+      ASSERT_EQ(location.size(), 9u);
+      for (int i = 0; i < 9; ++i) {
+        char c = location[static_cast<std::size_t>(i)];
+        if (i == 4) {
+          EXPECT_EQ(c, ':') << location;
+        } else {
+          EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F')) << location;
+        }
+      }
+      EXPECT_TRUE(seen.insert(location).second) << location << " twice";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quilltop
