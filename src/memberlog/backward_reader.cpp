@@ -70,8 +70,11 @@ void BackwardReader::Prepare(std::uint16_t size) {
   }
   // A size that the position cannot hold would leave the reader at a
   // negative position that never reaches the start: refused as a move
-  // beyond what the position can be.
+  // beyond what the position can be. The reader stays short of its start,
+  // as after any failed move to the end, so the render stage reports it
+  // instead of showing empty rows.
   if (st.st_size > std::numeric_limits<std::int32_t>::max()) {
+    position_ = std::numeric_limits<std::int32_t>::max();
     Fail(static_cast<std::uint16_t>(DosErrorFromErrno(EOVERFLOW, FileOp::kSeek)), EOVERFLOW);
     return;
   }

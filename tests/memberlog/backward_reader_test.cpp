@@ -307,7 +307,9 @@ TEST_F(BackwardReaderTest, EveryFailureFreezesTheReader) {
 }
 
 // A file larger than the 32-bit position can hold is refused at once rather
-// than read from a negative position that never reaches the start.
+// than read from a negative position that never reaches the start; the
+// reader is left short of its start, so the failure is not taken for an
+// empty file.
 TEST_F(BackwardReaderTest, RefusesAFileBeyondTheReachOfItsPosition) {
   const std::string path = dir_ / "Big.dat";
   WriteFile(path, "");
@@ -316,7 +318,7 @@ TEST_F(BackwardReaderTest, RefusesAFileBeyondTheReachOfItsPosition) {
   reader.Open(path);
   reader.Prepare(1024);
   EXPECT_EQ(ReaderStatus, 100);
-  EXPECT_TRUE(reader.AtStart());
+  EXPECT_FALSE(reader.AtStart());
 }
 
 }  // namespace
