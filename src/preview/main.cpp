@@ -1,0 +1,222 @@
+// quilltop-preview: shows the sysop each bulletin as a caller will see it.
+//
+//   quilltop-preview [--format F] [--scale N] [-o DIR] [FILE...]
+//   quilltop-preview --terminal [--format F] FILE
+//
+// Without FILE it previews every bulletin that Quilltop.cfg in the current
+// directory selects and that exists.
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos_name.h"
+#include "platform/file_error.h"
+#include "preview/bulletin_targets.h"
+#include "preview/page_preview.h"
+#include "preview/terminal_text.h"
+#include "preview/wildcat_codes.h"
+
+namespace {
+
+using namespace quilltop::preview;
+
+constexpr int kStatusFailed = 1;
+constexpr int kStatusUsage = 2;
+constexpr int kMaxScale = 8;
+
+constexpr const char* kUsage =
+    "usage: quilltop-preview [--format ansi|ascii|rip|wildcat] [--scale N] [-o DIR] [FILE...]\n"
+    "       quilltop-preview --terminal [--format ansi|ascii|wildcat] FILE\n"
+    "Writes FILE.png for each bulletin (into DIR with -o); without FILE, every\n"
+    "bulletin that Quilltop.cfg in the current directory selects. --scale N\n"
+    "draws each pixel N x N (default 2). --terminal shows a text bulletin here.\n";
+
+struct Options {
+  std::optional<PageFormat> format;
+  int scale = 2;
+  std::string outDir;
+  bool terminal = false;
+  std::vector<std::string> files;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+// A value that follows its option, as "--scale 3" or "--scale=3".
+std::string OptionValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name) {
+  const std::string& arg = args[i];
+  if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) return arg.substr(name.size() + 1);
+  if (i + 1 >= args.size()) throw UsageError{name + " needs a value"};
+  return args[++i];
+}
+
+Options ParseArgs(const std::vector<std::string>& args) {
+  Options options;
+  bool onlyFiles = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto is = [&](const std::string& name) { return arg == name || arg.starts_with(name + "="); };
+    if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
+      options.files.push_back(arg);
+    } else if (arg == "--") {
+      onlyFiles = true;
+    } else if (arg == "--terminal") {
+      options.terminal = true;
+    } else if (is("--format")) {
+      const std::string name = OptionValue(args, i, "--format");
+      options.format = ParseFormatName(name);
+      if (!options.format) throw UsageError{"unknown format \"" + name + "\""};
+    } else if (is("--scale")) {
+      const std::string value = OptionValue(args, i, "--scale");
+      int scale = 0;
+      auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), scale);
+      if (error != std::errc() || end != value.data() + value.size() || scale < 1 || scale > kMaxScale) {
+        throw UsageError{"--scale takes a whole number from 1 to " + std::to_string(kMaxScale)};
+      }
+      options.scale = scale;
+    } else if (is("-o")) {
+      options.outDir = OptionValue(args, i, "-o");
+    } else {
+      throw UsageError{"unknown option " + arg};
+    }
+  }
+  if (options.terminal && options.files.size() != 1) throw UsageError{"--terminal shows one FILE"};
+  return options;
+}
+
+bool ReadWhole(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string PngPath(const std::string& file, const std::string& outDir) {
+  if (outDir.empty()) return file + ".png";
+  const std::size_t slash = file.rfind('/');
+  const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+  return outDir + (outDir.ends_with('/') ? "" : "/") + base + ".png";
+}
+
+int ShowInTerminal(const Options& options) {
+  const std::string& file = options.files.front();
+  std::string page;
+  if (!ReadWhole(file, page)) {
+    std::cerr << "quilltop-preview: cannot read " << file << ": " << std::strerror(errno) << "\n";
+    return kStatusFailed;
+  }
+  const PageFormat format = options.format.value_or(DetectFormat(page));
+  if (format == PageFormat::kRip) {
+    std::cerr << "quilltop-preview: " << file << " is a RIP scene, a picture: preview it as PNG\n";
+    return kStatusFailed;
+  }
+  if (format == PageFormat::kWildcat) page = WildcatToAnsi(page, ColourDialect::kAixterm);
+  std::cout << TerminalText(page) << std::flush;
+  return std::cout ? 0 : kStatusFailed;
+}
+
+struct Job {
+  std::string file;
+  std::optional<PageFormat> format;
+};
+
+// The bulletins of the board in the current directory that exist.
+std::optional<std::vector<Job>> BoardJobs() {
+  std::optional<quilltop::RunConfig> config;
+  try {
+    config = ReadBoardConfig();
+  } catch (const quilltop::FileError& error) {
+    std::cerr << "quilltop-preview: cannot read Quilltop.cfg: " << std::strerror(error.failure().sysErrno) << "\n";
+    return std::nullopt;
+  }
+  if (!config) {
+    std::cerr << "quilltop-preview: no FILE given and no Quilltop.cfg in the current directory\n" << kUsage;
+    return std::nullopt;
+  }
+  std::vector<Job> jobs;
+  for (const BulletinTarget& target : SelectedBulletins(*config)) {
+    const std::string path = quilltop::ResolveDosName(target.path);
+    if (IsFile(path)) {
+      jobs.push_back({path, target.format});
+    } else {
+      std::cerr << "quilltop-preview: " << target.path << " (" << FormatName(target.format)
+                << ") does not exist yet; run quilltop first\n";
+    }
+  }
+  return jobs;
+}
+
+int WritePictures(const Options& options) {
+  std::vector<Job> jobs;
+  if (options.files.empty()) {
+    auto board = BoardJobs();
+    if (!board) return kStatusFailed;
+    jobs = std::move(*board);
+  } else {
+    for (const std::string& file : options.files) jobs.push_back({file, options.format});
+  }
+
+  RipFontCache fonts;
+  bool toldFont = false;
+  int status = 0;
+  for (const Job& job : jobs) {
+    std::string page;
+    if (!ReadWhole(job.file, page)) {
+      std::cerr << "quilltop-preview: cannot read " << job.file << ": " << std::strerror(errno) << "\n";
+      status = kStatusFailed;
+      continue;
+    }
+    const PageFormat format = job.format.value_or(DetectFormat(page));
+    const std::string png = PngPath(job.file, options.outDir);
+    try {
+      Surface picture = RenderPage(page, format, options.scale, fonts);
+      WritePng(picture.get(), png);
+    } catch (const PreviewError& error) {
+      std::cerr << "quilltop-preview: " << job.file << ": " << error.what() << "\n";
+      status = kStatusFailed;
+      continue;
+    }
+    if (format == PageFormat::kRip && !fonts.HasScriptFont() && !toldFont) {
+      std::cerr << "quilltop-preview: no " << fonts.scriptFontPath()
+                << " (hershey-fonts-data): font 7 drawn with the 8 x 8 font\n";
+      toldFont = true;
+    }
+    std::cout << job.file << " (" << FormatName(format) << ") -> " << png << "\n";
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+  }
+  Options options;
+  try {
+    options = ParseArgs(args);
+  } catch (const UsageError& error) {
+    std::cerr << "quilltop-preview: " << error.message << "\n" << kUsage;
+    return kStatusUsage;
+  }
+  return options.terminal ? ShowInTerminal(options) : WritePictures(options);
+}

@@ -1,0 +1,57 @@
+#include "preview/png_surface.h"
+
+#include <cstring>
+
+namespace quilltop::preview {
+namespace {
+
+void Check(cairo_status_t status, const std::string& what) {
+  if (status != CAIRO_STATUS_SUCCESS) throw PreviewError(what + ": " + cairo_status_to_string(status));
+}
+
+struct PngReader {
+  std::string_view bytes;
+  std::size_t at = 0;
+};
+
+cairo_status_t ReadChunk(void* closure, unsigned char* data, unsigned int length) {
+  auto* reader = static_cast<PngReader*>(closure);
+  if (reader->bytes.size() - reader->at < length) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(data, reader->bytes.data() + reader->at, length);
+  reader->at += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+Surface NewSurface(int width, int height) {
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+  Check(cairo_surface_status(surface.get()), "cannot make a picture");
+  // A new image surface is all zero bits, which is black in RGB24.
+  return surface;
+}
+
+Surface ReadPng(std::string_view bytes) {
+  PngReader reader{bytes};
+  Surface surface(cairo_image_surface_create_from_png_stream(ReadChunk, &reader));
+  Check(cairo_surface_status(surface.get()), "cannot read the rendered page");
+  return surface;
+}
+
+void WritePng(cairo_surface_t* surface, const std::string& path) {
+  Check(cairo_surface_write_to_png(surface, path.c_str()), "cannot write " + path);
+}
+
+std::uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
+  if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) || y >= cairo_image_surface_get_height(surface)) {
+    throw std::out_of_range("pixel outside the picture");
+  }
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  std::uint32_t pixel;
+  std::memcpy(&pixel, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, sizeof pixel);
+  return pixel & 0xFFFFFF;
+}
+
+}  // namespace quilltop::preview

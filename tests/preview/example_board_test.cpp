@@ -1,0 +1,146 @@
+// The example board's four bulletins, as quilltop writes them, previewed.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "preview/page_format.h"
+#include "preview/page_preview.h"
+#include "preview/text_page.h"
+#include "support/program_run.h"
+
+namespace quilltop::preview {
+namespace {
+
+using quilltop::testing::FileExists;
+using quilltop::testing::ReadFile;
+using quilltop::testing::TempDir;
+using quilltop::testing::WriteFile;
+
+constexpr std::uint32_t kVgaBlue = 0x0000AA, kVgaYellow = 0xFFFF55, kVgaLightGrey = 0xAAAAAA;
+constexpr int kTextWidth = kTextColumns * kTextCellWidth, kTextHeight = kTextRows * kTextCellHeight;
+
+// A copy of the example board after a quilltop run.
+class ExampleBoard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"Quilltop.cfg", "members.log"}) {
+      WriteFile(board_ / name, ReadFile(std::string(QUILLTOP_EXAMPLE_BOARD) + "/" + name));
+    }
+    ASSERT_EQ(quilltop::testing::RunQuilltop(board_.path()).status, 0);
+  }
+
+  // Runs quilltop-preview in the board with the arguments; its exit status.
+  int Preview(const std::string& args) {
+    const std::string command = "cd '" + board_.path() + "' && '" QUILLTOP_PREVIEW_BINARY "' " + args +
+                                " >preview.out 2>preview.err";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  Surface Picture(const std::string& name) { return ReadPng(ReadFile(board_ / name)); }
+
+  TempDir board_;
+};
+
+bool Holds(cairo_surface_t* picture, int x0, int y0, int x1, int y1, std::uint32_t rgb) {
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (PixelAt(picture, x, y) == rgb) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(ExampleBoard, EachBulletinIsToldByItsContentAndDrawn) {
+  struct Case {
+    const char* file;
+    PageFormat format;
+  };
+  const Case cases[] = {
+      {"NEWMEM.ANS", PageFormat::kAnsi},
+      {"NEWMEM.ASC", PageFormat::kAscii},
+      {"NEWMEM.RIP", PageFormat::kRip},
+      {"NEWMEM.BBS", PageFormat::kWildcat},
+  };
+  RipFontCache fonts;
+  for (const Case& c : cases) {
+    const std::string page = ReadFile(board_ / c.file);
+    EXPECT_EQ(DetectFormat(page), c.format) << c.file;
+    Surface picture = RenderPage(page, c.format, 1, fonts);
+    cairo_surface_t* p = picture.get();
+    switch (c.format) {
+      case PageFormat::kAnsi:
+      case PageFormat::kWildcat:
+        // The blue box and its yellow heading (the first "P" in column 16 or 17).
+        EXPECT_EQ(PixelAt(p, 29 * kTextCellWidth, kTextCellHeight), kVgaBlue) << c.file;
+        EXPECT_TRUE(Holds(p, 15 * kTextCellWidth, 2 * kTextCellHeight, 17 * kTextCellWidth, 3 * kTextCellHeight,
+                          kVgaYellow))
+            << c.file;
+        break;
+      case PageFormat::kAscii:
+        // The box corner in column 4, nothing in column 3.
+        EXPECT_TRUE(Holds(p, 3 * kTextCellWidth, 0, 4 * kTextCellWidth, kTextCellHeight, kVgaLightGrey));
+        EXPECT_FALSE(Holds(p, 2 * kTextCellWidth, 0, 3 * kTextCellWidth, kTextCellHeight, kVgaLightGrey));
+        break;
+      case PageFormat::kRip:
+        // Light cyan names in cell 1 and cell 15, the grey title bar.
+        EXPECT_TRUE(Holds(p, 40, 96, 311, 113, kRipPalette[11]));
+        EXPECT_TRUE(Holds(p, 40, 264, 311, 281, kRipPalette[11]));
+        EXPECT_EQ(PixelAt(p, 42, 66), kRipPalette[7]);
+        break;
+    }
+  }
+}
+
+TEST_F(ExampleBoard, PreviewWithoutFilesWritesFourPictures) {
+  ASSERT_EQ(Preview(""), 0) << ReadFile(board_ / "preview.err");
+  struct Case {
+    const char* png;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"NEWMEM.ANS.png", 2 * kTextWidth, 2 * kTextHeight},
+      {"NEWMEM.ASC.png", 2 * kTextWidth, 2 * kTextHeight},
+      {"NEWMEM.RIP.png", 2 * kRipWidth, 2 * kRipHeight},
+      {"NEWMEM.BBS.png", 2 * kTextWidth, 2 * kTextHeight},
+  };
+  for (const Case& c : cases) {
+    Surface picture = Picture(c.png);
+    EXPECT_EQ(cairo_image_surface_get_width(picture.get()), c.width) << c.png;
+    EXPECT_EQ(cairo_image_surface_get_height(picture.get()), c.height) << c.png;
+  }
+}
+
+TEST_F(ExampleBoard, CommandLineChoices) {
+  std::filesystem::create_directory(board_ / "out");
+  EXPECT_EQ(Preview("--scale 1 -o out NEWMEM.RIP NEWMEM.ASC"), 0);
+  EXPECT_EQ(cairo_image_surface_get_width(Picture("out/NEWMEM.RIP.png").get()), kRipWidth);
+  EXPECT_EQ(cairo_image_surface_get_width(Picture("out/NEWMEM.ASC.png").get()), kTextWidth);
+  EXPECT_FALSE(FileExists(board_ / "NEWMEM.RIP.png"));
+
+  // Forced to plain text, the scene is drawn as its characters.
+  EXPECT_EQ(Preview("--format ascii --scale=1 NEWMEM.RIP"), 0);
+  EXPECT_EQ(cairo_image_surface_get_width(Picture("NEWMEM.RIP.png").get()), kTextWidth);
+
+  EXPECT_EQ(Preview("MISSING.ANS NEWMEM.ASC"), 1);
+  EXPECT_TRUE(FileExists(board_ / "NEWMEM.ASC.png"));
+  EXPECT_EQ(Preview("--terminal NEWMEM.RIP"), 1);
+  for (const char* wrong : {"--scale 0", "--scale 9", "--scale x", "--format bbs NEWMEM.ASC", "--bogus", "--scale",
+                            "--terminal", "--terminal NEWMEM.ASC NEWMEM.ANS"}) {
+    EXPECT_EQ(Preview(wrong), 2) << wrong;
+  }
+}
+
+TEST_F(ExampleBoard, TerminalShowsTheAsciiPageInUtf8) {
+  ASSERT_EQ(Preview("--terminal NEWMEM.ASC"), 0);
+  const std::string shown = ReadFile(board_ / "preview.out");
+  EXPECT_TRUE(shown.starts_with("   \u2554\u2550\u2550")) << shown.substr(0, 40);
+  EXPECT_NE(shown.find("Proudly Presents Our Newest Supporting Members"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quilltop::preview
