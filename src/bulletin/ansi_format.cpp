@@ -10,14 +10,6 @@
 namespace quilltop {
 namespace {
 
-std::string Repeat(std::string_view piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
-std::string Spaces(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
-
 // A working line holds no cursor positioning and no reset: it begins with
 // its own first rendition, and the row prefix puts it on the screen.
 void WorkingLine(ListingMode mode, const MemberRecord& a, const MemberRecord* b, std::string& out) {

@@ -11,14 +11,6 @@ namespace {
 
 constexpr char kBar = '|';
 
-std::string Repeat(std::string_view piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
-std::string Spaces(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
-
 void WorkingLine(ListingMode mode, const MemberRecord& a, const MemberRecord* b, std::string& out) {
   switch (mode) {
     case ListingMode::kDate:

@@ -13,4 +13,12 @@ std::string_view Keyword(ListingMode mode) {
 
 void RowTextAsRead(std::string_view line, std::string& out) { out.append(line); }
 
+std::string Repeat(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+std::string Spaces(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
+
 }  // namespace quilltop

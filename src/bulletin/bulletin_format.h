@@ -62,4 +62,9 @@ constexpr std::array<const BulletinFormat*, 4> kBulletinFormats = {&kAnsiFormat,
 // A row text as the Regs.dat line stands.
 void RowTextAsRead(std::string_view line, std::string& out);
 
+// Page literals are built visibly from the pieces they are made of: "═"
+// repeated 67 times, 36 spaces, a bar.
+std::string Repeat(std::string_view piece, int times);
+std::string Spaces(int count);
+
 }  // namespace quilltop

@@ -12,14 +12,6 @@ namespace {
 
 constexpr char kBar = '|';
 
-std::string Repeat(std::string_view piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
-std::string Spaces(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
-
 // Names in light red, the value after each name in light green (the date in
 // BOTH in light magenta), the column bar in white.
 void WorkingLine(ListingMode mode, const MemberRecord& a, const MemberRecord* b, std::string& out) {
