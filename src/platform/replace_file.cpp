@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -57,6 +58,31 @@ std::string FollowLinks(DirectoryCalls& calls, std::string path) {
   return {};
 }
 
+// Holds the ending signals back for a scope: a handler that ran between a
+// file's creation and the publishing of its name would leave the file
+// behind, and one that ran between a rename and the withdrawal of the name
+// would remove a name that is no longer ours.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kEndingSignals) sigaddset(&set, sig);
+    ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
+  }
+  // The errno of the call made under it stays for the caller to read.
+  ~EndingSignalsHeld() {
+    int err = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    errno = err;
+  }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 mode_t CurrentUmask() {
   mode_t mask = ::umask(0);
   ::umask(mask);
@@ -88,6 +114,7 @@ void ReplacingWriter::Discard() {
     tempFd_ = -1;
   }
   if (pending_) {
+    EndingSignalsHeld held;
     calls_.Unlink(gTemporaryName);
     gTemporaryPublished = 0;
     pending_ = false;
@@ -132,6 +159,7 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
 }
 
 int ReplacingWriter::CreateTemporary() {
+  EndingSignalsHeld held;
   int fd = calls_.MakeTemporary(gTemporaryName);
   if (fd >= 0) {
     pending_ = true;
@@ -141,6 +169,7 @@ int ReplacingWriter::CreateTemporary() {
 }
 
 int ReplacingWriter::RenameOverTarget() {
+  EndingSignalsHeld held;
   int result = calls_.Rename(gTemporaryName, target_.c_str());
   if (result == 0) {
     gTemporaryPublished = 0;

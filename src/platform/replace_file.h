@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <csignal>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -49,6 +50,11 @@ DirectoryCalls& RealDirectoryCalls();
 // before the process ends. The program writes one bulletin at a time, so
 // there is never more than one.
 const char* PendingTemporaryFile();
+
+// The signals whose handler removes the pending temporary file. They are
+// held back while the file comes into being, is renamed or is removed, so
+// that the name above is published exactly while the file exists.
+inline constexpr int kEndingSignals[] = {SIGTERM, SIGHUP};
 
 class ReplacingWriter {
  public:

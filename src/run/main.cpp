@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
+#include "platform/replace_file.h"
 #include "platform/terminal.h"
 #include "run/command_line.h"
 #include "run/plain_words.h"
@@ -41,6 +42,34 @@ void Complain(const std::string& why) {
 
 extern "C" void OnInterrupt(int) { quilltop::gBreakRequested = 1; }
 
+// The terminal that the ending handler gives its default rendition back,
+// -1 for none. Withdrawn before the terminal is closed, so the handler never
+// writes to a descriptor number that a file may have taken over.
+volatile std::sig_atomic_t gSignalTerminal = -1;
+
+// SIGTERM or SIGHUP, at any moment: the bulletin being written is left as
+// it was, the terminal's colours are reset, and the process ends by the
+// same signal, so that whoever started it sees why it ended. Only
+// async-signal-safe calls; it never returns.
+extern "C" void OnEndingSignal(int sig) {
+  if (const char* pending = quilltop::PendingTemporaryFile()) ::unlink(pending);
+  int terminal = gSignalTerminal;
+  if (terminal >= 0 && ::write(terminal, "\x1b[0m", 4) < 0) {
+    // Nothing more can be done for the screen.
+  }
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+  // Held while its handler runs, the raised signal is delivered, with its
+  // default action, as soon as it is let through.
+  ::raise(sig);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
+
 void InstallSignalHandlers() {
   // A closed standard output is a write failure like any other.
   std::signal(SIGPIPE, SIG_IGN);
@@ -49,6 +78,20 @@ void InstallSignalHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
+
+  // While one ending signal is handled, the others wait: the handler ends
+  // the process before they are let through.
+  struct sigaction ending {};
+  ending.sa_handler = OnEndingSignal;
+  sigemptyset(&ending.sa_mask);
+  sigaddset(&ending.sa_mask, SIGINT);
+  for (int sig : quilltop::kEndingSignals) sigaddset(&ending.sa_mask, sig);
+  for (int sig : quilltop::kEndingSignals) {
+    // A signal that the parent had ignored stays ignored (nohup).
+    struct sigaction inherited {};
+    if (sigaction(sig, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &ending, nullptr);
+  }
 }
 
 }  // namespace
@@ -72,21 +115,27 @@ int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   InstallSignalHandlers();
   std::unique_ptr<TerminalSink> terminal = TerminalSink::OpenControllingTerminal();
+  gSignalTerminal = terminal->fd();
+  auto closeTerminal = [&terminal] {
+    gSignalTerminal = -1;
+    terminal->Close();
+  };
   Console console(terminal.get());
   Screens screens(console);
   FileSystem& fs = RealFileSystem();
   BackwardReader reader(fs);
   try {
     RunSequence(fs, screens, reader);
+    gSignalTerminal = -1;  // the start-up colours are back
     return 0;
   } catch (const RunStop& stop) {
-    terminal->Close();
+    closeTerminal();
     Complain(stop.why);
     return stop.status;
   } catch (const FileError& error) {
     // The run-time error exit: the console is flushed and closed, the
     // message goes to standard output, the code is the status.
-    terminal->Close();
+    closeTerminal();
     const FileFailure& failure = error.failure();
     WriteFd(STDOUT_FILENO, RuntimeErrorMessage(failure));
     Complain(PlainWords(failure));
