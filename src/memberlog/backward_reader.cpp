@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "platform/dos_error.h"
@@ -13,10 +15,6 @@
 namespace quilltop {
 
 std::uint16_t ReaderStatus = 0;
-
-namespace {
-constexpr std::uint8_t kLf = 10;
-}
 
 BackwardReader::~BackwardReader() {
   // A reader frozen by a failure keeps its file and buffer for the rest of
@@ -97,50 +95,60 @@ void BackwardReader::Prepare(std::uint16_t size) {
   bytesLeft_ = 0;
 }
 
-std::uint8_t BackwardReader::PrevByte() {
-  if (bytesLeft_ == 0) {
-    if (position_ <= 0) return kLf;  // the start of the file ends a line, each time
-    std::int32_t count = bufferSize_;
-    position_ -= count;
-    if (position_ < 0) {
-      count += position_;
-      position_ = 0;
-    }
-    if (fs_.Seek(fd_, position_, SEEK_SET) < 0) {
-      Fail(static_cast<std::uint16_t>(DosErrorFromErrno(errno, FileOp::kSeek)), errno);
-      return kLf;
-    }
-    ssize_t got = 0;
-    while (got < count) {
-      ssize_t n = fs_.Read(fd_, buffer_ + got, static_cast<std::size_t>(count - got));
-      if (n < 0) {
-        Fail(static_cast<std::uint16_t>(DosErrorFromErrno(errno, FileOp::kRead)), errno);
-        return kLf;
-      }
-      if (n == 0) break;
-      got += n;
-    }
-    bytesRead_ = static_cast<std::uint16_t>(got);
-    // Every chunk loses its trailing Ctrl-Z bytes, not only the file's last.
-    while (bytesRead_ > 0 && buffer_[bytesRead_ - 1] == kCtrlZ) --bytesRead_;
-    bytesLeft_ = bytesRead_;
-    if (bytesLeft_ == 0) return kLf;
+bool BackwardReader::LoadChunk() {
+  if (position_ <= 0) return false;
+  std::int32_t count = bufferSize_;
+  position_ -= count;
+  if (position_ < 0) {
+    count += position_;
+    position_ = 0;
   }
-  --bytesLeft_;
-  return buffer_[bytesLeft_];
+  if (fs_.Seek(fd_, position_, SEEK_SET) < 0) {
+    Fail(static_cast<std::uint16_t>(DosErrorFromErrno(errno, FileOp::kSeek)), errno);
+    return false;
+  }
+  ssize_t got = 0;
+  while (got < count) {
+    ssize_t n = fs_.Read(fd_, buffer_ + got, static_cast<std::size_t>(count - got));
+    if (n < 0) {
+      Fail(static_cast<std::uint16_t>(DosErrorFromErrno(errno, FileOp::kRead)), errno);
+      return false;
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  bytesRead_ = static_cast<std::uint16_t>(got);
+  // Every chunk loses its trailing Ctrl-Z bytes, not only the file's last.
+  while (bytesRead_ > 0 && buffer_[bytesRead_ - 1] == kCtrlZ) --bytesRead_;
+  bytesLeft_ = bytesRead_;
+  return bytesLeft_ > 0;
 }
 
 void BackwardReader::ReadPrevLine(std::string& line) {
   line.clear();
   if (ReaderStatus != 0 || AtStart()) return;
-  // Gathered backwards from the end of the scratch area towards its front.
+  // The bytes before the reading point are taken back to the nearest LF,
+  // a buffer's worth at a time; the first 255 taken, nearest the reading
+  // point, are kept, gathered from the end of the scratch area towards its
+  // front.
   std::uint8_t scratch[kMaxLine];
   std::size_t stored = 0;
   while (true) {
-    std::uint8_t byte = PrevByte();
-    if (ReaderStatus != 0) return;
-    if (byte == kLf) break;
-    if (stored < kMaxLine) scratch[kMaxLine - 1 - stored++] = byte;
+    if (bytesLeft_ == 0 && !LoadChunk()) {
+      if (ReaderStatus != 0) return;
+      break;  // the start of the file, or a chunk of Ctrl-Z bytes: a line end
+    }
+    const std::uint8_t* end = buffer_ + bytesLeft_;
+    const std::uint8_t* from = end;
+    while (from != buffer_ && from[-1] != kLineFeed) --from;
+    std::size_t take = std::min(static_cast<std::size_t>(end - from), kMaxLine - stored);
+    std::memcpy(scratch + kMaxLine - stored - take, end - take, take);
+    stored += take;
+    if (from != buffer_) {
+      bytesLeft_ = static_cast<std::uint16_t>(from - buffer_ - 1);  // the LF is taken too
+      break;
+    }
+    bytesLeft_ = 0;
   }
   // A line of 255 bytes or more fills the area before its LF comes; its
   // earliest stored byte is left out too, so it comes back as its last 254.

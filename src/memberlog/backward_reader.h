@@ -22,6 +22,7 @@ class BackwardReader {
  public:
   static constexpr std::uint16_t kMinBufferSize = 128;
   static constexpr std::size_t kMaxLine = 255;
+  static constexpr std::uint8_t kLineFeed = 10;
 
   explicit BackwardReader(FileSystem& fs) : fs_(fs) {}
   ~BackwardReader();
@@ -52,7 +53,18 @@ class BackwardReader {
   std::uint16_t bytesLeft() const { return bytesLeft_; }
 
  private:
-  std::uint8_t PrevByte();
+  // The byte before the reading point, the reading point moved back past
+  // it; LF where LoadChunk has no byte to give. Inline, so that the byte at
+  // a time that the reader's rules speak of costs no call.
+  std::uint8_t PrevByte() {
+    if (bytesLeft_ == 0 && !LoadChunk()) return kLineFeed;
+    return buffer_[--bytesLeft_];
+  }
+  // Loads the chunk before `position` into the buffer. False when that gives
+  // no byte: at the start of the file (which acts as a line end, each time),
+  // for a chunk of nothing but Ctrl-Z bytes, or when the move or the read
+  // fails (then ReaderStatus says so).
+  bool LoadChunk();
   void Fail(std::uint16_t status, int err);
   void Release();
 
