@@ -1,0 +1,458 @@
+// The built program against what an unattended board meets: full disks,
+// missing and unwritable places, paths holding NUL bytes, member logs that no
+// person wrote, and SIGTERM or SIGHUP in the middle of a run. Whatever
+// happens, the run ends with a status that says what happened, and every
+// bulletin on disk is whole: the earlier page or a complete new one, never a
+// torn page and never a temporary file left behind.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/program_run.h"
+
+namespace quilltop {
+namespace {
+
+using namespace std::string_literals;
+using testing::ConfigText;
+using testing::ProgramOptions;
+using testing::ProgramResult;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+enum Fmt { kAnsi, kAscii, kRip, kWildcat };
+constexpr std::array<Fmt, 4> kAllFormats = {kAnsi, kAscii, kRip, kWildcat};
+const std::array<std::string, 4> kPageName = {"ANSI.TXT", "ASCII.TXT", "RIP.TXT", "WC.TXT"};
+const std::array<std::string, 4> kWorkingFile = {"Ans.dat", "Asc.dat", "Rip.dat", "Wc.dat"};
+
+// A complete page of each format: its number of CR LF lines (the ANSI page's
+// 28 items, the ASCII page's 22 lines, the RIP scene's 105, the WILDCAT
+// page's 23) and the one control byte its literals hold besides CR LF (the
+// ANSI escape, the RIP scene's form feed).
+constexpr std::array<std::size_t, 4> kPageLines = {28, 22, 105, 23};
+constexpr std::array<char, 4> kPageControl = {'\x1b', '\0', '\x0c', '\0'};
+const std::string kAnsiLastItem = "\x1b[0;40;37m";
+
+// One member log block of 13 lines: the date on line 2 and the name on line
+// 3 after 13 characters, the amount on line 11 after 15.
+std::string Block(const std::string& name, const std::string& date, const std::string& amount) {
+  return "Member #:    0001\r\nDate:        " + date + "\r\nName:        " + name +
+         "\r\nAddress:     1 Elm St\r\nCity:        Fresno\r\nState/Zip:   CA 93721\r\n"
+         "Phone:       (555) 123-6438\r\nHandle:      OLGA40\r\nMethod:      Cash\r\n"
+         "Level:       Supporter\r\nAmount Given:  " +
+         amount + "\r\nNotes:       none\r\n----------------------------------------\r\n";
+}
+
+const std::string kSmallLog =
+    Block("Olga Hart", "02/19/93", "$100.00") + Block("Doug Smith", "03/03/93", "$10.00") +
+    Block("Ann Lee", "04/01/93", "$25.00");
+
+std::string EarlierPage(Fmt f) { return "the earlier " + kPageName[f] + " page\r\n"; }
+
+// What a replacement leaves behind if it goes wrong: dot files, anywhere
+// below the board's directory.
+std::vector<std::string> TemporaryFiles(const std::string& dir) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (entry.path().filename().string()[0] == '.') found.push_back(entry.path().string());
+  }
+  return found;
+}
+
+// The complete page of its format, or what is wrong with it.
+::testing::AssertionResult IsCompletePage(Fmt f, const std::string& page) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < page.size()) {
+    std::size_t end = page.find("\r\n", start);
+    if (end == std::string::npos) return ::testing::AssertionFailure() << "no CR LF after byte " << start;
+    lines.push_back(page.substr(start, end - start));
+    start = end + 2;
+  }
+  if (lines.size() != kPageLines[f]) {
+    return ::testing::AssertionFailure() << lines.size() << " lines, not " << kPageLines[f];
+  }
+  for (const std::string& line : lines) {
+    for (char c : line) {
+      auto byte = static_cast<unsigned char>(c);
+      if ((byte < 32 || byte == 127) && c != kPageControl[f]) {
+        return ::testing::AssertionFailure() << "control byte " << int{byte} << " in \"" << line << "\"";
+      }
+    }
+  }
+  if (f == kAnsi && lines.back() != kAnsiLastItem) return ::testing::AssertionFailure() << "no rendition reset at the end";
+  return ::testing::AssertionSuccess();
+}
+
+// The unprivileged user that the faults of permissions are tried as when
+// the tests run as root, who would pass every permission check.
+struct Nobody {
+  uid_t uid = 65534;
+  gid_t gid = 65534;
+  Nobody() {
+    if (const passwd* pw = getpwnam("nobody")) {
+      uid = pw->pw_uid;
+      gid = pw->pw_gid;
+    }
+  }
+};
+
+// A board in a temporary directory: a member log of three members, the
+// earlier page of every format, and the configuration written from the
+// fields below, which a case may change first.
+class Board {
+ public:
+  Board() {
+    WriteFile(dir / "MEMBERS.LOG", kSmallLog);
+    for (Fmt f : kAllFormats) WriteFile(dir / kPageName[f], EarlierPage(f));
+  }
+
+  void WriteConfig() const {
+    WriteFile(dir / "Quilltop.cfg", ConfigText({logPath, "Y", paths[kAnsi], "Y", paths[kAscii], "Y", paths[kRip],
+                                                "Y", paths[kWildcat], "DATE"}));
+  }
+
+  // Everything below the board's directory given to `nobody`, modes kept,
+  // so that it may work there and meet only the refusals a case made.
+  void GiveToNobody(const Nobody& nobody) const {
+    ASSERT_EQ(lchown(dir.path().c_str(), nobody.uid, nobody.gid), 0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      ASSERT_EQ(lchown(entry.path().c_str(), nobody.uid, nobody.gid), 0) << entry.path();
+    }
+  }
+
+  std::string Page(Fmt f) const { return ReadFile(dir / kPageName[f]); }
+
+  TempDir dir;
+  std::string logPath = "MEMBERS.LOG";
+  std::array<std::string, 4> paths = kPageName;
+};
+
+// ---- faults that stop the run --------------------------------------------
+
+struct FaultCase {
+  const char* name;
+  std::function<void(Board&)> arrange;
+  bool unprivileged;  // run as an ordinary user, dropping root if need be
+  bool diskFull;      // files may grow to 512 bytes: the working files fit, no page does
+  int status;
+  std::vector<Fmt> untouched;  // pages that keep their earlier bytes
+};
+
+std::ostream& operator<<(std::ostream& os, const FaultCase& c) { return os << c.name; }
+
+class Fault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(Fault, EndsWithItsStatusAndLeavesTheEarlierPages) {
+  const FaultCase& c = GetParam();
+  Board board;
+  c.arrange(board);
+  board.WriteConfig();
+  Nobody nobody;
+  const bool drop = c.unprivileged && geteuid() == 0;
+  if (drop) board.GiveToNobody(nobody);
+
+  ProgramOptions options;
+  options.inChild = [&c, drop, nobody] {
+    if (c.diskFull) {
+      signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+      rlimit limit{512, 512};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(121);
+    }
+    if (drop && (setgroups(0, nullptr) != 0 || setgid(nobody.gid) != 0 || setuid(nobody.uid) != 0)) _exit(122);
+  };
+  ProgramResult result = testing::RunQuilltop(board.dir.path(), options);
+
+  EXPECT_EQ(result.status, c.status) << result.err;
+  if (c.status > 1) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%03d", c.status);
+    std::regex message("Runtime error "s + code + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
+    EXPECT_TRUE(std::regex_match(result.out, message)) << result.out;
+  } else {
+    EXPECT_EQ(result.out, "");  // a stop screen goes to the console alone
+  }
+  for (Fmt f : c.untouched) EXPECT_EQ(board.Page(f), EarlierPage(f)) << kPageName[f];
+  EXPECT_EQ(TemporaryFiles(board.dir.path()), std::vector<std::string>{});
+}
+
+void MakeDirectory(Board& board, const std::string& name, mode_t mode) {
+  ASSERT_EQ(mkdir((board.dir / name).c_str(), mode), 0);
+  ASSERT_EQ(chmod((board.dir / name).c_str(), mode), 0);  // whatever the umask
+}
+
+void Nothing(Board&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Fault,
+    ::testing::Values(
+        FaultCase{"DiskFull", Nothing, false, true, 101, {kAnsi, kAscii, kRip, kWildcat}},
+        FaultCase{"PageOnAFullDevice", [](Board& b) { b.paths[kAnsi] = "/DEV/FULL"; }, false, false, 101,
+                  {kAnsi, kAscii, kRip, kWildcat}},
+        FaultCase{"PageInAMissingDirectory", [](Board& b) { b.paths[kAscii] = "NOSUCH/ASCII.TXT"; }, false, false,
+                  3, {kAscii, kRip, kWildcat}},
+        FaultCase{"PagePathNamesADirectory",
+                  [](Board& b) {
+                    MakeDirectory(b, "PAGES", 0755);
+                    b.paths[kAscii] = "PAGES";
+                  },
+                  false, false, 5, {kAscii, kRip, kWildcat}},
+        FaultCase{"UnreadableLog", [](Board& b) { ASSERT_EQ(chmod((b.dir / "MEMBERS.LOG").c_str(), 0), 0); },
+                  true, false, 1, {kAnsi, kAscii, kRip, kWildcat}},
+        FaultCase{"UnwritablePage", [](Board& b) { ASSERT_EQ(chmod((b.dir / "ASCII.TXT").c_str(), 0444), 0); },
+                  true, false, 5, {kAscii, kRip, kWildcat}},
+        FaultCase{"PageInAnUnwritableDirectory",
+                  [](Board& b) {
+                    MakeDirectory(b, "PAGES", 0555);
+                    b.paths[kAscii] = "PAGES/ASCII.TXT";
+                  },
+                  true, false, 5, {kAscii, kRip, kWildcat}},
+        // Cut short at the NUL, these paths would name the board's own log
+        // and page, which must not be read or replaced.
+        FaultCase{"NulInTheLogPath", [](Board& b) { b.logPath = "MEMBERS.LOG\0"s; }, false, false, 1,
+                  {kAnsi, kAscii, kRip, kWildcat}},
+        FaultCase{"NulInThePagePath", [](Board& b) { b.paths[kAscii] = "ASCII.TXT\0.NEW"s; }, false, false, 3,
+                  {kAscii, kRip, kWildcat}},
+        FaultCase{"NulInADirectoryName", [](Board& b) { b.paths[kAscii] = "\0/ASCII.TXT"s; }, false, false, 3,
+                  {kAscii, kRip, kWildcat}}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// ---- member logs that no person wrote --------------------------------------
+
+std::string RandomBytes(std::size_t size) {
+  std::mt19937 random(20240601);
+  std::string bytes;
+  bytes.reserve(size);
+  while (bytes.size() < size) {
+    char c = static_cast<char>(random() & 0xFF);
+    if (c != '\x1a') bytes += c;  // Ctrl-Z would end the log at once
+  }
+  return bytes;
+}
+
+struct OddLogCase {
+  const char* name;
+  std::function<std::string()> log;
+};
+
+std::ostream& operator<<(std::ostream& os, const OddLogCase& c) { return os << c.name; }
+
+class OddLog : public ::testing::TestWithParam<OddLogCase> {};
+
+TEST_P(OddLog, GivesPagesOfTheirFixedShape) {
+  Board board;
+  WriteFile(board.dir / "MEMBERS.LOG", GetParam().log());
+  board.WriteConfig();
+  ProgramResult result = testing::RunQuilltop(board.dir.path());
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  for (Fmt f : kAllFormats) EXPECT_TRUE(IsCompletePage(f, board.Page(f))) << kPageName[f];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OddLog,
+    ::testing::Values(OddLogCase{"RandomBytes", [] { return RandomBytes(1 << 20); }},
+                      OddLogCase{"OneLineOfTenMegabytes", [] { return std::string(10'000'000, 'x'); }},
+                      OddLogCase{"HundredThousandEmptyLines",
+                                 [] {
+                                   std::string log;
+                                   for (int i = 0; i < 100'000; ++i) log += "\r\n";
+                                   return log;
+                                 }}),
+    [](const ::testing::TestParamInfo<OddLogCase>& info) { return std::string(info.param.name); });
+
+// ---- SIGTERM and SIGHUP ----------------------------------------------------
+
+// The program started in a directory, on a pseudo-terminal of its own or
+// with none, its standard streams on /dev/null.
+class StartedRun {
+ public:
+  StartedRun(const std::string& dir, bool onTerminal, bool hangupIgnored) {
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    pid_ = onTerminal ? forkpty(&master_, nullptr, nullptr, &size) : fork();
+    if (pid_ < 0) throw std::runtime_error("fork");
+    if (pid_ == 0) {
+      if (!onTerminal) setsid();
+      int null = open("/dev/null", O_RDWR);
+      for (int fd : {0, 1, 2}) dup2(null, fd);
+      if (chdir(dir.c_str()) != 0) _exit(120);
+      if (hangupIgnored) signal(SIGHUP, SIG_IGN);
+      alarm(60);  // a run that hangs ends by SIGALRM and fails the test
+      std::string binary = testing::QuilltopBinary();
+      char* argv[] = {binary.data(), nullptr};
+      execv(binary.c_str(), argv);
+      _exit(127);
+    }
+    if (master_ >= 0) fcntl(master_, F_SETFL, O_NONBLOCK);
+  }
+
+  ~StartedRun() {
+    if (!reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+
+  // Waits a moment for what the program shows, keeping the terminal drained.
+  void Pause() {
+    pollfd fd{master_, POLLIN, 0};
+    poll(&fd, master_ >= 0 ? 1 : 0, 1);
+    Drain();
+  }
+
+  bool Exited() {
+    if (reaped_) return true;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      reaped_ = true;
+      status_ = status;
+    }
+    return reaped_;
+  }
+
+  void Signal(int sig) { kill(pid_, sig); }
+
+  // The wait status, with all the terminal was sent.
+  int Wait() {
+    while (!Exited()) Pause();
+    if (master_ >= 0) {
+      fcntl(master_, F_SETFL, 0);
+      Drain();
+    }
+    return status_;
+  }
+
+  const std::string& terminalBytes() const { return sent_; }
+
+ private:
+  void Drain() {
+    char buf[65536];
+    ssize_t n;
+    while (master_ >= 0 && (n = read(master_, buf, sizeof buf)) > 0) sent_.append(buf, static_cast<std::size_t>(n));
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  bool reaped_ = false;
+  int status_ = 0;
+  std::string sent_;
+};
+
+// How the run is caught while a page's temporary file exists.
+enum class Moment {
+  // Asc.dat is a FIFO held open for reading: the ASCII collect stage writes
+  // into it, and the render stage, its temporary page made, waits in the
+  // open of the reversal for a writer that never comes.
+  kAsciiPageWaiting,
+  // A member log of some 20 MB: the signal comes when the first temporary
+  // page appears, with most of the run still to do.
+  kLargeLog,
+};
+
+struct SignalCase {
+  const char* name;
+  int sig;
+  Moment moment;
+  bool onTerminal;
+  bool hangupIgnored;  // by the parent, as nohup does: the run goes on
+};
+
+std::ostream& operator<<(std::ostream& os, const SignalCase& c) { return os << c.name; }
+
+class EndingSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(EndingSignal, LeavesEveryPageWholeAndEndsByTheSignal) {
+  const SignalCase& c = GetParam();
+  Board board;
+  int fifo = -1;
+  if (c.moment == Moment::kAsciiPageWaiting) {
+    ASSERT_EQ(mkfifo((board.dir / "Asc.dat").c_str(), 0644), 0);
+    fifo = open((board.dir / "Asc.dat").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fifo, 0);
+  } else {
+    std::string block = Block(std::string(200, 'N'), std::string(200, 'D'), "$1.00");
+    std::string log;
+    while (log.size() < 20'000'000) log += block;
+    WriteFile(board.dir / "MEMBERS.LOG", log);
+  }
+  board.WriteConfig();
+
+  // The ASCII page's temporary file, or the first of any page.
+  const std::string awaited = c.moment == Moment::kAsciiPageWaiting ? board.dir / ".ASCII.TXT." : board.dir / ".";
+  auto pending = [&] {
+    for (const std::string& name : TemporaryFiles(board.dir.path())) {
+      if (name.compare(0, awaited.size(), awaited) == 0) return true;
+    }
+    return false;
+  };
+  StartedRun run(board.dir.path(), c.onTerminal, c.hangupIgnored);
+  while (!pending() && !run.Exited()) run.Pause();
+  ASSERT_FALSE(run.Exited()) << "the run ended before any temporary page appeared";
+  run.Signal(c.sig);
+  int status = run.Wait();
+  if (fifo >= 0) close(fifo);
+
+  if (c.hangupIgnored) {
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (Fmt f : kAllFormats) EXPECT_TRUE(IsCompletePage(f, board.Page(f))) << kPageName[f];
+  } else {
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), c.sig);
+    for (Fmt f : kAllFormats) {
+      std::string page = board.Page(f);
+      if (page != EarlierPage(f)) {
+        EXPECT_TRUE(IsCompletePage(f, page)) << kPageName[f];
+      }
+    }
+  }
+  if (c.moment == Moment::kAsciiPageWaiting) {
+    EXPECT_TRUE(IsCompletePage(kAnsi, board.Page(kAnsi)));  // done before the signal
+    for (Fmt f : {kAscii, kRip, kWildcat}) EXPECT_EQ(board.Page(f), EarlierPage(f)) << kPageName[f];
+  }
+  EXPECT_EQ(TemporaryFiles(board.dir.path()), std::vector<std::string>{});
+  if (c.onTerminal) {
+    const std::string& sent = run.terminalBytes();
+    EXPECT_EQ(sent.substr(sent.size() - std::min<std::size_t>(sent.size(), 4)), "\x1b[0m");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndingSignal,
+    ::testing::Values(SignalCase{"TermWhileAPageWaits", SIGTERM, Moment::kAsciiPageWaiting, false, false},
+                      SignalCase{"HupWhileAPageWaits", SIGHUP, Moment::kAsciiPageWaiting, false, false},
+                      SignalCase{"TermOnATerminal", SIGTERM, Moment::kAsciiPageWaiting, true, false},
+                      SignalCase{"TermOnALargeLog", SIGTERM, Moment::kLargeLog, false, false},
+                      SignalCase{"HupOnALargeLog", SIGHUP, Moment::kLargeLog, false, false},
+                      SignalCase{"HupIgnoredByTheParent", SIGHUP, Moment::kLargeLog, false, true}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quilltop
