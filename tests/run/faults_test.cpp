@@ -77,10 +77,14 @@ std::string EarlierPage(Fmt f) { return "the earlier " + kPageName[f] + " page\r
 
 // What a replacement leaves behind if it goes wrong: dot files, anywhere
 // below the board's directory.
+// A file that goes while it is listed ends the listing without an error: the
+// run may be removing one at that moment, and the next look sees the rest.
 std::vector<std::string> TemporaryFiles(const std::string& dir) {
   std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-    if (entry.path().filename().string()[0] == '.') found.push_back(entry.path().string());
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->path().filename().string()[0] == '.') found.push_back(it->path().string());
   }
   return found;
 }
