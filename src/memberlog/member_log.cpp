@@ -1,18 +1,14 @@
 #include "memberlog/member_log.h"
 
+#include <algorithm>
+
 namespace quilltop {
 namespace {
 
 constexpr std::size_t kLineChars = 255;
 
-// The line without its first `label` characters.
-void TakeAfterLabel(const std::string& line, std::size_t label, std::string& field) {
-  if (line.size() <= label) {
-    field.clear();
-  } else {
-    field.assign(line, label, std::string::npos);
-  }
-}
+// The field is the line without its first `label` characters.
+void DropLabel(std::string& field, std::size_t label) { field.erase(0, std::min(label, field.size())); }
 
 }  // namespace
 
@@ -26,13 +22,25 @@ bool MemberLog::AtEndSkippingBlanks() {
 }
 
 void MemberLog::ReadMemberRecord(MemberRecord& record) {
+  // Lines 2, 3 and 11 are read straight into their fields; the others are
+  // only passed over.
   for (int lineNo = 1; lineNo <= 13; ++lineNo) {
-    reader_.ReadLine(line_, kLineChars);
     switch (lineNo) {
-      case 2: TakeAfterLabel(line_, 13, record.date); break;
-      case 3: TakeAfterLabel(line_, 13, record.name); break;
-      case 11: TakeAfterLabel(line_, 15, record.amount); break;
-      default: break;
+      case 2:
+        reader_.ReadLine(record.date, kLineChars);
+        DropLabel(record.date, 13);
+        break;
+      case 3:
+        reader_.ReadLine(record.name, kLineChars);
+        DropLabel(record.name, 13);
+        break;
+      case 11:
+        reader_.ReadLine(record.amount, kLineChars);
+        DropLabel(record.amount, 15);
+        break;
+      default:
+        reader_.SkipLine();
+        break;
     }
   }
 }

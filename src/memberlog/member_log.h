@@ -45,7 +45,6 @@ class MemberLog {
 
  private:
   TextReader reader_;
-  std::string line_;
 };
 
 }  // namespace quilltop

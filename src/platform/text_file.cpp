@@ -30,15 +30,6 @@ int OpenErrorCode(const std::string& path, int err, FileOp op) {
   return DosErrorFromErrno(err, op);
 }
 
-// The first CR or Ctrl-Z in [p, p + n), or p + n.
-const char* FindLineStop(const char* p, std::size_t n) {
-  const char* cr = static_cast<const char*>(std::memchr(p, '\r', n));
-  std::size_t scan = cr ? static_cast<std::size_t>(cr - p) : n;
-  const char* z = static_cast<const char*>(std::memchr(p, kCtrlZ, scan));
-  if (z) return z;
-  return cr ? cr : p + n;
-}
-
 }  // namespace
 
 int OpenForReading(FileSystem& fs, const std::string& name, OpenResult& result) {
@@ -109,7 +100,7 @@ void TextReader::Attach(int fd, const std::string& path, bool owns) {
   fd_ = fd;
   ownsFd_ = owns;
   path_ = path;
-  begin_ = end_ = 0;
+  begin_ = end_ = ctrlZ_ = 0;
   eof_ = false;
 }
 
@@ -123,8 +114,14 @@ bool TextReader::Fill() {
   if (n < 0) Fail(FileOp::kRead, errno);
   begin_ = 0;
   end_ = static_cast<std::size_t>(n);
+  ctrlZ_ = FindCtrlZ(0);
   if (n == 0) eof_ = true;
   return n > 0;
+}
+
+std::size_t TextReader::FindCtrlZ(std::size_t from) const {
+  const void* z = std::memchr(buffer_.get() + from, kCtrlZ, end_ - from);
+  return z ? static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.get()) : end_;
 }
 
 int TextReader::Peek() {
@@ -138,30 +135,40 @@ bool TextReader::AtEnd() {
 }
 
 void TextReader::Skip() {
-  if (Peek() >= 0) ++begin_;
+  if (Peek() < 0) return;
+  // Only a Ctrl-Z itself is ever skipped past the one found.
+  if (begin_++ == ctrlZ_) ctrlZ_ = FindCtrlZ(begin_);
 }
 
 void TextReader::ReadLine(std::string& line, std::size_t maxChars) {
   line.clear();
-  // Take the line's characters, as many as the value holds.
+  // Take the line's characters, as many as the value holds, up to its CR
+  // or a Ctrl-Z.
   while (line.size() < maxChars) {
     if (begin_ == end_ && !Fill()) return;
     const char* p = buffer_.get() + begin_;
-    std::size_t room = std::min(end_ - begin_, maxChars - line.size());
-    const char* stop = FindLineStop(p, room);
-    line.append(p, static_cast<std::size_t>(stop - p));
-    begin_ += static_cast<std::size_t>(stop - p);
-    if (stop < p + room) break;  // at the CR or the Ctrl-Z
+    std::size_t room = std::min(ctrlZ_ - begin_, maxChars - line.size());
+    const void* cr = std::memchr(p, '\r', room);
+    std::size_t taken = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - p) : room;
+    line.append(p, taken);
+    begin_ += taken;
+    if (cr != nullptr || (begin_ == ctrlZ_ && ctrlZ_ < end_)) break;  // at the CR or the Ctrl-Z
   }
-  // Skip the rest of the line and its line end; a Ctrl-Z stays where it is.
+  SkipLine();
+}
+
+void TextReader::SkipLine() {
+  // A Ctrl-Z stays where it is.
   while (true) {
     if (begin_ == end_ && !Fill()) return;
     const char* p = buffer_.get() + begin_;
-    const char* stop = FindLineStop(p, end_ - begin_);
-    begin_ += static_cast<std::size_t>(stop - p);
-    if (begin_ == end_) continue;
-    if (*stop == kCtrlZ) return;
-    ++begin_;  // the CR
+    const void* cr = std::memchr(p, '\r', ctrlZ_ - begin_);
+    if (cr == nullptr) {
+      begin_ = ctrlZ_;
+      if (ctrlZ_ < end_) return;  // at the Ctrl-Z
+      continue;
+    }
+    begin_ = static_cast<std::size_t>(static_cast<const char*>(cr) - buffer_.get()) + 1;
     if (begin_ == end_ && !Fill()) return;
     if (buffer_[begin_] == '\n') ++begin_;
     return;

@@ -58,12 +58,17 @@ class TextReader {
   // Takes at most `maxChars` characters of the next line into `line`, then
   // skips the rest of the line and its line end. At the end: an empty line.
   void ReadLine(std::string& line, std::size_t maxChars);
+  // Skips the next line and its line end, as ReadLine does with what it
+  // does not take.
+  void SkipLine();
 
   void Close();
   const std::string& path() const { return path_; }
 
  private:
   bool Fill();  // false at the end of the file
+  // Where the next Ctrl-Z at or after `from` stands in the buffer, or end_.
+  std::size_t FindCtrlZ(std::size_t from) const;
   [[noreturn]] void Fail(FileOp op, int err);
 
   FileSystem& fs_;
@@ -72,6 +77,9 @@ class TextReader {
   std::size_t capacity_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  // The first Ctrl-Z at or after begin_, or end_: found once per block, so
+  // that a line is found with one scan for its CR, which stops there.
+  std::size_t ctrlZ_ = 0;
   int fd_ = -1;
   bool ownsFd_ = false;
   bool eof_ = false;  // a read gave no bytes: no more system calls after it
