@@ -73,11 +73,18 @@ extern "C" void OnEndingSignal(int sig) {
 void InstallSignalHandlers() {
   // A closed standard output is a write failure like any other.
   std::signal(SIGPIPE, SIG_IGN);
+  // A signal that the parent had ignored stays ignored (nohup, a job
+  // started in the background): the board wants the run to complete.
+  auto ignoredByParent = [](int sig) {
+    struct sigaction inherited {};
+    return sigaction(sig, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN;
+  };
+
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
+  if (!ignoredByParent(SIGINT)) sigaction(SIGINT, &action, nullptr);
 
   // While one ending signal is handled, the others wait: the handler ends
   // the process before they are let through.
@@ -87,10 +94,7 @@ void InstallSignalHandlers() {
   sigaddset(&ending.sa_mask, SIGINT);
   for (int sig : quilltop::kEndingSignals) sigaddset(&ending.sa_mask, sig);
   for (int sig : quilltop::kEndingSignals) {
-    // A signal that the parent had ignored stays ignored (nohup).
-    struct sigaction inherited {};
-    if (sigaction(sig, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
-    sigaction(sig, &ending, nullptr);
+    if (!ignoredByParent(sig)) sigaction(sig, &ending, nullptr);
   }
 }
 

@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
 // with none, its standard streams on /dev/null.
 class StartedRun {
  public:
-  StartedRun(const std::string& dir, bool onTerminal, bool hangupIgnored) {
+  StartedRun(const std::string& dir, bool onTerminal, int ignoredSignal) {
     winsize size{};
     size.ws_col = 80;
     size.ws_row = 25;
@@ -307,7 +307,7 @@ class StartedRun {
       int null = open("/dev/null", O_RDWR);
       for (int fd : {0, 1, 2}) dup2(null, fd);
       if (chdir(dir.c_str()) != 0) _exit(120);
-      if (hangupIgnored) signal(SIGHUP, SIG_IGN);
+      if (ignoredSignal != 0) signal(ignoredSignal, SIG_IGN);
       alarm(60);  // a run that hangs ends by SIGALRM and fails the test
       std::string binary = testing::QuilltopBinary();
       char* argv[] = {binary.data(), nullptr};
@@ -386,7 +386,7 @@ struct SignalCase {
   int sig;
   Moment moment;
   bool onTerminal;
-  bool hangupIgnored;  // by the parent, as nohup does: the run goes on
+  bool ignoredByParent;  // as nohup or a background job does: the run goes on
 };
 
 std::ostream& operator<<(std::ostream& os, const SignalCase& c) { return os << c.name; }
@@ -417,14 +417,14 @@ TEST_P(EndingSignal, LeavesEveryPageWholeAndEndsByTheSignal) {
     }
     return false;
   };
-  StartedRun run(board.dir.path(), c.onTerminal, c.hangupIgnored);
+  StartedRun run(board.dir.path(), c.onTerminal, c.ignoredByParent ? c.sig : 0);
   while (!pending() && !run.Exited()) run.Pause();
   ASSERT_FALSE(run.Exited()) << "the run ended before any temporary page appeared";
   run.Signal(c.sig);
   int status = run.Wait();
   if (fifo >= 0) close(fifo);
 
-  if (c.hangupIgnored) {
+  if (c.ignoredByParent) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     for (Fmt f : kAllFormats) EXPECT_TRUE(IsCompletePage(f, board.Page(f))) << kPageName[f];
   } else {
@@ -455,7 +455,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"TermOnATerminal", SIGTERM, Moment::kAsciiPageWaiting, true, false},
                       SignalCase{"TermOnALargeLog", SIGTERM, Moment::kLargeLog, false, false},
                       SignalCase{"HupOnALargeLog", SIGHUP, Moment::kLargeLog, false, false},
-                      SignalCase{"HupIgnoredByTheParent", SIGHUP, Moment::kLargeLog, false, true}),
+                      SignalCase{"HupIgnoredByTheParent", SIGHUP, Moment::kLargeLog, false, true},
+                      SignalCase{"IntIgnoredByTheParent", SIGINT, Moment::kLargeLog, false, true}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
