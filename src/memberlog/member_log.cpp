@@ -24,25 +24,15 @@ bool MemberLog::AtEndSkippingBlanks() {
 void MemberLog::ReadMemberRecord(MemberRecord& record) {
   // Lines 2, 3 and 11 are read straight into their fields; the others are
   // only passed over.
-  for (int lineNo = 1; lineNo <= 13; ++lineNo) {
-    switch (lineNo) {
-      case 2:
-        reader_.ReadLine(record.date, kLineChars);
-        DropLabel(record.date, 13);
-        break;
-      case 3:
-        reader_.ReadLine(record.name, kLineChars);
-        DropLabel(record.name, 13);
-        break;
-      case 11:
-        reader_.ReadLine(record.amount, kLineChars);
-        DropLabel(record.amount, 15);
-        break;
-      default:
-        reader_.SkipLine();
-        break;
-    }
-  }
+  reader_.SkipLines(1);
+  reader_.ReadLine(record.date, kLineChars);
+  DropLabel(record.date, 13);
+  reader_.ReadLine(record.name, kLineChars);
+  DropLabel(record.name, 13);
+  reader_.SkipLines(7);  // lines 4 to 10
+  reader_.ReadLine(record.amount, kLineChars);
+  DropLabel(record.amount, 15);
+  reader_.SkipLines(2);  // lines 12 and 13
 }
 
 }  // namespace quilltop

@@ -154,12 +154,12 @@ void TextReader::ReadLine(std::string& line, std::size_t maxChars) {
     begin_ += taken;
     if (cr != nullptr || (begin_ == ctrlZ_ && ctrlZ_ < end_)) break;  // at the CR or the Ctrl-Z
   }
-  SkipLine();
+  SkipLines(1);
 }
 
-void TextReader::SkipLine() {
+void TextReader::SkipLines(std::size_t count) {
   // A Ctrl-Z stays where it is.
-  while (true) {
+  while (count > 0) {
     if (begin_ == end_ && !Fill()) return;
     const char* p = buffer_.get() + begin_;
     const void* cr = std::memchr(p, '\r', ctrlZ_ - begin_);
@@ -169,9 +169,9 @@ void TextReader::SkipLine() {
       continue;
     }
     begin_ = static_cast<std::size_t>(static_cast<const char*>(cr) - buffer_.get()) + 1;
+    --count;
     if (begin_ == end_ && !Fill()) return;
     if (buffer_[begin_] == '\n') ++begin_;
-    return;
   }
 }
 

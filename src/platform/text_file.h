@@ -58,9 +58,9 @@ class TextReader {
   // Takes at most `maxChars` characters of the next line into `line`, then
   // skips the rest of the line and its line end. At the end: an empty line.
   void ReadLine(std::string& line, std::size_t maxChars);
-  // Skips the next line and its line end, as ReadLine does with what it
-  // does not take.
-  void SkipLine();
+  // Skips the next `count` lines and their line ends, as ReadLine does with
+  // what it does not take.
+  void SkipLines(std::size_t count = 1);
 
   void Close();
   const std::string& path() const { return path_; }
