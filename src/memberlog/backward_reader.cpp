@@ -4,7 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -15,6 +20,26 @@
 namespace quilltop {
 
 std::uint16_t ReaderStatus = 0;
+
+namespace {
+
+// Just behind the last LF in [begin, end), or `begin` when there is none.
+// Sixteen bytes at a time where the processor has SSE2 (every x86-64): a
+// working line is some dozens of bytes.
+const std::uint8_t* AfterLastLf(const std::uint8_t* begin, const std::uint8_t* end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8(static_cast<char>(BackwardReader::kLineFeed));
+  for (; end - begin >= 16; end -= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+    auto hits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+    if (hits != 0) return end - 16 + (32 - std::countl_zero(hits));
+  }
+#endif
+  while (end != begin && end[-1] != BackwardReader::kLineFeed) --end;
+  return end;
+}
+
+}  // namespace
 
 BackwardReader::~BackwardReader() {
   // A reader frozen by a failure keeps its file and buffer for the rest of
@@ -139,8 +164,7 @@ void BackwardReader::ReadPrevLine(std::string& line) {
       break;  // the start of the file, or a chunk of Ctrl-Z bytes: a line end
     }
     const std::uint8_t* end = buffer_ + bytesLeft_;
-    const std::uint8_t* from = end;
-    while (from != buffer_ && from[-1] != kLineFeed) --from;
+    const std::uint8_t* from = AfterLastLf(buffer_, end);
     std::size_t take = std::min(static_cast<std::size_t>(end - from), kMaxLine - stored);
     std::memcpy(scratch + kMaxLine - stored - take, end - take, take);
     stored += take;
