@@ -1,6 +1,7 @@
 #include "memberlog/member_log.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace quilltop {
 namespace {
@@ -9,6 +10,17 @@ constexpr std::size_t kLineChars = 255;
 
 // The field is the line without its first `label` characters.
 void DropLabel(std::string& field, std::size_t label) { field.erase(0, std::min(label, field.size())); }
+
+// The same from a whole line, of which a value keeps its first 255
+// characters.
+void TakeAfterLabel(std::string_view line, std::size_t label, std::string& field) {
+  line = line.substr(0, std::min(line.size(), kLineChars));
+  if (line.size() <= label) {
+    field.clear();
+  } else {
+    field.assign(line.substr(label));
+  }
+}
 
 }  // namespace
 
@@ -22,8 +34,16 @@ bool MemberLog::AtEndSkippingBlanks() {
 }
 
 void MemberLog::ReadMemberRecord(MemberRecord& record) {
-  // Lines 2, 3 and 11 are read straight into their fields; the others are
-  // only passed over.
+  // Nearly every block stands whole in the reader's buffer: its lines are
+  // found there in one go. Otherwise lines 2, 3 and 11 are read straight
+  // into their fields and the others only passed over.
+  std::string_view lines[13];
+  if (reader_.TakeWholeLines(13, lines)) {
+    TakeAfterLabel(lines[1], 13, record.date);
+    TakeAfterLabel(lines[2], 13, record.name);
+    TakeAfterLabel(lines[10], 15, record.amount);
+    return;
+  }
   reader_.SkipLines(1);
   reader_.ReadLine(record.date, kLineChars);
   DropLabel(record.date, 13);

@@ -4,7 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -28,6 +33,21 @@ int OpenErrorCode(const std::string& path, int err, FileOp op) {
     return kDosFileNotFound;
   }
   return DosErrorFromErrno(err, op);
+}
+
+// The first CR in [p, p + size), or nullptr. Lines run a few dozen bytes:
+// the scan is inline, sixteen bytes at a time where the processor has SSE2
+// (every x86-64), rather than a library call per line.
+const char* FindCr(const char* p, std::size_t size) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; size >= 16; p += 16, size -= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+    if (hits != 0) return p + std::countr_zero(hits);
+  }
+#endif
+  return static_cast<const char*>(std::memchr(p, '\r', size));
 }
 
 }  // namespace
@@ -148,8 +168,8 @@ void TextReader::ReadLine(std::string& line, std::size_t maxChars) {
     if (begin_ == end_ && !Fill()) return;
     const char* p = buffer_.get() + begin_;
     std::size_t room = std::min(ctrlZ_ - begin_, maxChars - line.size());
-    const void* cr = std::memchr(p, '\r', room);
-    std::size_t taken = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - p) : room;
+    const char* cr = FindCr(p, room);
+    std::size_t taken = cr ? static_cast<std::size_t>(cr - p) : room;
     line.append(p, taken);
     begin_ += taken;
     if (cr != nullptr || (begin_ == ctrlZ_ && ctrlZ_ < end_)) break;  // at the CR or the Ctrl-Z
@@ -162,17 +182,33 @@ void TextReader::SkipLines(std::size_t count) {
   while (count > 0) {
     if (begin_ == end_ && !Fill()) return;
     const char* p = buffer_.get() + begin_;
-    const void* cr = std::memchr(p, '\r', ctrlZ_ - begin_);
+    const char* cr = FindCr(p, ctrlZ_ - begin_);
     if (cr == nullptr) {
       begin_ = ctrlZ_;
       if (ctrlZ_ < end_) return;  // at the Ctrl-Z
       continue;
     }
-    begin_ = static_cast<std::size_t>(static_cast<const char*>(cr) - buffer_.get()) + 1;
+    begin_ = static_cast<std::size_t>(cr - buffer_.get()) + 1;
     --count;
     if (begin_ == end_ && !Fill()) return;
     if (buffer_[begin_] == '\n') ++begin_;
   }
+}
+
+bool TextReader::TakeWholeLines(std::size_t count, std::string_view* lines) {
+  const char* buffer = buffer_.get();
+  std::size_t at = begin_;
+  for (std::size_t i = 0; i < count; ++i) {
+    const char* cr = FindCr(buffer + at, ctrlZ_ - at);
+    if (cr == nullptr) return false;
+    auto crAt = static_cast<std::size_t>(cr - buffer);
+    lines[i] = std::string_view(buffer + at, crAt - at);
+    at = crAt + 1;
+    if (at == end_) return false;  // whether an LF follows is in the next block
+    if (buffer[at] == '\n') ++at;
+  }
+  begin_ = at;
+  return true;
 }
 
 void TextReader::Close() {
