@@ -4,14 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
+#include <string.h>  // memrchr
 #include <limits>
 
 #include "platform/dos_error.h"
@@ -24,19 +20,11 @@ std::uint16_t ReaderStatus = 0;
 namespace {
 
 // Just behind the last LF in [begin, end), or `begin` when there is none.
-// Sixteen bytes at a time where the processor has SSE2 (every x86-64): a
-// working line is some dozens of bytes.
+// The C library's reverse byte search: a working line is some dozens of
+// bytes, and a call per byte would cost more than the line.
 const std::uint8_t* AfterLastLf(const std::uint8_t* begin, const std::uint8_t* end) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8(static_cast<char>(BackwardReader::kLineFeed));
-  for (; end - begin >= 16; end -= 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
-    auto hits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-    if (hits != 0) return end - 16 + (32 - std::countl_zero(hits));
-  }
-#endif
-  while (end != begin && end[-1] != BackwardReader::kLineFeed) --end;
-  return end;
+  const void* lf = ::memrchr(begin, BackwardReader::kLineFeed, static_cast<std::size_t>(end - begin));
+  return lf != nullptr ? static_cast<const std::uint8_t*>(lf) + 1 : begin;
 }
 
 }  // namespace
