@@ -121,7 +121,10 @@ double Now() {
 
 // Runs a program in `dir` without a controlling terminal, as a board event
 // would, with its output thrown away; fails unless it exits with status 0.
+// What earlier runs left to write back goes to the disk first, untimed, so
+// that no run waits behind the one before it.
 Timing Run(const std::string& dir, const std::vector<std::string>& args) {
+  sync();
   double start = Now();
   pid_t pid = fork();
   if (pid < 0) Fail(std::string("fork: ") + std::strerror(errno));

@@ -61,8 +61,13 @@ void RunPass(const char* logPath, const char* outPath, const Pass& pass, std::ve
   struct stat st;
   if (::fstat(log, &st) != 0) Die("cannot stat", logPath);
   const std::uint64_t logSize = static_cast<std::uint64_t>(st.st_size);
+  // Made as quilltop makes its working files: truncated, closed once while
+  // empty and opened again, so that the file system does not write it back
+  // as soon as it is closed (see TextWriter::CreateScratch).
   int out = ::open(outPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) Die("cannot create", outPath);
+  if (out < 0 || ::close(out) != 0) Die("cannot create", outPath);
+  out = ::open(outPath, O_WRONLY | O_CLOEXEC);
+  if (out < 0) Die("cannot open", outPath);
 
   const std::uint64_t shortLine = pass.lines ? pass.bytes / pass.lines : 0;
   const std::uint64_t longLines = pass.lines ? pass.bytes % pass.lines : 0;  // one byte more
