@@ -87,7 +87,7 @@ void CollectStage(RunContext& run, const BulletinFormat& format, ListingMode mod
   // line to the system at once, so the file on disk always holds every line
   // written so far.
   TextWriter working(run.fs, FileRole::kWorkingFile);
-  working.Create(format.workingFile);
+  working.CreateScratch(format.workingFile);
 
   MemberLog log(run.fs);
   OpenResult opened = log.Open(run.config.logPath);
@@ -118,7 +118,7 @@ void CollectStage(RunContext& run, const BulletinFormat& format, ListingMode mod
 
 void ReverseIntoRegs(RunContext& run, const std::string& workingFile) {
   TextWriter regs(run.fs, FileRole::kRegs);
-  regs.Create(kRegsFile);
+  regs.CreateScratch(kRegsFile);
   BackwardReader& reader = run.reader;
   reader.Open(workingFile);
   reader.Prepare(kReversalBufferSize);

@@ -272,6 +272,21 @@ void TextWriter::Create(const std::string& name) {
   Attach(fd, path_, !name.empty());
 }
 
+void TextWriter::CreateScratch(const std::string& name) {
+  Create(name);
+  struct stat st;
+  if (!ownsFd_ || fs_.Fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  int fd = fd_;
+  fd_ = -1;
+  if (fs_.Close(fd) != 0) Fail(FileOp::kClose, errno);
+  fd = fs_.Open(path_.c_str(), O_WRONLY | O_CREAT, 0666);  // no O_TRUNC: it would mark the file again
+  if (fd < 0) {
+    int err = errno;
+    throw FileError({OpenErrorCode(path_, err, FileOp::kCreate), err, role_, FileOp::kCreate, path_});
+  }
+  fd_ = fd;
+}
+
 void TextWriter::Attach(int fd, const std::string& path, bool owns) {
   fd_ = fd;
   ownsFd_ = owns;
