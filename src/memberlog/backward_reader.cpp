@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string.h>  // memrchr
+#include <iterator>
 #include <limits>
 
 #include "platform/dos_error.h"
@@ -20,11 +20,11 @@ std::uint16_t ReaderStatus = 0;
 namespace {
 
 // Just behind the last LF in [begin, end), or `begin` when there is none.
-// The C library's reverse byte search: a working line is some dozens of
-// bytes, and a call per byte would cost more than the line.
+// One inlined search over the buffer, not a call per byte: a working line
+// is some dozens of bytes.
 const std::uint8_t* AfterLastLf(const std::uint8_t* begin, const std::uint8_t* end) {
-  const void* lf = ::memrchr(begin, BackwardReader::kLineFeed, static_cast<std::size_t>(end - begin));
-  return lf != nullptr ? static_cast<const std::uint8_t*>(lf) + 1 : begin;
+  auto lf = std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(begin), BackwardReader::kLineFeed);
+  return lf.base();
 }
 
 }  // namespace
