@@ -28,6 +28,7 @@ namespace {
 using testing::FileExists;
 using testing::ProgramOptions;
 using testing::ProgramResult;
+using testing::DotFiles;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -302,19 +303,6 @@ std::string Log(const std::vector<Member>& members, const std::string& trailer =
   std::string log;
   for (const Member& m : members) log += Block(m);
   return log + trailer;
-}
-
-// What a run may leave behind besides its files: dot files.
-std::vector<std::string> DotFiles(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string name = e->d_name;
-      if (name[0] == '.' && name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-  }
-  return names;
 }
 
 ino_t Inode(const std::string& path) {

@@ -80,15 +80,6 @@ class StagesTest : public ::testing::Test {
     std::filesystem::current_path(home_);
   }
 
-  std::vector<std::string> DotFiles() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-      std::string name = entry.path().filename().string();
-      if (name[0] == '.') names.push_back(name);
-    }
-    return names;
-  }
-
   testing::TempDir dir_;
   std::filesystem::path home_;
   WatchingFileSystem fs_;
@@ -152,7 +143,7 @@ TEST_F(StagesTest, ReversalFailingPartWayEndsTheStageAndKeepsTheEarlierBulletin)
   for (int i = 59; i >= 27; --i) regs += working[static_cast<std::size_t>(i)] + "\r\n";
   EXPECT_EQ(ReadFile("Regs.dat"), regs);
   EXPECT_EQ(ReadFile("NEWMEM.RIP"), "an earlier scene\r\n");
-  EXPECT_EQ(DotFiles(), std::vector<std::string>{});
+  EXPECT_EQ(testing::DotFiles(dir_.path()), std::vector<std::string>{});
 }
 
 }  // namespace

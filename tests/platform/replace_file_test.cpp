@@ -23,25 +23,13 @@ namespace quilltop {
 namespace {
 
 using testing::FileExists;
+using testing::DotFiles;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
 const std::string kEarlier = "the earlier page\r\n";
 const std::string kNew = "the new page\r\n";
-
-// What a replacement may leave behind in a directory: its dot files.
-std::vector<std::string> DotFiles(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string name = e->d_name;
-      if (name[0] == '.' && name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-  }
-  return names;
-}
 
 struct stat Lstat(const std::string& path) {
   struct stat st {};

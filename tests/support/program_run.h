@@ -47,6 +47,10 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);  // throws when missing
 bool FileExists(const std::string& path);
 
+// The dot files in a directory ("." and ".." aside): what a run may leave
+// behind besides its own files, the temporary bulletins among them.
+std::vector<std::string> DotFiles(const std::string& dir);
+
 // A Quilltop.cfg of ten CR LF lines.
 std::string ConfigText(const std::vector<std::string>& lines);
 
