@@ -4,7 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -30,8 +35,18 @@ int OpenErrorCode(const std::string& path, int err, FileOp op) {
   return DosErrorFromErrno(err, op);
 }
 
-// The first CR in [p, p + size), or nullptr.
+// The first CR in [p, p + size), or nullptr. Lines run a few dozen bytes:
+// the scan is inline, sixteen bytes at a time where the processor has SSE2
+// (every x86-64), rather than a library call per line.
 const char* FindCr(const char* p, std::size_t size) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; size >= 16; p += 16, size -= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+    if (hits != 0) return p + std::countr_zero(hits);
+  }
+#endif
   return static_cast<const char*>(std::memchr(p, '\r', size));
 }
 
