@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/dos_name.h"
@@ -49,6 +50,27 @@ const char* FindCr(const char* p, std::size_t size) {
 #endif
   return static_cast<const char*>(std::memchr(p, '\r', size));
 }
+
+// The CRs among the 64 bytes at `p`, one bit each, of which only the first
+// `valid` count. The reading buffer has 64 bytes to spare behind its end, so
+// the look may run past the bytes read.
+std::uint64_t CrBits(const char* p, std::size_t valid) {
+  std::uint64_t bits = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (int i = 0; i < 4; ++i) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+    bits |= static_cast<std::uint64_t>(hits) << (16 * i);
+  }
+#else
+  for (int i = 0; i < 64; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
+#endif
+  if (valid < 64) bits &= (std::uint64_t{1} << valid) - 1;
+  return bits;
+}
+
+constexpr std::size_t kScanSpare = 64;
 
 }  // namespace
 
@@ -101,7 +123,7 @@ int CreateForWriting(FileSystem& fs, const std::string& name, std::string& resol
 // ---- TextReader -------------------------------------------------------------
 
 TextReader::TextReader(FileSystem& fs, FileRole role, std::size_t bufferSize)
-    : fs_(fs), role_(role), buffer_(new char[bufferSize]), capacity_(bufferSize) {}
+    : fs_(fs), role_(role), buffer_(new char[bufferSize + kScanSpare]()), capacity_(bufferSize) {}
 
 TextReader::~TextReader() {
   if (fd_ >= 0 && ownsFd_) fs_.Close(fd_);
@@ -196,18 +218,27 @@ void TextReader::SkipLines(std::size_t count) {
 }
 
 bool TextReader::TakeWholeLines(std::size_t count, std::string_view* lines) {
+  // The line ends come from one look at each 64 bytes, not one scan per
+  // line: the lines' lengths vary, and a branch on where each one ends
+  // would be guessed wrong half the time.
   const char* buffer = buffer_.get();
-  std::size_t at = begin_;
+  std::size_t start = begin_;   // of the line being found
+  std::size_t window = begin_;  // the 64 bytes whose CRs are in `bits`
+  std::uint64_t bits = CrBits(buffer + window, ctrlZ_ - window);
   for (std::size_t i = 0; i < count; ++i) {
-    const char* cr = FindCr(buffer + at, ctrlZ_ - at);
-    if (cr == nullptr) return false;
-    auto crAt = static_cast<std::size_t>(cr - buffer);
-    lines[i] = std::string_view(buffer + at, crAt - at);
-    at = crAt + 1;
-    if (at == end_) return false;  // whether an LF follows is in the next block
-    if (buffer[at] == '\n') ++at;
+    while (bits == 0) {
+      window += 64;
+      if (window >= ctrlZ_) return false;
+      bits = CrBits(buffer + window, ctrlZ_ - window);
+    }
+    std::size_t cr = window + static_cast<std::size_t>(std::countr_zero(bits));
+    bits &= bits - 1;
+    lines[i] = std::string_view(buffer + start, cr - start);
+    start = cr + 1;
+    if (start == end_) return false;  // whether an LF follows is in the next block
+    if (buffer[start] == '\n') ++start;
   }
-  begin_ = at;
+  begin_ = start;
   return true;
 }
 
