@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/replace_file.h"
@@ -86,14 +87,12 @@ void CollectStage(RunContext& run, const BulletinFormat& format, ListingMode mod
   // The working file stays open for the stage; each step hands its whole
   // line to the system at once, so the file on disk always holds every line
   // written so far.
-  TextWriter working(run.fs, FileRole::kWorkingFile);
+  TextWriter working(run.sys, FileRole::kWorkingFile);
   working.CreateScratch(format.workingFile);
 
-  MemberLog log(run.fs);
-  OpenResult opened = log.Open(run.config.logPath);
-  if (!opened) {
-    FileFailure failure{opened.code, opened.sysErrno, FileRole::kMemberLog, FileOp::kOpen, opened.path};
-    run.screens.StopLogMissing(run.config.logPath, PlainWords(failure));
+  MemberLog log(run.sys);
+  if (std::optional<FileFailure> failure = log.Open(run.config.logPath)) {
+    run.screens.StopLogMissing(run.config.logPath, PlainWords(*failure));
   }
 
   const bool pairs = format.membersPerLine[static_cast<std::size_t>(mode)] == 2;
@@ -117,7 +116,7 @@ void CollectStage(RunContext& run, const BulletinFormat& format, ListingMode mod
 }
 
 void ReverseIntoRegs(RunContext& run, const std::string& workingFile) {
-  TextWriter regs(run.fs, FileRole::kRegs);
+  TextWriter regs(run.sys, FileRole::kRegs);
   regs.CreateScratch(kRegsFile);
   BackwardReader& reader = run.reader;
   reader.Open(workingFile);
@@ -130,7 +129,7 @@ void ReverseIntoRegs(RunContext& run, const std::string& workingFile) {
     if (ReaderStatus != 0) {
       if (!line.empty()) regs.WriteLine(line);
       regs.Close();
-      throw FileError({ReaderStatus, reader.lastErrno(), FileRole::kReversal, FileOp::kRead, reader.name()});
+      throw FileError(reader.lastFailure());
     }
     regs.WriteLine(line);
   }
@@ -148,15 +147,14 @@ void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode
   // The page goes into a temporary file that replaces the bulletin only
   // once it is whole: callers see the earlier page or the new one, and a
   // run that fails half way leaves the earlier one standing.
-  ReplacingWriter bulletin(run.fs, FileRole::kBulletin);
+  ReplacingWriter bulletin(run.sys, FileRole::kBulletin);
   bulletin.Create(run.config.*format.path);
   bulletin.Write(format.head(mode));
 
   ReverseIntoRegs(run, format.workingFile);
 
-  TextReader regs(run.fs, FileRole::kRegs);
-  OpenResult opened = regs.Open(kRegsFile);
-  if (!opened) throw FileError({opened.code, opened.sysErrno, FileRole::kRegs, FileOp::kOpen, opened.path});
+  TextReader regs(run.sys, FileRole::kRegs);
+  if (std::optional<FileFailure> failure = regs.Open(kRegsFile, FileKind::kRegular)) throw FileError(*failure);
   std::string line;
   std::string text;
   regs.ReadLine(line, kRegsLineChars);  // the empty line the reversal puts first

@@ -5,7 +5,7 @@
 
 #include "bulletin/bulletin_format.h"
 #include "memberlog/backward_reader.h"
-#include "platform/file_system.h"
+#include "platform/system_calls.h"
 #include "run/run_config.h"
 #include "run/screens.h"
 
@@ -16,7 +16,7 @@ namespace quilltop {
 struct RunContext {
   const RunConfig& config;
   Screens& screens;
-  FileSystem& fs;
+  SystemCalls& sys;
   BackwardReader& reader;
 };
 

@@ -37,15 +37,20 @@ BackwardReader::~BackwardReader() {
 
 // Gives back, without reporting, what an earlier file left behind.
 void BackwardReader::Release() {
-  if (fd_ >= 0 && ownsFd_) fs_.Close(fd_);
+  if (fd_ >= 0 && ownsFd_) sys_.Close(fd_);
   fd_ = -1;
-  if (buffer_ != nullptr) fs_.Free(buffer_);
+  if (buffer_ != nullptr) sys_.Free(buffer_);
   buffer_ = nullptr;
 }
 
-void BackwardReader::Fail(std::uint16_t status, int err) {
+void BackwardReader::Fail(std::uint16_t status, int err, FileOp op) {
   ReaderStatus = status;
-  lastErrno_ = err;
+  lastFailure_ = SystemFailure(sys_, status, err, FileRole::kReversal, op, name_);
+}
+
+void BackwardReader::FailWithErrno(FileOp op) {
+  int err = errno;
+  Fail(static_cast<std::uint16_t>(DosErrorFromErrno(err, op)), err, op);
 }
 
 void BackwardReader::Open(const std::string& name) {
@@ -63,20 +68,22 @@ void BackwardReader::Open(const std::string& name) {
 void BackwardReader::Prepare(std::uint16_t size) {
   if (ReaderStatus != 0) return;
   Release();  // a second Prepare takes no second file and buffer
-  OpenResult opened;
-  int fd = OpenForReading(fs_, name_, opened);
+  FileFailure opened;
+  // A working file is the program's own: only a regular file is read.
+  int fd = OpenForReading(sys_, name_, FileRole::kReversal, FileKind::kRegular, opened);
+  name_ = opened.path.empty() ? name_ : opened.path;
   if (fd < 0) {
-    Fail(static_cast<std::uint16_t>(opened.code), opened.sysErrno);
+    ReaderStatus = static_cast<std::uint16_t>(opened.code);
+    lastFailure_ = std::move(opened);
     return;
   }
   fd_ = fd;
   ownsFd_ = !name_.empty();  // the standard input stays open after Close
-  name_ = opened.path.empty() ? name_ : opened.path;
   // The size is learnt first and then moved to, so that a failed move
   // leaves the reader at the end with bytes still before it.
   struct stat st;
-  if (fs_.Fstat(fd_, &st) != 0) {
-    Fail(static_cast<std::uint16_t>(DosErrorFromErrno(errno, FileOp::kSeek)), errno);
+  if (sys_.Fstat(fd_, &st) != 0) {
+    FailWithErrno(FileOp::kSeek);
     return;
   }
   // A size that the position cannot hold would leave the reader at a
@@ -86,20 +93,20 @@ void BackwardReader::Prepare(std::uint16_t size) {
   // instead of showing empty rows.
   if (st.st_size > std::numeric_limits<std::int32_t>::max()) {
     position_ = std::numeric_limits<std::int32_t>::max();
-    Fail(static_cast<std::uint16_t>(DosErrorFromErrno(EOVERFLOW, FileOp::kSeek)), EOVERFLOW);
+    Fail(static_cast<std::uint16_t>(DosErrorFromErrno(EOVERFLOW, FileOp::kSeek)), EOVERFLOW, FileOp::kSeek);
     return;
   }
   position_ = static_cast<std::int32_t>(st.st_size);
-  if (fs_.Seek(fd_, position_, SEEK_SET) < 0) {
-    Fail(static_cast<std::uint16_t>(DosErrorFromErrno(errno, FileOp::kSeek)), errno);
+  if (sys_.Seek(fd_, position_, SEEK_SET) < 0) {
+    FailWithErrno(FileOp::kSeek);
     return;
   }
   if (size < kMinBufferSize) size = kMinBufferSize;
   // The block is asked for without throwing: when it cannot be had, nothing
   // is taken and the status says so.
-  void* block = fs_.Allocate(size);
+  void* block = sys_.Allocate(size);
   if (block == nullptr) {
-    Fail(kDosHeapOverflow, ENOMEM);
+    Fail(kDosHeapOverflow, ENOMEM, FileOp::kRead);
     return;
   }
   buffer_ = static_cast<std::uint8_t*>(block);
@@ -116,15 +123,15 @@ bool BackwardReader::LoadChunk() {
     count += position_;
     position_ = 0;
   }
-  if (fs_.Seek(fd_, position_, SEEK_SET) < 0) {
-    Fail(static_cast<std::uint16_t>(DosErrorFromErrno(errno, FileOp::kSeek)), errno);
+  if (sys_.Seek(fd_, position_, SEEK_SET) < 0) {
+    FailWithErrno(FileOp::kSeek);
     return false;
   }
   ssize_t got = 0;
   while (got < count) {
-    ssize_t n = fs_.Read(fd_, buffer_ + got, static_cast<std::size_t>(count - got));
+    ssize_t n = sys_.Read(fd_, buffer_ + got, static_cast<std::size_t>(count - got));
     if (n < 0) {
-      Fail(static_cast<std::uint16_t>(DosErrorFromErrno(errno, FileOp::kRead)), errno);
+      FailWithErrno(FileOp::kRead);
       return false;
     }
     if (n == 0) break;
@@ -174,12 +181,12 @@ void BackwardReader::Close() {
   if (fd_ >= 0) {
     int fd = fd_;
     fd_ = -1;
-    if (ownsFd_ && fs_.Close(fd) != 0) {
-      Fail(static_cast<std::uint16_t>(DosErrorFromErrno(errno, FileOp::kClose)), errno);
+    if (ownsFd_ && sys_.Close(fd) != 0) {
+      FailWithErrno(FileOp::kClose);
       return;
     }
   }
-  if (buffer_ != nullptr) fs_.Free(buffer_);
+  if (buffer_ != nullptr) sys_.Free(buffer_);
   buffer_ = nullptr;
 }
 

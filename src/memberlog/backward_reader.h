@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/file_error.h"
+#include "platform/system_calls.h"
 
 namespace quilltop {
 
@@ -24,7 +25,7 @@ class BackwardReader {
   static constexpr std::size_t kMaxLine = 255;
   static constexpr std::uint8_t kLineFeed = 10;
 
-  explicit BackwardReader(FileSystem& fs) : fs_(fs) {}
+  explicit BackwardReader(SystemCalls& sys) : sys_(sys) {}
   ~BackwardReader();
   BackwardReader(const BackwardReader&) = delete;
   BackwardReader& operator=(const BackwardReader&) = delete;
@@ -42,9 +43,9 @@ class BackwardReader {
   // Closes the file and gives the buffer back.
   void Close();
 
-  // The errno behind the last failure this reader recorded, for the
-  // plain-words line; 0 when none.
-  int lastErrno() const { return lastErrno_; }
+  // The last failure this reader recorded, for the run-time error and its
+  // plain-words line; code 0 when none.
+  const FileFailure& lastFailure() const { return lastFailure_; }
   const std::string& name() const { return name_; }
 
   std::int32_t position() const { return position_; }
@@ -65,10 +66,12 @@ class BackwardReader {
   // for a chunk of nothing but Ctrl-Z bytes, or when the move or the read
   // fails (then ReaderStatus says so).
   bool LoadChunk();
-  void Fail(std::uint16_t status, int err);
+  void Fail(std::uint16_t status, int err, FileOp op);
+  // The same for a failed call whose errno tells the number.
+  void FailWithErrno(FileOp op);
   void Release();
 
-  FileSystem& fs_;
+  SystemCalls& sys_;
   std::string name_;
   int fd_ = -1;
   bool ownsFd_ = false;
@@ -77,7 +80,7 @@ class BackwardReader {
   std::uint16_t bufferSize_ = 0;
   std::uint16_t bytesRead_ = 0;
   std::uint16_t bytesLeft_ = 0;
-  int lastErrno_ = 0;
+  FileFailure lastFailure_;
 };
 
 }  // namespace quilltop

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/system_calls.h"
 #include "platform/text_file.h"
 
 namespace quilltop {
@@ -25,11 +26,12 @@ class MemberLog {
  public:
   // The log is read through a buffer of its own, one system call per
   // `bufferSize` bytes.
-  explicit MemberLog(FileSystem& fs, std::size_t bufferSize = TextReader::kDefaultBufferSize)
-      : reader_(fs, FileRole::kMemberLog, bufferSize) {}
+  explicit MemberLog(SystemCalls& sys, std::size_t bufferSize = TextReader::kDefaultBufferSize)
+      : reader_(sys, FileRole::kMemberLog, bufferSize) {}
 
-  // OpenMemberLog: the file named by logPath (empty: standard input).
-  OpenResult Open(const std::string& logPath) { return reader_.Open(logPath); }
+  // OpenMemberLog: the file named by logPath (empty: standard input). The
+  // failure when it cannot be opened, else nothing.
+  std::optional<FileFailure> Open(const std::string& logPath) { return reader_.Open(logPath); }
 
   // Consumes every blank (bytes 0 to 32 other than Ctrl-Z), then: no byte
   // left, or a Ctrl-Z next.

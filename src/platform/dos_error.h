@@ -18,6 +18,7 @@ enum DosError : int {
   kDosInvalidAccess = 12,
   kDosInvalidDrive = 15,
   kDosNotSameDevice = 17,
+  kDosLockViolation = 33,
   kDosDiskRead = 100,
   kDosDiskWrite = 101,  // also "disk full": a write that stores fewer bytes
   kDosHeapOverflow = 203,
@@ -25,7 +26,9 @@ enum DosError : int {
 
 // What kind of operation failed; it decides the number for an errno that has
 // no DOS counterpart of its own.
-enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kClose };
+// kLock: taking the lock of the current directory; kIdentity: taking the
+// identity of the directory's owner.
+enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kClose, kLock, kIdentity };
 
 // The DOS number for a failed operation's errno.
 int DosErrorFromErrno(int err, FileOp op);

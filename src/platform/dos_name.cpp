@@ -1,9 +1,9 @@
 #include "platform/dos_name.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <optional>
+#include <vector>
 
 namespace quilltop {
 namespace {
@@ -20,22 +20,19 @@ bool EqualIgnoringAsciiCase(const std::string& a, const char* b) {
 
 // The entry of `dir` that equals `name` ignoring case, the first in byte
 // order; none when there is none or the directory cannot be listed.
-std::optional<std::string> FindIgnoringCase(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return std::nullopt;
+std::optional<std::string> FindIgnoringCase(SystemCalls& sys, const std::string& dir, const std::string& name) {
+  std::vector<std::string> entries;
+  if (sys.ListDirectory(dir.empty() ? "." : dir.c_str(), entries) != 0) return std::nullopt;
   std::optional<std::string> best;
-  while (const dirent* entry = ::readdir(d)) {
-    if (EqualIgnoringAsciiCase(name, entry->d_name) && (!best || *best > entry->d_name)) {
-      best = entry->d_name;
-    }
+  for (const std::string& entry : entries) {
+    if (EqualIgnoringAsciiCase(name, entry.c_str()) && (!best || *best > entry)) best = entry;
   }
-  ::closedir(d);
   return best;
 }
 
 }  // namespace
 
-std::string ResolveDosName(const std::string& path) {
+std::string ResolveDosName(SystemCalls& sys, const std::string& path) {
   if (path.empty() || HoldsNul(path)) return path;
   std::string resolved;
   std::size_t start = 0;
@@ -46,8 +43,8 @@ std::string ResolveDosName(const std::string& path) {
     if (!missing && !component.empty() && component != "." && component != "..") {
       std::string candidate = resolved + component;
       struct stat st;
-      if (::lstat(candidate.c_str(), &st) != 0) {
-        if (auto match = FindIgnoringCase(resolved, component)) {
+      if (sys.Lstat(candidate.c_str(), &st) != 0) {
+        if (auto match = FindIgnoringCase(sys, resolved, component)) {
           component = *match;
         } else {
           missing = true;

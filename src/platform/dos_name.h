@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/system_calls.h"
+
 namespace quilltop {
 
 // The path as it names an existing file, component by component: an exact
@@ -16,7 +18,7 @@ namespace quilltop {
 // Components "", "." and ".." pass unchanged; a directory that cannot be
 // listed is taken as written. A path holding a NUL byte is returned as it is:
 // it names no file (see HoldsNul).
-std::string ResolveDosName(const std::string& path);
+std::string ResolveDosName(SystemCalls& sys, const std::string& path);
 
 // A path with a NUL byte names no file at all: the system call would cut it
 // short at the NUL and so reach another file.

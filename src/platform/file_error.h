@@ -1,10 +1,12 @@
 // A failed file operation on its way up to the run-time error exit.
 #pragma once
 
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 
 #include "platform/dos_error.h"
+#include "platform/system_calls.h"
 
 namespace quilltop {
 
@@ -17,15 +19,35 @@ enum class FileRole {
   kRegs,         // Regs.dat
   kBulletin,     // a bulletin at its path
   kReversal,     // a working file read backwards into Regs.dat
+  kDirectory,    // the current directory: its owner and its lock
 };
 
 struct FileFailure {
+  FileFailure() = default;
+  FileFailure(int code, int sysErrno, FileRole role, FileOp op, std::string path, std::string reason = {},
+              std::string words = {})
+      : code(code), sysErrno(sysErrno), role(role), op(op), path(std::move(path)), reason(std::move(reason)),
+        words(std::move(words)) {}
+
   int code = 0;       // DOS error number, the run's exit status
   int sysErrno = 0;   // the system's errno behind it, for the plain-words line
   FileRole role = FileRole::kBulletin;
   FileOp op = FileOp::kOpen;
   std::string path;   // as resolved on disk
+  // Where the system's message for sysErrno would not say why: the reason
+  // that stands in its place, or the whole plain-words line.
+  std::string reason;
+  std::string words;
 };
+
+// The failure of a system call that failed with `err`, numbered `code`,
+// with the reason where the rules for root refused it.
+inline FileFailure SystemFailure(SystemCalls& sys, int code, int err, FileRole role, FileOp op, std::string path) {
+  FileFailure failure(code, err, role, op, std::move(path));
+  std::string refusal = sys.TakeRefusal();  // taken in any case: it is about this call or none
+  if (err == EACCES) failure.reason = std::move(refusal);
+  return failure;
+}
 
 class FileError : public std::runtime_error {
  public:

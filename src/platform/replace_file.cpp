@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <cstring>
 
 #include "platform/dos_name.h"
+#include "platform/ending_signals.h"
 
 namespace quilltop {
 namespace {
@@ -23,18 +23,6 @@ constexpr const char* kTemporarySuffix = ".XXXXXX";
 char gTemporaryName[PATH_MAX];
 volatile std::sig_atomic_t gTemporaryPublished = 0;
 
-class PosixDirectoryCalls final : public DirectoryCalls {
- public:
-  int Lstat(const char* path, struct stat* st) override { return ::lstat(path, st); }
-  int Stat(const char* path, struct stat* st) override { return ::stat(path, st); }
-  ssize_t ReadLink(const char* path, char* buf, std::size_t size) override { return ::readlink(path, buf, size); }
-  int MakeTemporary(char* templ) override { return ::mkostemp(templ, O_CLOEXEC); }
-  int Fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
-  int Fchown(int fd, uid_t uid, gid_t gid) override { return ::fchown(fd, uid, gid); }
-  int Rename(const char* from, const char* to) override { return ::rename(from, to); }
-  int Unlink(const char* path) override { return ::unlink(path); }
-};
-
 // A create that fails for want of the directory is "path not found", as DOS
 // tells it apart from a missing file.
 int CreateErrorCode(int err) { return err == ENOENT ? kDosPathNotFound : DosErrorFromErrno(err, FileOp::kCreate); }
@@ -43,12 +31,12 @@ int CreateErrorCode(int err) { return err == ENOENT ? kDosPathNotFound : DosErro
 // the path replaced by its target, a relative target taken from the link's
 // own directory. Empty when the links cannot be followed (a loop, a link
 // that cannot be read); a plain create then meets the same trouble.
-std::string FollowLinks(DirectoryCalls& calls, std::string path) {
+std::string FollowLinks(SystemCalls& sys, std::string path) {
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat st;
-    if (calls.Lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (sys.Lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     char link[PATH_MAX];
-    ssize_t n = calls.ReadLink(path.c_str(), link, sizeof link);
+    ssize_t n = sys.ReadLink(path.c_str(), link, sizeof link);
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return {};
     std::string target(link, static_cast<std::size_t>(n));
     std::size_t slash = path.rfind('/');
@@ -58,78 +46,41 @@ std::string FollowLinks(DirectoryCalls& calls, std::string path) {
   return {};
 }
 
-// Holds the ending signals back for a scope: a handler that ran between a
-// file's creation and the publishing of its name would leave the file
-// behind, and one that ran between a rename and the withdrawal of the name
-// would remove a name that is no longer ours.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : kEndingSignals) sigaddset(&set, sig);
-    ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
-  }
-  // The errno of the call made under it stays for the caller to read.
-  ~EndingSignalsHeld() {
-    int err = errno;
-    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-    errno = err;
-  }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
-mode_t CurrentUmask() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
 }  // namespace
-
-DirectoryCalls& RealDirectoryCalls() {
-  static PosixDirectoryCalls calls;
-  return calls;
-}
 
 const char* PendingTemporaryFile() { return gTemporaryPublished ? gTemporaryName : nullptr; }
 
-ReplacingWriter::ReplacingWriter(FileSystem& fs, FileRole role, DirectoryCalls& calls)
-    : fs_(fs), role_(role), calls_(calls), writer_(fs, role) {}
+ReplacingWriter::ReplacingWriter(SystemCalls& sys, FileRole role) : sys_(sys), role_(role), writer_(sys, role) {}
 
 ReplacingWriter::~ReplacingWriter() { Discard(); }
 
 void ReplacingWriter::Fail(FileOp op, int code, int err) {
   Discard();
-  throw FileError({code, err, role_, op, resolved_});
+  throw FileError(SystemFailure(sys_, code, err, role_, op, resolved_));
 }
 
 void ReplacingWriter::Discard() {
   if (tempFd_ >= 0) {
-    fs_.Close(tempFd_);
+    sys_.Close(tempFd_);
     tempFd_ = -1;
   }
   if (pending_) {
     EndingSignalsHeld held;
-    calls_.Unlink(gTemporaryName);
+    sys_.Unlink(gTemporaryName);
     gTemporaryPublished = 0;
     pending_ = false;
   }
 }
 
 bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
-  target_ = FollowLinks(calls_, resolved);
+  target_ = FollowLinks(sys_, resolved);
   if (target_.empty()) return false;
   std::size_t slash = target_.rfind('/');
   base_ = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   directory_ = slash == std::string::npos ? "." : slash == 0 ? "/" : target_.substr(0, slash);
   if (base_.empty() || base_ == "." || base_ == "..") return false;
 
-  if (calls_.Lstat(target_.c_str(), &existing_) != 0) {
+  if (sys_.Lstat(target_.c_str(), &existing_) != 0) {
     // No such file: it is made new. Any other trouble in reaching it is the
     // plain create's to report.
     existed_ = false;
@@ -140,18 +91,18 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
 
   // A bulletin the program may not write is refused here, as the plain
   // create would refuse it, before anything is made beside it.
-  int probe = fs_.Open(target_.c_str(), O_WRONLY, 0);
+  int probe = sys_.Open(target_.c_str(), O_WRONLY | O_NONBLOCK, 0);
   if (probe < 0) {
     int err = errno;
     Fail(FileOp::kCreate, CreateErrorCode(err), err);
   }
-  fs_.Close(probe);
+  sys_.Close(probe);
 
   // In a sticky directory only the owner of a file may rename over it; the
   // file stays writable in place.
   struct stat dir;
-  uid_t self = ::geteuid();
-  if (self != 0 && existing_.st_uid != self && calls_.Stat(directory_.c_str(), &dir) == 0 &&
+  uid_t self = sys_.EffectiveUser();
+  if (self != 0 && existing_.st_uid != self && sys_.Stat(directory_.c_str(), &dir) == 0 &&
       (dir.st_mode & S_ISVTX) != 0 && dir.st_uid != self) {
     return false;
   }
@@ -160,7 +111,7 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
 
 int ReplacingWriter::CreateTemporary() {
   EndingSignalsHeld held;
-  int fd = calls_.MakeTemporary(gTemporaryName);
+  int fd = sys_.MakeTemporary(gTemporaryName);
   if (fd >= 0) {
     pending_ = true;
     gTemporaryPublished = 1;
@@ -170,7 +121,7 @@ int ReplacingWriter::CreateTemporary() {
 
 int ReplacingWriter::RenameOverTarget() {
   EndingSignalsHeld held;
-  int result = calls_.Rename(gTemporaryName, target_.c_str());
+  int result = sys_.Rename(gTemporaryName, target_.c_str());
   if (result == 0) {
     gTemporaryPublished = 0;
     pending_ = false;
@@ -181,7 +132,7 @@ int ReplacingWriter::RenameOverTarget() {
 void ReplacingWriter::Create(const std::string& name) {
   Discard();
   existed_ = false;
-  resolved_ = name.empty() ? std::string() : ResolveDosName(name);
+  resolved_ = name.empty() ? std::string() : ResolveDosName(sys_, name);
   if (name.empty() || HoldsNul(resolved_) || !PlanReplacement(resolved_)) {
     writer_.Create(name);
     return;
@@ -223,7 +174,7 @@ void ReplacingWriter::Close() {
     throw;
   }
   // What the system still holds back is part of the write.
-  if (fs_.Fsync(tempFd_) != 0) {
+  if (sys_.Fsync(tempFd_) != 0) {
     int err = errno;
     Fail(FileOp::kWrite, DosErrorFromErrno(err, FileOp::kWrite), err);
   }
@@ -231,18 +182,18 @@ void ReplacingWriter::Close() {
   // permission bits (and, where the program may give them, its owner and
   // group); a new one is 0666 less the umask. The owner goes first, as
   // changing it clears the set-id bits.
-  mode_t mode = existed_ ? (existing_.st_mode & 07777) : (0666 & ~CurrentUmask());
-  if (existed_ && ::geteuid() == 0 && calls_.Fchown(tempFd_, existing_.st_uid, existing_.st_gid) != 0) {
+  mode_t mode = existed_ ? (existing_.st_mode & 07777) : (0666 & ~sys_.Umask());
+  if (existed_ && sys_.EffectiveUser() == 0 && sys_.Fchown(tempFd_, existing_.st_uid, existing_.st_gid) != 0) {
     int err = errno;
     Fail(FileOp::kClose, DosErrorFromErrno(err, FileOp::kClose), err);
   }
-  if (calls_.Fchmod(tempFd_, mode) != 0) {
+  if (sys_.Fchmod(tempFd_, mode) != 0) {
     int err = errno;
     Fail(FileOp::kClose, DosErrorFromErrno(err, FileOp::kClose), err);
   }
   int fd = tempFd_;
   tempFd_ = -1;
-  if (fs_.Close(fd) != 0) {
+  if (sys_.Close(fd) != 0) {
     int err = errno;
     Fail(FileOp::kClose, DosErrorFromErrno(err, FileOp::kClose), err);
   }

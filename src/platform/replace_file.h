@@ -15,50 +15,28 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <csignal>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "platform/file_error.h"
-#include "platform/file_system.h"
+#include "platform/system_calls.h"
 #include "platform/text_file.h"
 
 namespace quilltop {
-
-// The directory calls that replacing a file makes besides FileSystem's, so
-// that a test can make any of them fail. Each has the contract of its POSIX
-// namesake: -1 and errno on failure.
-class DirectoryCalls {
- public:
-  virtual ~DirectoryCalls() = default;
-  virtual int Lstat(const char* path, struct stat* st) = 0;
-  virtual int Stat(const char* path, struct stat* st) = 0;
-  virtual ssize_t ReadLink(const char* path, char* buf, std::size_t size) = 0;
-  // mkstemp: fills in the six X at the end of `templ` and creates the file.
-  virtual int MakeTemporary(char* templ) = 0;
-  virtual int Fchmod(int fd, mode_t mode) = 0;
-  virtual int Fchown(int fd, uid_t uid, gid_t gid) = 0;
-  virtual int Rename(const char* from, const char* to) = 0;
-  virtual int Unlink(const char* path) = 0;
-};
-
-DirectoryCalls& RealDirectoryCalls();
 
 // The temporary file being written at this moment, or nullptr. It lives in
 // a static buffer and may be read from a signal handler, which unlinks it
 // before the process ends. The program writes one bulletin at a time, so
 // there is never more than one.
 const char* PendingTemporaryFile();
-
-// The signals whose handler removes the pending temporary file. They are
-// held back while the file comes into being, is renamed or is removed, so
-// that the name above is published exactly while the file exists.
-inline constexpr int kEndingSignals[] = {SIGTERM, SIGHUP};
+// The ending signals (ending_signals.h) are held back while the file comes
+// into being, is renamed or is removed, so that the name above is published
+// exactly while the file exists.
 
 class ReplacingWriter {
  public:
-  ReplacingWriter(FileSystem& fs, FileRole role, DirectoryCalls& calls = RealDirectoryCalls());
+  ReplacingWriter(SystemCalls& sys, FileRole role);
   // An unfinished temporary file is removed: the earlier file stays.
   ~ReplacingWriter();
   ReplacingWriter(const ReplacingWriter&) = delete;
@@ -85,9 +63,8 @@ class ReplacingWriter {
   [[noreturn]] void Fail(FileOp op, int code, int err);
   void Discard();
 
-  FileSystem& fs_;
+  SystemCalls& sys_;
   FileRole role_;
-  DirectoryCalls& calls_;
   TextWriter writer_;
   std::string resolved_;   // the name as given, resolved: reported on failure
   std::string target_;     // the file that is replaced, links followed

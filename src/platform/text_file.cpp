@@ -22,18 +22,52 @@ namespace {
 // A missing file is "file not found" only where its directory exists; a
 // missing directory on the way, or a name that cannot name a file, is "path
 // not found", as DOS tells the two apart.
-int OpenErrorCode(const std::string& path, int err, FileOp op) {
+int OpenErrorCode(SystemCalls& sys, const std::string& path, int err, FileOp op) {
   if (err == ENOENT) {
     if (op == FileOp::kCreate || HoldsNul(path)) return kDosPathNotFound;
     std::size_t slash = path.rfind('/');
     if (slash != std::string::npos) {
       std::string dir = path.substr(0, slash == 0 ? 1 : slash);
       struct stat st;
-      if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+      if (sys.Stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
     }
     return kDosFileNotFound;
   }
   return DosErrorFromErrno(err, op);
+}
+
+// Opens `path` as resolved, without waiting: O_NONBLOCK on the open, taken
+// off again once the file is open, so that reads and writes go on as usual.
+// A directory is never a file to read; a scratch file must be regular.
+int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, int flags, FileKind kind, FileRole role, FileOp op,
+                       FileFailure& failure) {
+  failure = FileFailure{0, 0, role, op, path};
+  auto refuse = [&](int fd, int err, std::string reason) {
+    if (fd >= 0) sys.Close(fd);
+    failure = FileFailure{kDosAccessDenied, err, role, op, path, std::move(reason), {}};
+    return -1;
+  };
+  int fd = sys.Open(path.c_str(), flags | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    int err = errno;
+    // A FIFO that no one has open at the other end.
+    if (err == ENXIO && kind == FileKind::kRegular) return refuse(-1, err, "not a regular file");
+    failure = SystemFailure(sys, OpenErrorCode(sys, path, err, op), err, role, op, path);
+    return -1;
+  }
+  struct stat st;
+  if (sys.Fstat(fd, &st) == 0) {
+    if (kind == FileKind::kRegular && !S_ISREG(st.st_mode)) return refuse(fd, EACCES, "not a regular file");
+    if (S_ISDIR(st.st_mode)) return refuse(fd, EISDIR, {});
+  }
+  int status = sys.Fcntl(fd, F_GETFL, 0);
+  if (status < 0 || sys.Fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    int err = errno;
+    sys.Close(fd);
+    failure = SystemFailure(sys, DosErrorFromErrno(err, op), err, role, op, path);
+    return -1;
+  }
+  return fd;
 }
 
 // The first CR in [p, p + size), or nullptr. Lines run a few dozen bytes:
@@ -74,68 +108,44 @@ constexpr std::size_t kScanSpare = 64;
 
 }  // namespace
 
-int OpenForReading(FileSystem& fs, const std::string& name, OpenResult& result) {
-  result = OpenResult{};
+int OpenForReading(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure) {
+  failure = FileFailure{0, 0, role, FileOp::kOpen, {}};
   if (name.empty()) return STDIN_FILENO;
-  result.path = ResolveDosName(name);
-  if (HoldsNul(result.path)) {
-    result.sysErrno = ENOENT;
-    result.code = kDosFileNotFound;
+  std::string path = ResolveDosName(sys, name);
+  if (HoldsNul(path)) {
+    failure = FileFailure{kDosFileNotFound, ENOENT, role, FileOp::kOpen, path};
     return -1;
   }
-  int fd = fs.Open(result.path.c_str(), O_RDONLY, 0);
-  if (fd < 0) {
-    result.sysErrno = errno;
-    result.code = OpenErrorCode(result.path, result.sysErrno, FileOp::kOpen);
-    return -1;
-  }
-  struct stat st;
-  if (fs.Fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    fs.Close(fd);
-    result.sysErrno = EISDIR;
-    result.code = kDosAccessDenied;
-    return -1;
-  }
-  return fd;
+  return OpenWithoutWaiting(sys, path, O_RDONLY, kind, role, FileOp::kOpen, failure);
 }
 
-int CreateForWriting(FileSystem& fs, const std::string& name, std::string& resolved, int& code, int& sysErrno) {
-  code = 0;
-  sysErrno = 0;
-  if (name.empty()) {
-    resolved.clear();
-    return STDOUT_FILENO;
-  }
-  resolved = ResolveDosName(name);
-  if (HoldsNul(resolved)) {
-    sysErrno = ENOENT;
-    code = kDosPathNotFound;
+int CreateForWriting(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure) {
+  failure = FileFailure{0, 0, role, FileOp::kCreate, {}};
+  if (name.empty()) return STDOUT_FILENO;
+  std::string path = ResolveDosName(sys, name);
+  if (HoldsNul(path)) {
+    failure = FileFailure{kDosPathNotFound, ENOENT, role, FileOp::kCreate, path};
     return -1;
   }
-  int fd = fs.Open(resolved.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) {
-    sysErrno = errno;
-    code = OpenErrorCode(resolved, sysErrno, FileOp::kCreate);
-  }
-  return fd;
+  return OpenWithoutWaiting(sys, path, O_WRONLY | O_CREAT | O_TRUNC, kind, role, FileOp::kCreate, failure);
 }
 
 // ---- TextReader -------------------------------------------------------------
 
-TextReader::TextReader(FileSystem& fs, FileRole role, std::size_t bufferSize)
-    : fs_(fs), role_(role), buffer_(new char[bufferSize + kScanSpare]()), capacity_(bufferSize) {}
+TextReader::TextReader(SystemCalls& sys, FileRole role, std::size_t bufferSize)
+    : sys_(sys), role_(role), buffer_(new char[bufferSize + kScanSpare]()), capacity_(bufferSize) {}
 
 TextReader::~TextReader() {
-  if (fd_ >= 0 && ownsFd_) fs_.Close(fd_);
+  if (fd_ >= 0 && ownsFd_) sys_.Close(fd_);
 }
 
-OpenResult TextReader::Open(const std::string& name) {
-  OpenResult result;
-  int fd = OpenForReading(fs_, name, result);
-  path_ = result.path;
-  if (fd < 0) return result;
+std::optional<FileFailure> TextReader::Open(const std::string& name, FileKind kind) {
+  FileFailure failure;
+  int fd = OpenForReading(sys_, name, role_, kind, failure);
+  path_ = failure.path;
+  if (fd < 0) return failure;
   Attach(fd, path_, !name.empty());
-  return result;
+  return std::nullopt;
 }
 
 void TextReader::Attach(int fd, const std::string& path, bool owns) {
@@ -147,12 +157,12 @@ void TextReader::Attach(int fd, const std::string& path, bool owns) {
 }
 
 void TextReader::Fail(FileOp op, int err) {
-  throw FileError({DosErrorFromErrno(err, op), err, role_, op, path_});
+  throw FileError(SystemFailure(sys_, DosErrorFromErrno(err, op), err, role_, op, path_));
 }
 
 bool TextReader::Fill() {
   if (eof_) return false;
-  ssize_t n = fs_.Read(fd_, buffer_.get(), capacity_);
+  ssize_t n = sys_.Read(fd_, buffer_.get(), capacity_);
   if (n < 0) Fail(FileOp::kRead, errno);
   begin_ = 0;
   end_ = static_cast<std::size_t>(n);
@@ -246,44 +256,42 @@ void TextReader::Close() {
   if (fd_ < 0) return;
   int fd = fd_;
   fd_ = -1;
-  if (ownsFd_ && fs_.Close(fd) != 0) Fail(FileOp::kClose, errno);
+  if (ownsFd_ && sys_.Close(fd) != 0) Fail(FileOp::kClose, errno);
 }
 
 // ---- TextWriter -------------------------------------------------------------
 
-TextWriter::TextWriter(FileSystem& fs, FileRole role, std::size_t bufferSize)
-    : fs_(fs), role_(role), capacity_(bufferSize) {
+TextWriter::TextWriter(SystemCalls& sys, FileRole role, std::size_t bufferSize)
+    : sys_(sys), role_(role), capacity_(bufferSize) {
   buffer_.reserve(bufferSize);
 }
 
 TextWriter::~TextWriter() {
-  if (fd_ >= 0 && ownsFd_) fs_.Close(fd_);
+  if (fd_ >= 0 && ownsFd_) sys_.Close(fd_);
 }
 
 void TextWriter::Fail(FileOp op, int err) {
-  throw FileError({DosErrorFromErrno(err, op), err, role_, op, path_});
+  throw FileError(SystemFailure(sys_, DosErrorFromErrno(err, op), err, role_, op, path_));
 }
 
-void TextWriter::Create(const std::string& name) {
-  int code = 0;
-  int err = 0;
-  int fd = CreateForWriting(fs_, name, path_, code, err);
-  if (fd < 0) throw FileError({code, err, role_, FileOp::kCreate, path_});
+void TextWriter::Create(const std::string& name, FileKind kind) {
+  FileFailure failure;
+  int fd = CreateForWriting(sys_, name, role_, kind, failure);
+  path_ = failure.path;
+  if (fd < 0) throw FileError(failure);
   Attach(fd, path_, !name.empty());
 }
 
 void TextWriter::CreateScratch(const std::string& name) {
-  Create(name);
-  struct stat st;
-  if (!ownsFd_ || fs_.Fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  Create(name, FileKind::kRegular);
+  if (!ownsFd_) return;
   int fd = fd_;
   fd_ = -1;
-  if (fs_.Close(fd) != 0) Fail(FileOp::kClose, errno);
-  fd = fs_.Open(path_.c_str(), O_WRONLY | O_CREAT, 0666);  // no O_TRUNC: it would mark the file again
-  if (fd < 0) {
-    int err = errno;
-    throw FileError({OpenErrorCode(path_, err, FileOp::kCreate), err, role_, FileOp::kCreate, path_});
-  }
+  if (sys_.Close(fd) != 0) Fail(FileOp::kClose, errno);
+  // No O_TRUNC: it would mark the file again.
+  FileFailure failure;
+  fd = OpenWithoutWaiting(sys_, path_, O_WRONLY | O_CREAT, FileKind::kRegular, role_, FileOp::kCreate, failure);
+  if (fd < 0) throw FileError(failure);
   fd_ = fd;
 }
 
@@ -320,7 +328,7 @@ void TextWriter::Flush() {
 // own error for the rest (ENOSPC, EFBIG) says the same.
 void TextWriter::WriteAll(const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t n = fs_.Write(fd_, data, size);
+    ssize_t n = sys_.Write(fd_, data, size);
     if (n < 0) Fail(FileOp::kWrite, errno);
     if (n == 0) Fail(FileOp::kWrite, ENOSPC);
     data += n;
@@ -333,7 +341,7 @@ void TextWriter::Close() {
   Flush();
   int fd = fd_;
   fd_ = -1;
-  if (ownsFd_ && fs_.Close(fd) != 0) Fail(FileOp::kClose, errno);
+  if (ownsFd_ && sys_.Close(fd) != 0) Fail(FileOp::kClose, errno);
 }
 
 }  // namespace quilltop

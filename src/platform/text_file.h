@@ -5,45 +5,55 @@
 // never consumed, and reading past the end gives empty lines. Writing: every
 // line ends with CR LF. An empty name is the standard input or output.
 //
-// Failures carry their DOS number up as FileError; only the two opens that
-// have stop screens of their own report theirs as a value.
+// Failures carry their DOS number up as FileError; only the opens whose
+// failure the caller acts on itself (the two that have stop screens, the
+// backward reader's) report theirs as a value.
+//
+// No open ever waits: a FIFO is opened without blocking (and then read or
+// written as usual), so that a FIFO member log with no writer reads as empty
+// and a FIFO bulletin with no reader fails at once.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/file_error.h"
-#include "platform/file_system.h"
+#include "platform/system_calls.h"
 
 namespace quilltop {
 
 constexpr char kCtrlZ = 26;
 
-// The outcome of opening a file for reading, for the caller to act on.
-struct OpenResult {
-  int code = 0;      // 0, or the DOS error number
-  int sysErrno = 0;
-  std::string path;  // as resolved
-  explicit operator bool() const { return code == 0; }
-};
+// What a file must be to be opened. The working files and Regs.dat are the
+// program's own scratch files: anything but a regular file there (a FIFO, a
+// device) is refused as access denied rather than read or written.
+enum class FileKind { kAny, kRegular };
 
 // Opens a file for reading: the names matched as DOS matches them, a
 // directory refused as a file that cannot be opened, an empty name the
-// standard input. Returns the descriptor, or -1 with the failure in `result`.
-int OpenForReading(FileSystem& fs, const std::string& name, OpenResult& result);
+// standard input. Returns the descriptor, or -1 with `failure` filled in
+// (its path is the name as resolved).
+int OpenForReading(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure);
+
+// Creates (or truncates) a file for writing: names matched as DOS matches
+// them, the empty name the standard output. Returns the descriptor, or -1
+// with `failure` filled in; `failure.path` is the name as resolved either way.
+int CreateForWriting(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure);
 
 class TextReader {
  public:
   static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
 
-  TextReader(FileSystem& fs, FileRole role, std::size_t bufferSize = kDefaultBufferSize);
+  TextReader(SystemCalls& sys, FileRole role, std::size_t bufferSize = kDefaultBufferSize);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
-  OpenResult Open(const std::string& name);
+  // The failure when the file cannot be opened, else nothing.
+  std::optional<FileFailure> Open(const std::string& name, FileKind kind = FileKind::kAny);
   // Reads from a descriptor opened elsewhere (a pipe, the standard input),
   // under the name to report; `owns` says whether Close closes it.
   void Attach(int fd, const std::string& path, bool owns);
@@ -77,7 +87,7 @@ class TextReader {
   std::size_t FindCtrlZ(std::size_t from) const;
   [[noreturn]] void Fail(FileOp op, int err);
 
-  FileSystem& fs_;
+  SystemCalls& sys_;
   FileRole role_;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
@@ -96,17 +106,17 @@ class TextWriter {
  public:
   static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
 
-  TextWriter(FileSystem& fs, FileRole role, std::size_t bufferSize = kDefaultBufferSize);
+  TextWriter(SystemCalls& sys, FileRole role, std::size_t bufferSize = kDefaultBufferSize);
   ~TextWriter();  // closes without reporting, for a run that is ending anyway
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
   // Creates the file empty (an existing one is truncated); the empty name is
   // the standard output. Failures are thrown.
-  void Create(const std::string& name);
+  void Create(const std::string& name, FileKind kind = FileKind::kAny);
   // The same for a file that the program makes anew on every run (a working
   // file, Regs.dat), whose bytes need not reach the disk before the system
-  // sends them there in its own time. A file system such as ext4 or XFS
+  // sends them there in its own time; it must be a regular file. A file system such as ext4 or XFS
   // writes a file that was truncated and written again back to the disk as
   // soon as it is closed, so that a crash leaves no empty file where an
   // older one stood; for a scratch file that costs the run disk time that
@@ -130,7 +140,7 @@ class TextWriter {
   void WriteAll(const char* data, std::size_t size);
   [[noreturn]] void Fail(FileOp op, int err);
 
-  FileSystem& fs_;
+  SystemCalls& sys_;
   FileRole role_;
   std::string buffer_;
   std::size_t capacity_;
@@ -138,10 +148,5 @@ class TextWriter {
   bool ownsFd_ = false;
   std::string path_;
 };
-
-// Creates (or truncates) a file for writing: names matched as DOS matches
-// them, the empty name the standard output. Returns the descriptor or -1
-// with the DOS number in `code` and the errno in `sysErrno`.
-int CreateForWriting(FileSystem& fs, const std::string& name, std::string& resolved, int& code, int& sysErrno);
 
 }  // namespace quilltop

@@ -1,6 +1,6 @@
 #include "preview/bulletin_targets.h"
 
-#include "platform/file_system.h"
+#include "platform/system_calls.h"
 #include "platform/text_file.h"
 #include "run/config_reader.h"
 
@@ -26,8 +26,8 @@ std::vector<BulletinTarget> SelectedBulletins(const RunConfig& config) {
 }
 
 std::optional<RunConfig> ReadBoardConfig() {
-  TextReader reader(RealFileSystem(), FileRole::kConfig, 4096);
-  if (!reader.Open("Quilltop.cfg")) return std::nullopt;
+  TextReader reader(RealSystemCalls(), FileRole::kConfig, 4096);
+  if (reader.Open("Quilltop.cfg")) return std::nullopt;  // it cannot be opened
   RunConfig config = ParseConfig(reader);
   reader.Close();
   return config;

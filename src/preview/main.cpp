@@ -150,7 +150,7 @@ std::optional<std::vector<Job>> BoardJobs() {
   }
   std::vector<Job> jobs;
   for (const BulletinTarget& target : SelectedBulletins(*config)) {
-    const std::string path = quilltop::ResolveDosName(target.path);
+    const std::string path = quilltop::ResolveDosName(quilltop::RealSystemCalls(), target.path);
     if (IsFile(path)) {
       jobs.push_back({path, target.format});
     } else {

@@ -43,15 +43,10 @@ RunConfig ParseConfig(TextReader& reader) {
   return config;
 }
 
-RunConfig ReadConfig(FileSystem& fs, Screens& screens) {
+RunConfig ReadConfig(SystemCalls& sys, Screens& screens) {
   screens.ShowProgress(4, "Reading quilltop.cfg");
-  TextReader reader(fs, FileRole::kConfig, 4096);
-  OpenResult opened = reader.Open("Quilltop.cfg");
-  if (!opened) {
-    FileFailure failure{opened.code, opened.sysErrno, FileRole::kConfig, FileOp::kOpen,
-                        opened.path.empty() ? "Quilltop.cfg" : opened.path};
-    screens.StopConfigMissing(PlainWords(failure));
-  }
+  TextReader reader(sys, FileRole::kConfig, 4096);
+  if (std::optional<FileFailure> failure = reader.Open("Quilltop.cfg")) screens.StopConfigMissing(PlainWords(*failure));
   RunConfig config = ParseConfig(reader);
   reader.Close();
   return config;

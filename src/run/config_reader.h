@@ -1,7 +1,8 @@
 // Reading Quilltop.cfg into the RunConfig.
 #pragma once
 
-#include "platform/file_system.h"
+#include "platform/system_calls.h"
+#include "platform/text_file.h"
 #include "run/run_config.h"
 #include "run/screens.h"
 
@@ -11,7 +12,7 @@ namespace quilltop {
 // the current directory. A file that cannot be opened ends the run with the
 // configuration stop screen (RunStop); a read or close failure is thrown as
 // FileError.
-RunConfig ReadConfig(FileSystem& fs, Screens& screens);
+RunConfig ReadConfig(SystemCalls& sys, Screens& screens);
 
 // The ten values from an open reader: the first 255 characters of each path
 // line and of the ListingMode, the first character of each flag line, a to z

@@ -26,6 +26,8 @@ const char* Verb(FileOp op) {
     case FileOp::kWrite: return "write";
     case FileOp::kSeek: return "seek in";
     case FileOp::kClose: return "close";
+    case FileOp::kLock: return "lock";
+    case FileOp::kIdentity: return "take the owner of";
   }
   return "use";
 }
@@ -38,6 +40,7 @@ std::string CurrentDirectory() {
 }  // namespace
 
 std::string PlainWords(const FileFailure& failure) {
+  if (!failure.words.empty()) return Printable(failure.words);
   std::string path = Printable(failure.path);
   std::string what;
   switch (failure.role) {
@@ -55,9 +58,11 @@ std::string PlainWords(const FileFailure& failure) {
       break;
     case FileRole::kWorkingFile:
     case FileRole::kRegs:
+    case FileRole::kDirectory:
       what = std::string("cannot ") + Verb(failure.op) + " " + path;
       break;
   }
+  if (!failure.reason.empty()) return what + ": " + Printable(failure.reason);
   int err = failure.sysErrno != 0 ? failure.sysErrno : EIO;
   return what + ": " + std::strerror(err);
 }
@@ -67,8 +72,11 @@ std::string PlainWords(const FileFailure& failure) {
 //   segment 0001 Quilltop.cfg      0002 member log     0003 working file
 //           0004 Regs.dat          0005 bulletin       0006 working file
 //                                                           read backwards
+//           0007 the current directory
 //   offset  0010 open   0020 create   0030 read   0040 write
-//           0050 seek   0060 close
+//           0050 seek   0060 close    0070 lock   0080 taking the
+//                                                      directory owner's
+//                                                      identity
 std::string ErrorLocation(const FileFailure& failure) {
   unsigned segment = static_cast<unsigned>(failure.role) + 1;
   unsigned offset = (static_cast<unsigned>(failure.op) + 1) * 0x10;

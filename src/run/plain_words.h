@@ -9,7 +9,9 @@
 namespace quilltop {
 
 // "cannot open member log MEMBERS.LOG: Permission denied", without the
-// program's name and the line end. Bytes below 32 and 127 in a path are "?".
+// program's name and the line end; the failure's reason, where it has one,
+// stands for the system's message, and its words, where it has them, for the
+// whole line. Bytes below 32 and 127 in a path are "?".
 std::string PlainWords(const FileFailure& failure);
 
 // The run-time error message's location for a failure: four hexadecimal

@@ -7,13 +7,13 @@
 
 namespace quilltop {
 
-void RunSequence(FileSystem& fs, Screens& screens, BackwardReader& reader) {
+void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader) {
   ReaderStatus = 0;
   screens.TitleBox();
-  const RunConfig config = ReadConfig(fs, screens);
+  const RunConfig config = ReadConfig(sys, screens);
   screens.ShowProgress(5, "Reading " + config.logPath);
 
-  RunContext run{config, screens, fs, reader};
+  RunContext run{config, screens, sys, reader};
   for (const BulletinFormat* format : kBulletinFormats) {
     if (config.*format->flag != "Y") {
       screens.ShowProgress(format->progressRow, std::string("No ") + format->name + " File Selected");

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "memberlog/backward_reader.h"
-#include "platform/file_system.h"
+#include "platform/system_calls.h"
 #include "run/screens.h"
 
 namespace quilltop {
@@ -11,6 +11,6 @@ namespace quilltop {
 // Runs the whole sequence. Returns normally when it completed (status 0);
 // a stop screen or Ctrl-Break ends it with RunStop, any other file failure
 // with FileError.
-void RunSequence(FileSystem& fs, Screens& screens, BackwardReader& reader);
+void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader);
 
 }  // namespace quilltop

@@ -13,7 +13,7 @@
 #include "bulletin/stages.h"
 #include "memberlog/backward_reader.h"
 #include "platform/console.h"
-#include "platform/file_system.h"
+#include "platform/system_calls.h"
 #include "run/screens.h"
 #include "support/program_run.h"
 
@@ -83,8 +83,8 @@ class FormatStageTest : public ::testing::Test {
     config.listingMode = listingMode;
     Console console;
     Screens screens(console);
-    BackwardReader reader(RealFileSystem());
-    RunContext run{config, screens, RealFileSystem(), reader};
+    BackwardReader reader(RealSystemCalls());
+    RunContext run{config, screens, RealSystemCalls(), reader};
     ReaderStatus = 0;  // as at the start of every run
     for (ListingMode mode : kListingModes) CollectStage(run, format_, mode);
     if (format_.renderTestsMode) {

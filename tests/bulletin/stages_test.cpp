@@ -19,6 +19,7 @@
 #include "format_fixture.h"
 #include "platform/console.h"
 #include "run/screens.h"
+#include "support/forwarding_system_calls.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -29,14 +30,14 @@ using testing::WriteFile;
 
 // The real file system, keeping every write to a file whose name ends in
 // `watched`, and failing the `failRead`th read (from 1; 0: none) with EIO.
-class WatchingFileSystem final : public FileSystem {
+class WatchingFileSystem final : public testing::ForwardingSystemCalls {
  public:
   std::string watched;
   int failRead = 0;
   std::vector<std::string> writes;
 
   int Open(const char* path, int flags, mode_t mode) override {
-    int fd = real_.Open(path, flags, mode);
+    int fd = next_.Open(path, flags, mode);
     std::string name = path;
     watchedFds_[fd] = name.size() >= watched.size() && name.ends_with(watched);
     return fd;
@@ -46,24 +47,18 @@ class WatchingFileSystem final : public FileSystem {
       errno = EIO;
       return -1;
     }
-    return real_.Read(fd, buf, count);
+    return next_.Read(fd, buf, count);
   }
   ssize_t Write(int fd, const void* buf, std::size_t count) override {
     if (watchedFds_[fd]) writes.emplace_back(static_cast<const char*>(buf), count);
-    return real_.Write(fd, buf, count);
+    return next_.Write(fd, buf, count);
   }
-  off_t Seek(int fd, off_t offset, int whence) override { return real_.Seek(fd, offset, whence); }
-  int Fstat(int fd, struct stat* st) override { return real_.Fstat(fd, st); }
-  int Fsync(int fd) override { return real_.Fsync(fd); }
   int Close(int fd) override {
     watchedFds_[fd] = false;
-    return real_.Close(fd);
+    return next_.Close(fd);
   }
-  void* Allocate(std::size_t size) override { return real_.Allocate(size); }
-  void Free(void* block) override { real_.Free(block); }
 
  private:
-  FileSystem& real_ = RealFileSystem();
   std::map<int, bool> watchedFds_;
   int reads_ = 0;
 };

@@ -14,7 +14,7 @@
 #include <new>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "support/forwarding_system_calls.h"
 
 namespace quilltop::fuzz {
 
@@ -26,7 +26,8 @@ constexpr const char* kInputName = "/";
 // bytes.
 inline std::size_t ReadLimit(unsigned char byte) { return byte == 0 ? SIZE_MAX : byte; }
 
-class MemoryFileSystem final : public FileSystem {
+// The calls that do not touch the input go to the real system.
+class MemoryFileSystem final : public testing::ForwardingSystemCalls {
  public:
   MemoryFileSystem(std::string_view bytes, std::size_t readLimit) : bytes_(bytes), readLimit_(readLimit) {}
 
@@ -60,10 +61,9 @@ class MemoryFileSystem final : public FileSystem {
     st->st_size = static_cast<off_t>(bytes_.size());
     return 0;
   }
+  int Fcntl(int fd, int, int) override { return fd == kFd ? 0 : Refuse(); }
   int Fsync(int) override { return 0; }
   int Close(int fd) override { return fd == kFd ? 0 : Refuse(); }
-  void* Allocate(std::size_t size) override { return ::operator new(size, std::nothrow); }
-  void Free(void* block) override { ::operator delete(block); }
 
  private:
   static constexpr int kFd = 1000;

@@ -28,7 +28,8 @@
 #include "memberlog/backward_reader.h"
 #include "platform/console.h"
 #include "platform/file_error.h"
-#include "platform/file_system.h"
+#include "platform/system_calls.h"
+#include "support/forwarding_system_calls.h"
 #include "run/run_end.h"
 #include "run/run_sequence.h"
 #include "run/screens.h"
@@ -154,20 +155,9 @@ void CheckRegs(const std::string& working, const std::string& regs) {
 // The real file system, except that a sync returns at once: whether the
 // bytes reach the disk is not what the runs are fuzzed for, and a sync per
 // bulletin would make each input many times slower.
-class UnsyncedFileSystem final : public quilltop::FileSystem {
+class UnsyncedFileSystem final : public quilltop::testing::ForwardingSystemCalls {
  public:
-  int Open(const char* path, int flags, mode_t mode) override { return real_.Open(path, flags, mode); }
-  ssize_t Read(int fd, void* buf, std::size_t count) override { return real_.Read(fd, buf, count); }
-  ssize_t Write(int fd, const void* buf, std::size_t count) override { return real_.Write(fd, buf, count); }
-  off_t Seek(int fd, off_t offset, int whence) override { return real_.Seek(fd, offset, whence); }
-  int Fstat(int fd, struct stat* st) override { return real_.Fstat(fd, st); }
   int Fsync(int) override { return 0; }
-  int Close(int fd) override { return real_.Close(fd); }
-  void* Allocate(std::size_t size) override { return real_.Allocate(size); }
-  void Free(void* block) override { real_.Free(block); }
-
- private:
-  quilltop::FileSystem& real_ = quilltop::RealFileSystem();
 };
 
 // A fresh directory that the run works in; it goes, with everything in it,

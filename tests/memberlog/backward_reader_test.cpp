@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "memberlog/backward_reader.h"
-#include "support/failing_file_system.h"
+#include "support/failing_system_calls.h"
 #include "support/program_run.h"
 
 namespace quilltop {
 namespace {
 
-using testing::FailingFileSystem;
+using testing::FailingSystemCalls;
 using testing::FsCall;
 using testing::TempDir;
 using testing::WriteFile;
@@ -44,7 +44,7 @@ class BackwardReaderTest : public ::testing::Test {
   // Every line the reader gives for `bytes`, as a render stage reads them.
   std::vector<std::string> ReadAll(const std::string& bytes, std::uint16_t size) {
     WriteFile(dir_ / "Work.dat", bytes);
-    BackwardReader reader(RealFileSystem());
+    BackwardReader reader(RealSystemCalls());
     reader.Open(dir_ / "Work.dat");
     reader.Prepare(size);
     std::vector<std::string> lines;
@@ -116,7 +116,7 @@ TEST_F(BackwardReaderTest, BuffersAreAtLeast128Bytes) {
     std::uint16_t asked, used;
   } cases[] = {{0, 128}, {1, 128}, {127, 128}, {128, 128}, {129, 129}, {1024, 1024}};
   for (const auto& c : cases) {
-    BackwardReader reader(RealFileSystem());
+    BackwardReader reader(RealSystemCalls());
     reader.Open(dir_ / "Work.dat");
     reader.Prepare(c.asked);
     EXPECT_EQ(reader.bufferSize(), c.used) << c.asked;
@@ -137,7 +137,7 @@ TEST_F(BackwardReaderTest, ReadsEachChunkOnceWithOneBuffer) {
   std::string bytes;
   for (int i = 0; i < 300; ++i) bytes += "Ann Lee             12/25/94\r\n";  // 9000 bytes
   WriteFile(dir_ / "Work.dat", bytes);
-  FailingFileSystem fs;
+  FailingSystemCalls fs;
   BackwardReader reader(fs);
   for (int pass = 1; pass <= 2; ++pass) {
     reader.Open(dir_ / "Work.dat");
@@ -166,7 +166,7 @@ TEST_F(BackwardReaderTest, ReadsEachChunkOnceWithOneBuffer) {
 TEST_F(BackwardReaderTest, OpenLeavesNothingOfTheLastFile) {
   WriteFile(dir_ / "A.dat", "A1\r\nA2\r\n");
   WriteFile(dir_ / "B.dat", "B1\r\n");
-  FailingFileSystem fs;
+  FailingSystemCalls fs;
   BackwardReader reader(fs);
   reader.Open(dir_ / "A.dat");
   reader.Prepare(kMinSize);
@@ -254,7 +254,7 @@ TEST_F(BackwardReaderTest, EveryFailureFreezesTheReader) {
     const std::string path = dir_ / "Work.dat";
     ::unlink(path.c_str());
     if (!c.missing) WriteFile(path, c.bytes);
-    FailingFileSystem fs;
+    FailingSystemCalls fs;
     auto taken = [&] { return fs.Calls(FsCall::kAllocate) - (c.call == FsCall::kAllocate ? 1 : 0); };
     {
       BackwardReader reader(fs);
@@ -314,7 +314,7 @@ TEST_F(BackwardReaderTest, RefusesAFileBeyondTheReachOfItsPosition) {
   const std::string path = dir_ / "Big.dat";
   WriteFile(path, "");
   ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 31), 0);  // sparse: takes no room
-  BackwardReader reader(RealFileSystem());
+  BackwardReader reader(RealSystemCalls());
   reader.Open(path);
   reader.Prepare(1024);
   EXPECT_EQ(ReaderStatus, 100);

@@ -15,7 +15,7 @@
 #include "memberlog/member_log.h"
 #include "platform/file_error.h"
 #include "platform/text_file.h"
-#include "support/failing_file_system.h"
+#include "support/failing_system_calls.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -29,7 +29,7 @@ void PrintTo(const MemberRecord& r, std::ostream* os) {
 
 namespace {
 
-using testing::FailingFileSystem;
+using testing::FailingSystemCalls;
 using testing::FsCall;
 using testing::TempDir;
 using testing::WriteFile;
@@ -166,8 +166,8 @@ class MemberLogTest : public ::testing::TestWithParam<std::size_t> {
   // GetParam() bytes.
   std::vector<MemberRecord> Collect(const LogCase& c) {
     WriteFile(dir_ / "members.log", c.log);
-    MemberLog log(RealFileSystem(), GetParam());
-    EXPECT_TRUE(log.Open(dir_ / "members.log"));
+    MemberLog log(RealSystemCalls(), GetParam());
+    EXPECT_FALSE(log.Open(dir_ / "members.log"));  // no failure
     std::vector<MemberRecord> records;
     // Every step consumes at least one byte; a bound keeps a fault from
     // looping for ever.
@@ -199,9 +199,9 @@ TEST(MemberLogReads, ReadsThroughItsBuffer) {
   std::string log;
   while (log.size() < 5 * TextReader::kDefaultBufferSize + 100) log += kAnn;
   WriteFile(dir / "members.log", log);
-  FailingFileSystem fs;
+  FailingSystemCalls fs;
   MemberLog memberLog(fs);
-  ASSERT_TRUE(memberLog.Open(dir / "members.log"));
+  ASSERT_FALSE(memberLog.Open(dir / "members.log"));  // no failure
   std::size_t records = 0;
   MemberRecord record;
   while (!memberLog.AtEnd(EndTest::kPlain)) {
@@ -232,8 +232,8 @@ TEST(MemberLogOpen, ReportsWhyTheLogCannotBeOpened) {
       {dir.path(), kDosAccessDenied},  // a directory is no log
   };
   for (const OpenCase& c : cases) {
-    MemberLog log(RealFileSystem());
-    EXPECT_EQ(log.Open(c.path).code, c.code) << c.path;
+    MemberLog log(RealSystemCalls());
+    EXPECT_EQ(log.Open(c.path).value_or(FileFailure()).code, c.code) << c.path;
   }
 }
 
@@ -241,9 +241,9 @@ TEST(MemberLogOpen, ReportsWhyTheLogCannotBeOpened) {
 TEST(MemberLogRead, AFailingReadIsAFileError) {
   TempDir dir;
   WriteFile(dir / "members.log", kAnn + kBob);
-  FailingFileSystem fs;
+  FailingSystemCalls fs;
   MemberLog log(fs, 64);
-  ASSERT_TRUE(log.Open(dir / "members.log"));
+  ASSERT_FALSE(log.Open(dir / "members.log"));  // no failure
   fs.FailAt(FsCall::kRead, 2, EIO);  // the second buffer's worth
   MemberRecord record;
   try {
@@ -265,7 +265,7 @@ TEST(TextReaderDescriptor, ReadsAPipeItDoesNotOwn) {
   ASSERT_EQ(::pipe(fds), 0);
   const std::string text = "Date:        12/25/94\r\nName:        Ann Lee\r\n";
   ASSERT_EQ(::write(fds[1], text.data(), 10), 10);  // a first, partial write
-  TextReader reader(RealFileSystem(), FileRole::kMemberLog, 4096);
+  TextReader reader(RealSystemCalls(), FileRole::kMemberLog, 4096);
   reader.Attach(fds[0], "", false);
   EXPECT_FALSE(reader.AtEnd());
   ASSERT_EQ(::write(fds[1], text.data() + 10, text.size() - 10), static_cast<ssize_t>(text.size() - 10));

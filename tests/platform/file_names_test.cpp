@@ -11,7 +11,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
-#include "platform/file_system.h"
+#include "platform/system_calls.h"
 #include "platform/text_file.h"
 #include "support/program_run.h"
 
@@ -36,21 +36,19 @@ class FileNamesTest : public ::testing::Test {
 
   // Opens for reading; the DOS number (0 when it opened) and the path used.
   std::pair<int, std::string> Read(const std::string& name) {
-    OpenResult result;
-    int fd = OpenForReading(RealFileSystem(), dir_ / name, result);
+    FileFailure result;
+    int fd = OpenForReading(RealSystemCalls(), dir_ / name, FileRole::kMemberLog, FileKind::kAny, result);
     if (fd >= 0) ::close(fd);
     EXPECT_EQ(fd >= 0, result.code == 0) << name;
     return {result.code, Relative(result.path)};
   }
 
   std::pair<int, std::string> Create(const std::string& name) {
-    std::string resolved;
-    int code = -1;
-    int sysErrno = 0;
-    int fd = CreateForWriting(RealFileSystem(), dir_ / name, resolved, code, sysErrno);
+    FileFailure result;
+    int fd = CreateForWriting(RealSystemCalls(), dir_ / name, FileRole::kBulletin, FileKind::kAny, result);
     if (fd >= 0) ::close(fd);
-    EXPECT_EQ(fd >= 0, code == 0) << name;
-    return {code, Relative(resolved)};
+    EXPECT_EQ(fd >= 0, result.code == 0) << name;
+    return {result.code, Relative(result.path)};
   }
 
   std::string Relative(const std::string& path) const {
@@ -85,8 +83,8 @@ TEST_F(FileNamesTest, ReadingFindsTheFileAsDosWouldOrSaysWhyNot) {
   for (const NameCase& c : cases) {
     EXPECT_EQ(Read(c.asked), std::make_pair(c.code, std::string(c.used))) << c.asked;
   }
-  OpenResult result;
-  int fd = OpenForReading(RealFileSystem(), dir_ / "mEMBERS.LOG", result);
+  FileFailure result;
+  int fd = OpenForReading(RealSystemCalls(), dir_ / "mEMBERS.LOG", FileRole::kMemberLog, FileKind::kAny, result);
   char buf[16] = {};
   ASSERT_GE(fd, 0);
   EXPECT_EQ(::read(fd, buf, sizeof buf), 5);
@@ -110,14 +108,12 @@ TEST_F(FileNamesTest, CreatingUsesAnExistingFileOrTheNameAsGiven) {
 }
 
 TEST(EmptyFileNameTest, IsTheStandardInputOrOutput) {
-  OpenResult result;
-  EXPECT_EQ(OpenForReading(RealFileSystem(), "", result), STDIN_FILENO);
-  std::string resolved = "x";
-  int code = -1;
-  int sysErrno = 0;
-  EXPECT_EQ(CreateForWriting(RealFileSystem(), "", resolved, code, sysErrno), STDOUT_FILENO);
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(resolved, "");
+  FileFailure result;
+  EXPECT_EQ(OpenForReading(RealSystemCalls(), "", FileRole::kMemberLog, FileKind::kAny, result), STDIN_FILENO);
+  result.path = "x";
+  EXPECT_EQ(CreateForWriting(RealSystemCalls(), "", FileRole::kBulletin, FileKind::kAny, result), STDOUT_FILENO);
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.path, "");
 }
 
 // A directory that cannot be listed: its entries are asked for exactly as
@@ -135,7 +131,8 @@ TEST(UnlistableDirectoryTest, IsTakenAsWritten) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-    std::string answer = ResolveDosName(dir / "locked/INNER.TXT") + "\n" + ResolveDosName(dir / "LOCKED/Inner.txt");
+    std::string answer = ResolveDosName(RealSystemCalls(), dir / "locked/INNER.TXT") + "\n" +
+                         ResolveDosName(RealSystemCalls(), dir / "LOCKED/Inner.txt");
     ssize_t written = ::write(pipeFds[1], answer.data(), answer.size());
     ::_exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 4);
   }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/forwarding_system_calls.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -37,9 +38,8 @@ struct stat Lstat(const std::string& path) {
   return st;
 }
 
-void WritePage(const std::string& name, FileSystem& fs = RealFileSystem(),
-               DirectoryCalls& calls = RealDirectoryCalls()) {
-  ReplacingWriter writer(fs, FileRole::kBulletin, calls);
+void WritePage(const std::string& name, SystemCalls& sys = RealSystemCalls()) {
+  ReplacingWriter writer(sys, FileRole::kBulletin);
   writer.Create(name);
   writer.Write(kNew);
   writer.Close();
@@ -297,37 +297,24 @@ enum class Call { kOpen, kWrite, kFsync, kClose, kMakeTemporary, kFchmod, kRenam
 
 // The real calls, with one of them failing with a chosen errno. A failing
 // close still closes, as on Linux.
-class Faulty final : public FileSystem, public DirectoryCalls {
+class Faulty final : public testing::ForwardingSystemCalls {
  public:
   Faulty(Call call, int err) : call_(call), err_(err) {}
 
   int Open(const char* path, int flags, mode_t mode) override {
-    return Fails(Call::kOpen) ? -1 : fs_.Open(path, flags, mode);
+    return Fails(Call::kOpen) ? -1 : next_.Open(path, flags, mode);
   }
-  ssize_t Read(int fd, void* buf, std::size_t count) override { return fs_.Read(fd, buf, count); }
   ssize_t Write(int fd, const void* buf, std::size_t count) override {
-    return Fails(Call::kWrite) ? -1 : fs_.Write(fd, buf, count);
+    return Fails(Call::kWrite) ? -1 : next_.Write(fd, buf, count);
   }
-  off_t Seek(int fd, off_t offset, int whence) override { return fs_.Seek(fd, offset, whence); }
-  int Fstat(int fd, struct stat* st) override { return fs_.Fstat(fd, st); }
-  int Fsync(int fd) override { return Fails(Call::kFsync) ? -1 : fs_.Fsync(fd); }
+  int Fsync(int fd) override { return Fails(Call::kFsync) ? -1 : next_.Fsync(fd); }
   int Close(int fd) override {
-    int result = fs_.Close(fd);
+    int result = next_.Close(fd);
     return Fails(Call::kClose) ? -1 : result;
   }
-  void* Allocate(std::size_t size) override { return fs_.Allocate(size); }
-  void Free(void* block) override { fs_.Free(block); }
-
-  int Lstat(const char* path, struct stat* st) override { return calls_.Lstat(path, st); }
-  int Stat(const char* path, struct stat* st) override { return calls_.Stat(path, st); }
-  ssize_t ReadLink(const char* path, char* buf, std::size_t size) override {
-    return calls_.ReadLink(path, buf, size);
-  }
-  int MakeTemporary(char* templ) override { return Fails(Call::kMakeTemporary) ? -1 : calls_.MakeTemporary(templ); }
-  int Fchmod(int fd, mode_t mode) override { return Fails(Call::kFchmod) ? -1 : calls_.Fchmod(fd, mode); }
-  int Fchown(int fd, uid_t uid, gid_t gid) override { return calls_.Fchown(fd, uid, gid); }
-  int Rename(const char* from, const char* to) override { return Fails(Call::kRename) ? -1 : calls_.Rename(from, to); }
-  int Unlink(const char* path) override { return calls_.Unlink(path); }
+  int MakeTemporary(char* templ) override { return Fails(Call::kMakeTemporary) ? -1 : next_.MakeTemporary(templ); }
+  int Fchmod(int fd, mode_t mode) override { return Fails(Call::kFchmod) ? -1 : next_.Fchmod(fd, mode); }
+  int Rename(const char* from, const char* to) override { return Fails(Call::kRename) ? -1 : next_.Rename(from, to); }
 
  private:
   bool Fails(Call call) {
@@ -337,8 +324,6 @@ class Faulty final : public FileSystem, public DirectoryCalls {
   }
   Call call_;
   int err_;
-  FileSystem& fs_ = RealFileSystem();
-  DirectoryCalls& calls_ = RealDirectoryCalls();
 };
 
 struct FailureCase {
@@ -358,7 +343,7 @@ TEST_P(ReplaceFileFailure, LeavesTheEarlierFileAsItWas) {
   WriteFile(dir / "PAGE", kEarlier);
   Faulty faulty(c.call, c.err);
   try {
-    WritePage(dir / "PAGE", faulty, faulty);
+    WritePage(dir / "PAGE", faulty);
     ADD_FAILURE() << "no failure";
   } catch (const FileError& e) {
     EXPECT_EQ(e.failure().code, c.code);
@@ -397,7 +382,7 @@ class ReplaceFileCreateFailure : public ::testing::TestWithParam<CreateFailureCa
 TEST_P(ReplaceFileCreateFailure, MakesNothing) {
   TempDir dir;
   WriteFile(dir / "FILE", kEarlier);
-  ReplacingWriter writer(RealFileSystem(), FileRole::kBulletin);
+  ReplacingWriter writer(RealSystemCalls(), FileRole::kBulletin);
   try {
     writer.Create(dir / GetParam().name);
     ADD_FAILURE() << "no failure";
@@ -425,7 +410,7 @@ TEST(ReplaceFile, UnfinishedPageIsRemovedAndTheEarlierStays) {
   WriteFile(dir / "sub/PAGE", kEarlier);
   symlink("sub/PAGE", (dir / "LINK").c_str());
   {
-    ReplacingWriter writer(RealFileSystem(), FileRole::kBulletin);
+    ReplacingWriter writer(RealSystemCalls(), FileRole::kBulletin);
     writer.Create(dir / "LINK");
     writer.Write(kNew);
     // The temporary file stands beside the link's target, named after it.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/system_calls.h"
 #include "platform/text_file.h"
 #include "support/program_run.h"
 
@@ -69,8 +69,8 @@ TEST(ParseConfigTest, ReadsTheTenValuesByTheFileRules) {
     WriteFile(dir / "Quilltop.cfg", c.file);
     // Small buffers put every line end and value boundary across a refill.
     for (std::size_t bufferSize : {1, 2, 7, 4096}) {
-      TextReader reader(RealFileSystem(), FileRole::kConfig, bufferSize);
-      ASSERT_TRUE(reader.Open(dir / "Quilltop.cfg")) << c.name;
+      TextReader reader(RealSystemCalls(), FileRole::kConfig, bufferSize);
+      ASSERT_FALSE(reader.Open(dir / "Quilltop.cfg")) << c.name;  // no failure
       EXPECT_EQ(Values(ParseConfig(reader)), c.values) << c.name << ", buffer of " << bufferSize;
       reader.Close();
     }

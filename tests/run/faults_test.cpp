@@ -1,6 +1,6 @@
 // The built program against what an unattended board meets: full disks,
 // missing and unwritable places, paths holding NUL bytes, member logs that no
-// person wrote, and SIGTERM or SIGHUP in the middle of a run. Whatever
+// person wrote, and the signals that end a process in the middle of a run. Whatever
 // happens, the run ends with a status that says what happened, and every
 // bulletin on disk is whole: the earlier page or a complete new one, never a
 // torn page and never a temporary file left behind.
@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include "run/program.h"
+#include "support/forwarding_system_calls.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -290,13 +292,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const ::testing::TestParamInfo<OddLogCase>& info) { return std::string(info.param.name); });
 
-// ---- SIGTERM and SIGHUP ----------------------------------------------------
+// ---- signals that end the process -------------------------------------------
 
 // The program started in a directory, on a pseudo-terminal of its own or
-// with none, its standard streams on /dev/null.
+// with none, its standard streams on /dev/null: the built program, or, where
+// `body` is given, the program's entry called in a child of the test with
+// what `body` sets up.
 class StartedRun {
  public:
-  StartedRun(const std::string& dir, bool onTerminal, int ignoredSignal) {
+  StartedRun(const std::string& dir, bool onTerminal, int ignoredSignal, const std::function<int()>& body = {}) {
     winsize size{};
     size.ws_col = 80;
     size.ws_row = 25;
@@ -308,7 +312,10 @@ class StartedRun {
       for (int fd : {0, 1, 2}) dup2(null, fd);
       if (chdir(dir.c_str()) != 0) _exit(120);
       if (ignoredSignal != 0) signal(ignoredSignal, SIG_IGN);
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);  // the signals that dump core leave none behind
       alarm(60);  // a run that hangs ends by SIGALRM and fails the test
+      if (body) _exit(body());
       std::string binary = testing::QuilltopBinary();
       char* argv[] = {binary.data(), nullptr};
       execv(binary.c_str(), argv);
@@ -372,13 +379,27 @@ class StartedRun {
 
 // How the run is caught while a page's temporary file exists.
 enum class Moment {
-  // Asc.dat is a FIFO held open for reading: the ASCII collect stage writes
-  // into it, and the render stage, its temporary page made, waits in the
-  // open of the reversal for a writer that never comes.
+  // The program's entry in a child of the test, with a system whose sync
+  // of the ASCII page (the second page synced) never returns: the ASCII
+  // page's temporary file exists, whole, while the run waits there.
   kAsciiPageWaiting,
   // A member log of some 20 MB: the signal comes when the first temporary
   // page appears, with most of the run still to do.
   kLargeLog,
+};
+
+// The real system, except that the second sync waits for ever.
+class SecondSyncWaits final : public testing::ForwardingSystemCalls {
+ public:
+  int Fsync(int fd) override {
+    if (++syncs_ == 2) {
+      for (;;) pause();
+    }
+    return next_.Fsync(fd);
+  }
+
+ private:
+  int syncs_ = 0;
 };
 
 struct SignalCase {
@@ -396,12 +417,7 @@ class EndingSignal : public ::testing::TestWithParam<SignalCase> {};
 TEST_P(EndingSignal, LeavesEveryPageWholeAndEndsByTheSignal) {
   const SignalCase& c = GetParam();
   Board board;
-  int fifo = -1;
-  if (c.moment == Moment::kAsciiPageWaiting) {
-    ASSERT_EQ(mkfifo((board.dir / "Asc.dat").c_str(), 0644), 0);
-    fifo = open((board.dir / "Asc.dat").c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(fifo, 0);
-  } else {
+  if (c.moment == Moment::kLargeLog) {
     std::string block = Block(std::string(200, 'N'), std::string(200, 'D'), "$1.00");
     std::string log;
     while (log.size() < 20'000'000) log += block;
@@ -417,12 +433,20 @@ TEST_P(EndingSignal, LeavesEveryPageWholeAndEndsByTheSignal) {
     }
     return false;
   };
-  StartedRun run(board.dir.path(), c.onTerminal, c.ignoredByParent ? c.sig : 0);
+  std::function<int()> body;
+  if (c.moment == Moment::kAsciiPageWaiting) {
+    body = [] {
+      SecondSyncWaits sys;
+      char name[] = "quilltop";
+      char* argv[] = {name, nullptr};
+      return RunProgram(1, argv, sys);
+    };
+  }
+  StartedRun run(board.dir.path(), c.onTerminal, c.ignoredByParent ? c.sig : 0, body);
   while (!pending() && !run.Exited()) run.Pause();
   ASSERT_FALSE(run.Exited()) << "the run ended before any temporary page appeared";
   run.Signal(c.sig);
   int status = run.Wait();
-  if (fifo >= 0) close(fifo);
 
   if (c.ignoredByParent) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -452,6 +476,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EndingSignal,
     ::testing::Values(SignalCase{"TermWhileAPageWaits", SIGTERM, Moment::kAsciiPageWaiting, false, false},
                       SignalCase{"HupWhileAPageWaits", SIGHUP, Moment::kAsciiPageWaiting, false, false},
+                      SignalCase{"AlrmWhileAPageWaits", SIGALRM, Moment::kAsciiPageWaiting, false, false},
+                      SignalCase{"Usr1WhileAPageWaits", SIGUSR1, Moment::kAsciiPageWaiting, false, false},
+                      SignalCase{"Usr2WhileAPageWaits", SIGUSR2, Moment::kAsciiPageWaiting, false, false},
+                      SignalCase{"XcpuWhileAPageWaits", SIGXCPU, Moment::kAsciiPageWaiting, false, false},
+                      SignalCase{"QuitWhileAPageWaits", SIGQUIT, Moment::kAsciiPageWaiting, false, false},
+                      SignalCase{"AbrtWhileAPageWaits", SIGABRT, Moment::kAsciiPageWaiting, false, false},
+                      SignalCase{"VtalrmWhileAPageWaits", SIGVTALRM, Moment::kAsciiPageWaiting, false, false},
+                      SignalCase{"PollWhileAPageWaits", SIGPOLL, Moment::kAsciiPageWaiting, false, false},
+                      SignalCase{"FirstRealTimeWhileAPageWaits", SIGRTMIN, Moment::kAsciiPageWaiting, false, false},
                       SignalCase{"TermOnATerminal", SIGTERM, Moment::kAsciiPageWaiting, true, false},
                       SignalCase{"TermOnALargeLog", SIGTERM, Moment::kLargeLog, false, false},
                       SignalCase{"HupOnALargeLog", SIGHUP, Moment::kLargeLog, false, false},

@@ -304,13 +304,16 @@ TEST(TerminalRunTest, MissingConfigurationShowsItsStopScreen) {
 }
 
 // Ctrl-Break while the ANSI collect stage waits for the member log (a FIFO
-// that the test holds open): the run goes on to the next console output,
-// the ASCII row, and ends there with "^C" and status 255.
+// that the test holds open at both ends, so that the program's read waits
+// for its bytes): the run goes on to the next console output, the ASCII
+// row, and ends there with "^C" and status 255.
 TEST(TerminalRunTest, CtrlBreakEndsTheRunAtTheNextConsoleOutput) {
   TempDir dir;
   WriteFile(dir / "Quilltop.cfg", ConfigText({"members.log", "Y", "newmem.ans", "N", "newmem.asc", "N",
                                                "newmem.rip", "N", "newmem.bbs", "DATE"}));
   ASSERT_EQ(::mkfifo((dir / "MEMBERS.LOG").c_str(), 0644), 0);
+  int log = ::open((dir / "MEMBERS.LOG").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(log, 0);
 
   TerminalRun run(dir.path());
   const std::u32string writing = Text("Writing NEWMEM.ANS");
@@ -324,13 +327,6 @@ TEST(TerminalRunTest, CtrlBreakEndsTheRunAtTheNextConsoleOutput) {
   // The signal is pending before the log can end, so the flag is set before
   // the stage can finish and before any later console output.
   ASSERT_EQ(::kill(run.pid(), SIGINT), 0);
-  // The log opens for writing once the program has opened it for reading.
-  int log = -1;
-  for (int tries = 0; log < 0 && tries < 6000; ++tries) {
-    log = ::open((dir / "MEMBERS.LOG").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (log < 0) ::usleep(10000);
-  }
-  ASSERT_GE(log, 0) << "the program never opened its member log";
   std::string block;
   for (int line = 1; line <= 13; ++line) {
     block += line == 2 ? "Date Joined: 03/14/94" : line == 3 ? "Member Name: ADA LOVELACE" :
@@ -338,7 +334,7 @@ TEST(TerminalRunTest, CtrlBreakEndsTheRunAtTheNextConsoleOutput) {
     block += "\r\n";
   }
   ASSERT_EQ(::write(log, block.data(), block.size()), static_cast<ssize_t>(block.size()));
-  ::close(log);
+  ::close(log);  // the last writer: the program reads the block, then the end
 
   EXPECT_EQ(run.Finish(), 255);
   EXPECT_EQ(run.out(), "");

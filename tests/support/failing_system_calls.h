@@ -1,19 +1,19 @@
-// A FileSystem for tests: every call goes to the real one, each kind of
-// call is counted, and one chosen call (the nth of its kind) fails with a
-// chosen errno, so that a test reaches failures a real disk seldom gives.
+// SystemCalls for tests: every call goes to the real system, each kind of
+// file call is counted, and one chosen call (the nth of its kind) fails with
+// a chosen errno, so that a test reaches failures a real disk seldom gives.
 #pragma once
 
 #include <array>
 #include <cerrno>
 #include <cstddef>
 
-#include "platform/file_system.h"
+#include "support/forwarding_system_calls.h"
 
 namespace quilltop::testing {
 
 enum class FsCall { kOpen, kRead, kWrite, kSeek, kFstat, kFsync, kClose, kAllocate, kFree };
 
-class FailingFileSystem final : public FileSystem {
+class FailingSystemCalls final : public ForwardingSystemCalls {
  public:
   // The `nth` call of `call` from now on, counting from 1, fails with `err`.
   // A failing Close still closes the descriptor, as Linux does.
@@ -26,43 +26,43 @@ class FailingFileSystem final : public FileSystem {
 
   int Open(const char* path, int flags, mode_t mode) override {
     if (Fails(FsCall::kOpen)) return -1;
-    return real_.Open(path, flags, mode);
+    return next_.Open(path, flags, mode);
   }
   ssize_t Read(int fd, void* buf, std::size_t count) override {
     if (Fails(FsCall::kRead)) return -1;
-    return real_.Read(fd, buf, count);
+    return next_.Read(fd, buf, count);
   }
   ssize_t Write(int fd, const void* buf, std::size_t count) override {
     if (Fails(FsCall::kWrite)) return -1;
-    return real_.Write(fd, buf, count);
+    return next_.Write(fd, buf, count);
   }
   off_t Seek(int fd, off_t offset, int whence) override {
     if (Fails(FsCall::kSeek)) return -1;
-    return real_.Seek(fd, offset, whence);
+    return next_.Seek(fd, offset, whence);
   }
   int Fstat(int fd, struct stat* st) override {
     if (Fails(FsCall::kFstat)) return -1;
-    return real_.Fstat(fd, st);
+    return next_.Fstat(fd, st);
   }
   int Fsync(int fd) override {
     if (Fails(FsCall::kFsync)) return -1;
-    return real_.Fsync(fd);
+    return next_.Fsync(fd);
   }
   int Close(int fd) override {
     if (Fails(FsCall::kClose)) {
-      real_.Close(fd);
+      next_.Close(fd);
       errno = failErrno_;
       return -1;
     }
-    return real_.Close(fd);
+    return next_.Close(fd);
   }
   void* Allocate(std::size_t size) override {
     if (Fails(FsCall::kAllocate)) return nullptr;
-    return real_.Allocate(size);
+    return next_.Allocate(size);
   }
   void Free(void* block) override {
     ++calls_[static_cast<std::size_t>(FsCall::kFree)];
-    real_.Free(block);
+    next_.Free(block);
   }
 
  private:
@@ -74,7 +74,6 @@ class FailingFileSystem final : public FileSystem {
     return true;
   }
 
-  FileSystem& real_ = RealFileSystem();
   std::array<int, 9> calls_{};
   FsCall failCall_ = FsCall::kOpen;
   int failAt_ = 0;  // 0: no call fails

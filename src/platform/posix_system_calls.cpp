@@ -1,0 +1,121 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "platform/system_calls.h"
+
+namespace quilltop {
+namespace {
+
+template <typename Call>
+auto RetryOnSignal(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result == -1 && errno == EINTR);
+  return result;
+}
+
+class PosixSystemCalls final : public SystemCalls {
+ public:
+  int Open(const char* path, int flags, mode_t mode) override {
+    return RetryOnSignal([&] { return ::open(path, flags | O_CLOEXEC, mode); });
+  }
+  ssize_t Read(int fd, void* buf, std::size_t count) override {
+    return RetryOnSignal([&] { return ::read(fd, buf, count); });
+  }
+  ssize_t Write(int fd, const void* buf, std::size_t count) override {
+    return RetryOnSignal([&] { return ::write(fd, buf, count); });
+  }
+  off_t Seek(int fd, off_t offset, int whence) override { return ::lseek(fd, offset, whence); }
+  int Fstat(int fd, struct stat* st) override { return ::fstat(fd, st); }
+  int Fcntl(int fd, int cmd, int arg) override { return ::fcntl(fd, cmd, arg); }
+  int Fsync(int fd) override {
+    return RetryOnSignal([&] { return ::fsync(fd); });
+  }
+  int Fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
+  int Fchown(int fd, uid_t uid, gid_t gid) override { return ::fchown(fd, uid, gid); }
+  int Flock(int fd, int operation) override {
+    return RetryOnSignal([&] { return ::flock(fd, operation); });
+  }
+  // A close cut short by a signal has still closed the descriptor on Linux,
+  // so it is not retried.
+  int Close(int fd) override { return ::close(fd); }
+
+  int Stat(const char* path, struct stat* st) override { return ::stat(path, st); }
+  int Lstat(const char* path, struct stat* st) override { return ::lstat(path, st); }
+  ssize_t ReadLink(const char* path, char* buf, std::size_t size) override { return ::readlink(path, buf, size); }
+  int ListDirectory(const char* path, std::vector<std::string>& names) override {
+    names.clear();
+    DIR* dir = ::opendir(path);
+    if (dir == nullptr) return -1;
+    while (const dirent* entry = ::readdir(dir)) {
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+        names.emplace_back(entry->d_name);
+      }
+    }
+    ::closedir(dir);
+    return 0;
+  }
+  int MakeTemporary(char* templ) override { return ::mkostemp(templ, O_CLOEXEC); }
+  int Rename(const char* from, const char* to) override { return ::rename(from, to); }
+  int Unlink(const char* path) override { return ::unlink(path); }
+  mode_t Umask() override {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+  }
+
+  int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
+    return RetryOnSignal([&] { return ::openat(dirFd, name, flags | O_CLOEXEC, mode); });
+  }
+  int StatAt(int dirFd, const char* name, struct stat* st, int flags) override {
+    return ::fstatat(dirFd, name, st, flags);
+  }
+  ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) override {
+    return ::readlinkat(dirFd, name, buf, size);
+  }
+  int RenameAt(int fromDir, const char* from, int toDir, const char* to) override {
+    return ::renameat(fromDir, from, toDir, to);
+  }
+  int UnlinkAt(int dirFd, const char* name) override { return ::unlinkat(dirFd, name, 0); }
+
+  uid_t EffectiveUser() override { return ::geteuid(); }
+  bool LookUpUser(uid_t uid, UserEntry& entry) override {
+    errno = 0;
+    const passwd* pw = ::getpwuid(uid);
+    if (pw == nullptr) return false;
+    entry.name = pw->pw_name;
+    entry.gid = pw->pw_gid;
+    return true;
+  }
+  // As root, setgid and setuid set the real, effective and saved ids alike.
+  int BecomeUser(uid_t uid, gid_t gid, const std::string& name) override {
+    int groups = name.empty() ? ::setgroups(0, nullptr) : ::initgroups(name.c_str(), gid);
+    if (groups != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) return -1;
+    return 0;
+  }
+
+  void* Allocate(std::size_t size) override { return ::operator new(size, std::nothrow); }
+  void Free(void* block) override { ::operator delete(block); }
+
+  std::string TakeRefusal() override { return {}; }
+};
+
+}  // namespace
+
+SystemCalls& RealSystemCalls() {
+  static PosixSystemCalls calls;
+  return calls;
+}
+
+}  // namespace quilltop

@@ -1,0 +1,87 @@
+// The system calls the program makes, behind one interface, so that a test
+// can swap in a fake for any of them or make a chosen call fail.
+//
+// Nothing else in the program calls the file system, the user database or
+// the memory hook directly; the POSIX side is posix_system_calls.cpp.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace quilltop {
+
+// What the user database says of a user.
+struct UserEntry {
+  std::string name;
+  gid_t gid = 0;  // the primary group
+};
+
+// Every call has the contract of its POSIX namesake: -1 (or nullptr) and
+// errno on failure. The real one retries calls cut short by a signal.
+class SystemCalls {
+ public:
+  virtual ~SystemCalls() = default;
+
+  // ---- open files
+  virtual int Open(const char* path, int flags, mode_t mode) = 0;
+  virtual ssize_t Read(int fd, void* buf, std::size_t count) = 0;
+  virtual ssize_t Write(int fd, const void* buf, std::size_t count) = 0;
+  virtual off_t Seek(int fd, off_t offset, int whence) = 0;
+  virtual int Fstat(int fd, struct stat* st) = 0;
+  // fcntl with an int argument (F_GETFL, F_SETFL).
+  virtual int Fcntl(int fd, int cmd, int arg) = 0;
+  virtual int Fsync(int fd) = 0;
+  virtual int Fchmod(int fd, mode_t mode) = 0;
+  virtual int Fchown(int fd, uid_t uid, gid_t gid) = 0;
+  virtual int Flock(int fd, int operation) = 0;
+  virtual int Close(int fd) = 0;
+
+  // ---- names
+  virtual int Stat(const char* path, struct stat* st) = 0;
+  virtual int Lstat(const char* path, struct stat* st) = 0;
+  virtual ssize_t ReadLink(const char* path, char* buf, std::size_t size) = 0;
+  // The entries of a directory, "." and ".." left out, in the order the
+  // directory gives them.
+  virtual int ListDirectory(const char* path, std::vector<std::string>& names) = 0;
+  // mkstemp: fills in the six X at the end of `templ` and creates the file.
+  virtual int MakeTemporary(char* templ) = 0;
+  virtual int Rename(const char* from, const char* to) = 0;
+  virtual int Unlink(const char* path) = 0;
+  virtual mode_t Umask() = 0;  // the process's file mode creation mask
+
+  // ---- names in an open directory (AT_FDCWD: the current one)
+  virtual int OpenAt(int dirFd, const char* name, int flags, mode_t mode) = 0;
+  virtual int StatAt(int dirFd, const char* name, struct stat* st, int flags) = 0;
+  virtual ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) = 0;
+  virtual int RenameAt(int fromDir, const char* from, int toDir, const char* to) = 0;
+  virtual int UnlinkAt(int dirFd, const char* name) = 0;
+
+  // ---- who the process is
+  virtual uid_t EffectiveUser() = 0;
+  // The user's entry, false when the database has none.
+  virtual bool LookUpUser(uid_t uid, UserEntry& entry) = 0;
+  // Takes the identity for good: the supplementary groups (those of `name`
+  // in the group database, none when `name` is empty), then the group, then
+  // the user, each real, effective and saved.
+  virtual int BecomeUser(uid_t uid, gid_t gid, const std::string& name) = 0;
+
+  // ---- memory
+  // A block of memory without throwing: nullptr when it cannot be had.
+  virtual void* Allocate(std::size_t size) = 0;
+  virtual void Free(void* block) = 0;
+
+  // ---- the rules for root
+  // Why the last call that failed with EACCES was refused by the rules for
+  // a run that stays root (see root_rules.h), and forgets it; empty when no
+  // rule refused it.
+  virtual std::string TakeRefusal() = 0;
+};
+
+// The process's real system.
+SystemCalls& RealSystemCalls();
+
+}  // namespace quilltop

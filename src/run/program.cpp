@@ -1,0 +1,89 @@
+#include "run/program.h"
+
+#include <unistd.h>
+
+#include <clocale>
+#include <memory>
+#include <string>
+
+#include "memberlog/backward_reader.h"
+#include "platform/console.h"
+#include "platform/ending_signals.h"
+#include "platform/file_error.h"
+#include "platform/terminal.h"
+#include "run/command_line.h"
+#include "run/plain_words.h"
+#include "run/run_end.h"
+#include "run/run_sequence.h"
+#include "run/runtime_error.h"
+#include "run/screens.h"
+
+namespace quilltop {
+namespace {
+
+void WriteFd(int fd, const std::string& text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void Complain(const std::string& why) {
+  if (!why.empty()) WriteFd(STDERR_FILENO, "quilltop: " + why + "\n");
+}
+
+int Run(SystemCalls& sys) {
+  std::setlocale(LC_CTYPE, "");
+  InstallSignalHandlers(&gBreakRequested);
+  std::unique_ptr<TerminalSink> terminal = TerminalSink::OpenControllingTerminal();
+  SetSignalTerminal(terminal->fd());
+  auto closeTerminal = [&terminal] {
+    SetSignalTerminal(-1);
+    terminal->Close();
+  };
+  Console console(terminal.get());
+  Screens screens(console);
+  BackwardReader reader(sys);
+  try {
+    RunSequence(sys, screens, reader);
+    SetSignalTerminal(-1);  // the start-up colours are back
+    return 0;
+  } catch (const RunStop& stop) {
+    closeTerminal();
+    Complain(stop.why);
+    return stop.status;
+  } catch (const FileError& error) {
+    // The run-time error exit: the console is flushed and closed, the
+    // message goes to standard output, the code is the status.
+    closeTerminal();
+    const FileFailure& failure = error.failure();
+    WriteFd(STDOUT_FILENO, RuntimeErrorMessage(failure));
+    Complain(PlainWords(failure));
+    return failure.code & 0xFF;
+  }
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings&) {
+  switch (ParseCommandLine(argc, argv)) {
+    case CommandLineAction::kHelp:
+      WriteFd(STDOUT_FILENO, HelpText());
+      return 0;
+    case CommandLineAction::kVersion:
+      WriteFd(STDOUT_FILENO, VersionText());
+      return 0;
+    case CommandLineAction::kUsageError:
+      WriteFd(STDERR_FILENO, UsageErrorText());
+      return kUsageStatus;
+    case CommandLineAction::kRun:
+      break;
+  }
+  return Run(sys);
+}
+
+}  // namespace quilltop

@@ -1,0 +1,64 @@
+// A SystemCalls for tests to build fakes on: every call goes on to another
+// one (the real system by default), so that a fake overrides only the calls
+// it changes.
+#pragma once
+
+#include "platform/system_calls.h"
+
+namespace quilltop::testing {
+
+class ForwardingSystemCalls : public SystemCalls {
+ public:
+  explicit ForwardingSystemCalls(SystemCalls& next = RealSystemCalls()) : next_(next) {}
+
+  int Open(const char* path, int flags, mode_t mode) override { return next_.Open(path, flags, mode); }
+  ssize_t Read(int fd, void* buf, std::size_t count) override { return next_.Read(fd, buf, count); }
+  ssize_t Write(int fd, const void* buf, std::size_t count) override { return next_.Write(fd, buf, count); }
+  off_t Seek(int fd, off_t offset, int whence) override { return next_.Seek(fd, offset, whence); }
+  int Fstat(int fd, struct stat* st) override { return next_.Fstat(fd, st); }
+  int Fcntl(int fd, int cmd, int arg) override { return next_.Fcntl(fd, cmd, arg); }
+  int Fsync(int fd) override { return next_.Fsync(fd); }
+  int Fchmod(int fd, mode_t mode) override { return next_.Fchmod(fd, mode); }
+  int Fchown(int fd, uid_t uid, gid_t gid) override { return next_.Fchown(fd, uid, gid); }
+  int Flock(int fd, int operation) override { return next_.Flock(fd, operation); }
+  int Close(int fd) override { return next_.Close(fd); }
+
+  int Stat(const char* path, struct stat* st) override { return next_.Stat(path, st); }
+  int Lstat(const char* path, struct stat* st) override { return next_.Lstat(path, st); }
+  ssize_t ReadLink(const char* path, char* buf, std::size_t size) override { return next_.ReadLink(path, buf, size); }
+  int ListDirectory(const char* path, std::vector<std::string>& names) override {
+    return next_.ListDirectory(path, names);
+  }
+  int MakeTemporary(char* templ) override { return next_.MakeTemporary(templ); }
+  int Rename(const char* from, const char* to) override { return next_.Rename(from, to); }
+  int Unlink(const char* path) override { return next_.Unlink(path); }
+  mode_t Umask() override { return next_.Umask(); }
+
+  int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
+    return next_.OpenAt(dirFd, name, flags, mode);
+  }
+  int StatAt(int dirFd, const char* name, struct stat* st, int flags) override {
+    return next_.StatAt(dirFd, name, st, flags);
+  }
+  ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) override {
+    return next_.ReadLinkAt(dirFd, name, buf, size);
+  }
+  int RenameAt(int fromDir, const char* from, int toDir, const char* to) override {
+    return next_.RenameAt(fromDir, from, toDir, to);
+  }
+  int UnlinkAt(int dirFd, const char* name) override { return next_.UnlinkAt(dirFd, name); }
+
+  uid_t EffectiveUser() override { return next_.EffectiveUser(); }
+  bool LookUpUser(uid_t uid, UserEntry& entry) override { return next_.LookUpUser(uid, entry); }
+  int BecomeUser(uid_t uid, gid_t gid, const std::string& name) override { return next_.BecomeUser(uid, gid, name); }
+
+  void* Allocate(std::size_t size) override { return next_.Allocate(size); }
+  void Free(void* block) override { next_.Free(block); }
+
+  std::string TakeRefusal() override { return next_.TakeRefusal(); }
+
+ protected:
+  SystemCalls& next_;
+};
+
+}  // namespace quilltop::testing
