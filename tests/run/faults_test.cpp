@@ -185,6 +185,7 @@ TEST_P(Fault, EndsWithItsStatusAndLeavesTheEarlierPages) {
   if (drop) board.GiveToNobody(nobody);
 
   ProgramOptions options;
+  if (drop) options.binary = testing::ReachableQuilltopBinary();
   options.inChild = [&c, drop, nobody] {
     if (c.diskFull) {
       signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead

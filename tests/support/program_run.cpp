@@ -16,6 +16,18 @@ namespace quilltop::testing {
 
 std::string QuilltopBinary() { return QUILLTOP_BINARY; }
 
+std::string ReachableQuilltopBinary() {
+  static TempDir dir;
+  static const std::string copy = [] {
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    std::string path = dir / "quilltop";
+    std::filesystem::copy_file(QuilltopBinary(), path);
+    std::filesystem::permissions(path, std::filesystem::perms(0755));
+    return path;
+  }();
+  return copy;
+}
+
 ProgramResult RunQuilltop(const std::string& dir, const ProgramOptions& options) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
@@ -29,7 +41,7 @@ ProgramResult RunQuilltop(const std::string& dir, const ProgramOptions& options)
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     if (chdir(dir.c_str()) != 0) _exit(120);
     if (options.inChild) options.inChild();
-    std::string binary = QuilltopBinary();
+    std::string binary = options.binary.empty() ? QuilltopBinary() : options.binary;
     std::vector<char*> argv{binary.data()};
     std::vector<std::string> args = options.args;
     for (std::string& a : args) argv.push_back(a.data());

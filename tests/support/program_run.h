@@ -20,10 +20,18 @@ struct ProgramOptions {
   std::string input;                       // standard input
   // Run in the child after fork, before exec (e.g. setrlimit, setuid).
   std::function<void()> inChild;
+  // The program to run; empty: the built one.
+  std::string binary;
 };
 
 // The path of the built program (set by the build).
 std::string QuilltopBinary();
+
+// A copy of the built program that every user can reach and run, for the
+// runs that drop to another user: the checkout may lie under a directory
+// that only its owner may enter (root's home, a mktemp -d folder). Made
+// once per test process, in a directory of its own that goes with it.
+std::string ReachableQuilltopBinary();
 
 // Runs quilltop in `dir` without a controlling terminal (a new session),
 // as a board event or cron would.
