@@ -121,6 +121,14 @@ void ReverseIntoRegs(RunContext& run, const std::string& workingFile) {
   BackwardReader& reader = run.reader;
   reader.Open(workingFile);
   reader.Prepare(kReversalBufferSize);
+  // A working file that is there but cannot be opened, sized or given a
+  // buffer would make a page of empty rows in place of the callers' page:
+  // the run ends with the reader's number instead. Only a working file that
+  // does not exist gives empty rows.
+  if (ReaderStatus != 0 && ReaderStatus != kDosFileNotFound) {
+    regs.Close();
+    throw FileError(reader.lastFailure());
+  }
   std::string line;
   while (!reader.AtStart()) {
     // A reader that fails part way returns empty lines without moving: the

@@ -7,10 +7,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,83 @@ TEST_F(StagesTest, ReversalFailingPartWayEndsTheStageAndKeepsTheEarlierBulletin)
   EXPECT_EQ(ReadFile("NEWMEM.RIP"), "an earlier scene\r\n");
   EXPECT_EQ(testing::DotFiles(dir_.path()), std::vector<std::string>{});
 }
+
+// ---- a working file that cannot be read back -------------------------------
+
+enum class ReversalFault { kOpen, kSize, kBuffer };
+
+// The real system, with the reversal's open, its look at the file's size or
+// its buffer failing.
+class ReversalFails final : public testing::ForwardingSystemCalls {
+ public:
+  ReversalFails(ReversalFault fault, int err) : fault_(fault), err_(err) {}
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    bool reversal = std::string(path).ends_with("Rip.dat") && (flags & O_ACCMODE) == O_RDONLY;
+    if (reversal && fault_ == ReversalFault::kOpen) return Fail();
+    int fd = next_.Open(path, flags, mode);
+    if (reversal) reversalFd_ = fd;
+    return fd;
+  }
+  int Fstat(int fd, struct stat* st) override {
+    // The reader's own look at the size, after the open's.
+    if (fd == reversalFd_ && fault_ == ReversalFault::kSize && ++reversalStats_ == 2) return Fail();
+    return next_.Fstat(fd, st);
+  }
+  void* Allocate(std::size_t size) override { return fault_ == ReversalFault::kBuffer ? nullptr : next_.Allocate(size); }
+
+ private:
+  int Fail() {
+    errno = err_;
+    return -1;
+  }
+  ReversalFault fault_;
+  int err_;
+  int reversalFd_ = -1;
+  int reversalStats_ = 0;
+};
+
+struct ReversalCase {
+  const char* what;
+  ReversalFault fault;
+  int err;
+  int code;
+  friend std::ostream& operator<<(std::ostream& os, const ReversalCase& c) { return os << c.what; }
+};
+
+class ReversalCannotStart : public StagesTest, public ::testing::WithParamInterface<ReversalCase> {};
+
+// Whatever keeps the reader from starting on a working file that is there,
+// the run ends with the reader's number and the callers keep their page.
+TEST_P(ReversalCannotStart, EndsTheRunAndKeepsTheEarlierBulletin) {
+  const ReversalCase& c = GetParam();
+  WriteFile("Rip.dat", Pad("Ann Lee", 17) + Spaces(4) + "01/01/93\r\n");
+  WriteFile("NEWMEM.RIP", "an earlier scene\r\n");
+  RunConfig config;
+  config.ripPath = "NEWMEM.RIP";
+  config.listingMode = "DATE";
+  ReversalFails sys(c.fault, c.err);
+  BackwardReader reader(sys);
+  RunContext run{config, screens_, sys, reader};
+
+  try {
+    RenderStage(run, kRipFormat, ListingMode::kDate);
+    ADD_FAILURE() << "no failure";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.failure().code, c.code);
+    EXPECT_EQ(e.failure().role, FileRole::kReversal);
+  }
+  EXPECT_EQ(ReadFile("NEWMEM.RIP"), "an earlier scene\r\n");
+  EXPECT_EQ(testing::DotFiles(dir_.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReversalCannotStart,
+                         ::testing::Values(ReversalCase{"TooManyOpenFiles", ReversalFault::kOpen, EMFILE,
+                                                        kDosTooManyOpenFiles},
+                                           ReversalCase{"Unreadable", ReversalFault::kOpen, EACCES, kDosAccessDenied},
+                                           ReversalCase{"SizeUnknown", ReversalFault::kSize, EIO, kDosDiskRead},
+                                           ReversalCase{"NoBuffer", ReversalFault::kBuffer, ENOMEM, kDosHeapOverflow}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace quilltop

@@ -250,6 +250,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {kAscii, kRip, kWildcat}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+// ---- too few descriptors ---------------------------------------------------
+
+// Whatever the limit on open files, a run either ends with 0 and pages that
+// list the members, or ends with a failure and every page is the earlier one
+// or a complete new one: never status 0 with a page that lists nobody.
+TEST(TooFewDescriptors, NeverEndWellWithAnEmptyPage) {
+  for (rlim_t limit = 3; limit <= 12; ++limit) {
+    Board board;
+    board.WriteConfig();
+    ProgramOptions options;
+    options.inChild = [limit] {
+      rlimit files{limit, limit};
+      if (setrlimit(RLIMIT_NOFILE, &files) != 0) _exit(121);
+    };
+    ProgramResult result = testing::RunQuilltop(board.dir.path(), options);
+    for (Fmt f : kAllFormats) {
+      std::string page = board.Page(f);
+      if (result.status != 0 && page == EarlierPage(f)) continue;
+      EXPECT_TRUE(IsCompletePage(f, page)) << "limit " << limit << ", " << kPageName[f];
+      EXPECT_NE(page.find("Ann Lee"), std::string::npos) << "limit " << limit << ", " << kPageName[f];
+    }
+    EXPECT_EQ(TemporaryFiles(board.dir.path()), std::vector<std::string>{}) << "limit " << limit;
+  }
+}
+
 // ---- member logs that no person wrote --------------------------------------
 
 std::string RandomBytes(std::size_t size) {
