@@ -35,6 +35,7 @@
 
 #include "run/program.h"
 #include "support/forwarding_system_calls.h"
+#include "platform/dos_error.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -140,6 +141,10 @@ class Board {
   }
 
   void WriteConfig() const {
+    if (configAsFifo) {
+      ASSERT_EQ(mkfifo((dir / "Quilltop.cfg").c_str(), 0644), 0);
+      return;
+    }
     WriteFile(dir / "Quilltop.cfg", ConfigText({logPath, "Y", paths[kAnsi], "Y", paths[kAscii], "Y", paths[kRip],
                                                 "Y", paths[kWildcat], "DATE"}));
   }
@@ -158,6 +163,7 @@ class Board {
   TempDir dir;
   std::string logPath = "MEMBERS.LOG";
   std::array<std::string, 4> paths = kPageName;
+  bool configAsFifo = false;  // Quilltop.cfg a FIFO that no one writes
 };
 
 // ---- faults that stop the run --------------------------------------------
@@ -187,6 +193,7 @@ TEST_P(Fault, EndsWithItsStatusAndLeavesTheEarlierPages) {
   ProgramOptions options;
   if (drop) options.binary = testing::ReachableQuilltopBinary();
   options.inChild = [&c, drop, nobody] {
+    alarm(60);  // a run that waits for ever ends by SIGALRM and fails the case
     if (c.diskFull) {
       signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
       rlimit limit{512, 512};
@@ -215,6 +222,12 @@ void MakeDirectory(Board& board, const std::string& name, mode_t mode) {
 }
 
 void Nothing(Board&) {}
+
+// A FIFO that no one has open in place of a file of the board.
+void MakeFifo(Board& board, const std::string& name) {
+  unlink((board.dir / name).c_str());
+  ASSERT_EQ(mkfifo((board.dir / name).c_str(), 0644), 0);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Fault,
@@ -247,7 +260,17 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"NulInThePagePath", [](Board& b) { b.paths[kAscii] = "ASCII.TXT\0.NEW"s; }, false, false, 3,
                   {kAscii, kRip, kWildcat}},
         FaultCase{"NulInADirectoryName", [](Board& b) { b.paths[kAscii] = "\0/ASCII.TXT"s; }, false, false, 3,
-                  {kAscii, kRip, kWildcat}}),
+                  {kAscii, kRip, kWildcat}},
+        // No open waits for the other end of a FIFO.
+        FaultCase{"FifoAsAPage", [](Board& b) { MakeFifo(b, "ASCII.TXT"); }, false, false, kDosInvalidDrive,
+                  {kRip, kWildcat}},
+        FaultCase{"FifoAsAWorkingFile", [](Board& b) { MakeFifo(b, "Ans.dat"); }, false, false, kDosAccessDenied,
+                  {kAnsi, kAscii, kRip, kWildcat}},
+        FaultCase{"FifoAsRegsDat", [](Board& b) { MakeFifo(b, "Regs.dat"); }, false, false, kDosAccessDenied,
+                  {kAnsi, kAscii, kRip, kWildcat}},
+        FaultCase{"FifoAsTheMemberLog", [](Board& b) { MakeFifo(b, "MEMBERS.LOG"); }, false, false, 0, {}},
+        FaultCase{"FifoAsTheConfiguration", [](Board& b) { b.configAsFifo = true; }, false, false, 0,
+                  {kAnsi, kAscii, kRip, kWildcat}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // ---- too few descriptors ---------------------------------------------------
