@@ -2,9 +2,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <cerrno>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/dos_name.h"
 #include "platform/replace_file.h"
 #include "platform/text_file.h"
 #include "run/plain_words.h"
@@ -76,6 +80,28 @@ bool IsConfiguredMode(const RunContext& run, ListingMode mode) { return run.conf
 
 std::string ProgressText(const RunContext& run, const BulletinFormat& format) {
   return "Writing " + run.config.*format.path;
+}
+
+// A page written over one of the run's own files would put it out of the
+// way for good: the member log, the configuration, a working file or
+// Regs.dat, under whatever name or link. Such a bulletin is refused before
+// anything is written.
+void RefuseTheRunsOwnFiles(RunContext& run, const std::string& bulletinPath) {
+  if (bulletinPath.empty()) return;  // the standard output
+  std::optional<FileIdentity> page = IdentifyFile(run.sys, bulletinPath);
+  if (!page) return;  // a new file
+  std::vector<std::pair<std::string, std::string>> own = {{run.config.logPath, "the member log"},
+                                                          {"Quilltop.cfg", "Quilltop.cfg"},
+                                                          {kRegsFile, kRegsFile}};
+  for (const BulletinFormat* format : kBulletinFormats) {
+    own.emplace_back(format->workingFile, std::string("the working file ") + format->workingFile);
+  }
+  for (const auto& [name, what] : own) {
+    if (IdentifyFile(run.sys, name) == page) {
+      throw FileError({kDosAccessDenied, EACCES, FileRole::kBulletin, FileOp::kCreate,
+                       ResolveDosName(run.sys, bulletinPath), {}, bulletinPath + " is " + what});
+    }
+  }
 }
 
 }  // namespace
@@ -155,6 +181,7 @@ void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode
   // The page goes into a temporary file that replaces the bulletin only
   // once it is whole: callers see the earlier page or the new one, and a
   // run that fails half way leaves the earlier one standing.
+  RefuseTheRunsOwnFiles(run, run.config.*format.path);
   ReplacingWriter bulletin(run.sys, FileRole::kBulletin);
   bulletin.Create(run.config.*format.path);
   bulletin.Write(format.head(mode));

@@ -130,6 +130,18 @@ int CreateForWriting(SystemCalls& sys, const std::string& name, FileRole role, F
   return OpenWithoutWaiting(sys, path, O_WRONLY | O_CREAT | O_TRUNC, kind, role, FileOp::kCreate, failure);
 }
 
+std::optional<FileIdentity> IdentifyFile(SystemCalls& sys, const std::string& name) {
+  struct stat st;
+  if (name.empty()) {
+    if (sys.Fstat(STDIN_FILENO, &st) != 0) return std::nullopt;
+  } else {
+    std::string path = ResolveDosName(sys, name);
+    if (HoldsNul(path) || sys.Stat(path.c_str(), &st) != 0) return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
 // ---- TextReader -------------------------------------------------------------
 
 TextReader::TextReader(SystemCalls& sys, FileRole role, std::size_t bufferSize)

@@ -43,6 +43,16 @@ int OpenForReading(SystemCalls& sys, const std::string& name, FileRole role, Fil
 // with `failure` filled in; `failure.path` is the name as resolved either way.
 int CreateForWriting(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure);
 
+// Which regular file a name stands for, links followed (the empty name: the
+// standard input); nothing when there is no such file or it is no regular
+// file (a device, a FIFO), whose bytes no other name could lose.
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentifyFile(SystemCalls& sys, const std::string& name);
+
 class TextReader {
  public:
   static constexpr std::size_t kDefaultBufferSize = 64 * 1024;

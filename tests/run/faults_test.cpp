@@ -273,6 +273,64 @@ INSTANTIATE_TEST_SUITE_P(
                   {kAnsi, kAscii, kRip, kWildcat}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+// ---- a page over one of the run's own files ---------------------------------
+
+struct OwnFileCase {
+  const char* name;
+  std::function<void(Board&)> arrange;
+  Fmt page;           // the format whose page is refused
+  const char* words;  // the plain-words line
+};
+
+std::ostream& operator<<(std::ostream& os, const OwnFileCase& c) { return os << c.name; }
+
+class PageOverOwnFile : public ::testing::TestWithParam<OwnFileCase> {};
+
+// The page is refused before anything is written: the file it names keeps
+// its bytes, and this page and the later ones stay the earlier ones.
+TEST_P(PageOverOwnFile, IsRefusedAtCreate) {
+  const OwnFileCase& c = GetParam();
+  Board board;
+  c.arrange(board);
+  board.WriteConfig();
+  const std::string config = ReadFile(board.dir / "Quilltop.cfg");
+  ProgramResult result = testing::RunQuilltop(board.dir.path());
+  EXPECT_EQ(result.status, kDosAccessDenied);
+  EXPECT_EQ(result.out, "Runtime error 005 at 0005:0020.\r\n");
+  EXPECT_EQ(result.err, "quilltop: "s + c.words + "\n");
+  EXPECT_EQ(ReadFile(board.dir / "MEMBERS.LOG"), kSmallLog);
+  EXPECT_EQ(ReadFile(board.dir / "Quilltop.cfg"), config);
+  for (Fmt f : kAllFormats) {
+    if (f >= c.page) {
+      EXPECT_EQ(board.Page(f), EarlierPage(f)) << kPageName[f];
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageOverOwnFile,
+    ::testing::Values(
+        OwnFileCase{"TheMemberLog", [](Board& b) { b.paths[kAnsi] = "members.log"; }, kAnsi,
+                    "MEMBERS.LOG is the member log"},
+        OwnFileCase{"TheMemberLogThroughALink",
+                    [](Board& b) {
+                      ASSERT_EQ(symlink("MEMBERS.LOG", (b.dir / "LOGLINK").c_str()), 0);
+                      b.paths[kAscii] = "LOGLINK";
+                    },
+                    kAscii, "LOGLINK is the member log"},
+        OwnFileCase{"TheMemberLogUnderASecondName",
+                    [](Board& b) {
+                      ASSERT_EQ(link((b.dir / "MEMBERS.LOG").c_str(), (b.dir / "SECOND.LOG").c_str()), 0);
+                      b.paths[kAnsi] = "./SECOND.LOG";
+                    },
+                    kAnsi, "./SECOND.LOG is the member log"},
+        OwnFileCase{"TheConfiguration", [](Board& b) { b.paths[kAscii] = "QUILLTOP.CFG"; }, kAscii,
+                    "QUILLTOP.CFG is Quilltop.cfg"},
+        OwnFileCase{"AWorkingFile", [](Board& b) { b.paths[kWildcat] = "ASC.DAT"; }, kWildcat,
+                    "ASC.DAT is the working file Asc.dat"},
+        OwnFileCase{"RegsDat", [](Board& b) { b.paths[kRip] = "REGS.DAT"; }, kRip, "REGS.DAT is Regs.dat"}),
+    [](const ::testing::TestParamInfo<OwnFileCase>& info) { return std::string(info.param.name); });
+
 // ---- too few descriptors ---------------------------------------------------
 
 // Whatever the limit on open files, a run either ends with 0 and pages that
