@@ -75,6 +75,15 @@ class PosixSystemCalls final : public SystemCalls {
     return mask;
   }
 
+  std::string CurrentDirectory() override {
+    std::vector<char> buf(4096);
+    while (::getcwd(buf.data(), buf.size()) == nullptr) {
+      if (errno != ERANGE) return ".";
+      buf.resize(buf.size() * 2);
+    }
+    return buf.data();
+  }
+
   int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
     return RetryOnSignal([&] { return ::openat(dirFd, name, flags | O_CLOEXEC, mode); });
   }

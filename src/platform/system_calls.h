@@ -52,6 +52,8 @@ class SystemCalls {
   virtual int Rename(const char* from, const char* to) = 0;
   virtual int Unlink(const char* path) = 0;
   virtual mode_t Umask() = 0;  // the process's file mode creation mask
+  // The current directory's path; "." when it cannot be told.
+  virtual std::string CurrentDirectory() = 0;
 
   // ---- names in an open directory (AT_FDCWD: the current one)
   virtual int OpenAt(int dirFd, const char* name, int flags, mode_t mode) = 0;

@@ -8,6 +8,7 @@
 
 #include "memberlog/backward_reader.h"
 #include "platform/console.h"
+#include "platform/directory_lock.h"
 #include "platform/ending_signals.h"
 #include "platform/file_error.h"
 #include "platform/terminal.h"
@@ -36,9 +37,44 @@ void Complain(const std::string& why) {
   if (!why.empty()) WriteFd(STDERR_FILENO, "quilltop: " + why + "\n");
 }
 
-int Run(SystemCalls& sys) {
+// The run-time error exit: the message on standard output, its plain words
+// on standard error, the code as the status.
+int RuntimeErrorExit(const FileFailure& failure) {
+  WriteFd(STDOUT_FILENO, RuntimeErrorMessage(failure));
+  Complain(PlainWords(failure));
+  return failure.code & 0xFF;
+}
+
+// A descriptor that is closed with the scope.
+class HeldDescriptor {
+ public:
+  HeldDescriptor(SystemCalls& sys, int fd) : sys_(sys), fd_(fd) {}
+  ~HeldDescriptor() {
+    if (fd_ >= 0) sys_.Close(fd_);
+  }
+  HeldDescriptor(const HeldDescriptor&) = delete;
+  HeldDescriptor& operator=(const HeldDescriptor&) = delete;
+
+ private:
+  SystemCalls& sys_;
+  int fd_;
+};
+
+int Run(SystemCalls& sys, const ProgramSettings& settings) {
   std::setlocale(LC_CTYPE, "");
   InstallSignalHandlers(&gBreakRequested);
+
+  // One run at a time in a directory; Ctrl-Break ends the wait at once, as
+  // nothing has been drawn yet.
+  int lockFd = -1;
+  try {
+    lockFd = LockCurrentDirectory(sys, settings.lockWait, [] { return gBreakRequested != 0; });
+  } catch (const FileError& error) {
+    return RuntimeErrorExit(error.failure());
+  }
+  if (lockFd < 0) return 255;
+  HeldDescriptor lock(sys, lockFd);
+
   std::unique_ptr<TerminalSink> terminal = TerminalSink::OpenControllingTerminal();
   SetSignalTerminal(terminal->fd());
   auto closeTerminal = [&terminal] {
@@ -60,16 +96,13 @@ int Run(SystemCalls& sys) {
     // The run-time error exit: the console is flushed and closed, the
     // message goes to standard output, the code is the status.
     closeTerminal();
-    const FileFailure& failure = error.failure();
-    WriteFd(STDOUT_FILENO, RuntimeErrorMessage(failure));
-    Complain(PlainWords(failure));
-    return failure.code & 0xFF;
+    return RuntimeErrorExit(error.failure());
   }
 }
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings&) {
+int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& settings) {
   switch (ParseCommandLine(argc, argv)) {
     case CommandLineAction::kHelp:
       WriteFd(STDOUT_FILENO, HelpText());
@@ -83,7 +116,7 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings&) 
     case CommandLineAction::kRun:
       break;
   }
-  return Run(sys);
+  return Run(sys, settings);
 }
 
 }  // namespace quilltop

@@ -33,7 +33,6 @@
 
 #include <gtest/gtest.h>
 
-#include "run/program.h"
 #include "support/forwarding_system_calls.h"
 #include "platform/dos_error.h"
 #include "support/program_run.h"
@@ -544,9 +543,7 @@ TEST_P(EndingSignal, LeavesEveryPageWholeAndEndsByTheSignal) {
   if (c.moment == Moment::kAsciiPageWaiting) {
     body = [] {
       SecondSyncWaits sys;
-      char name[] = "quilltop";
-      char* argv[] = {name, nullptr};
-      return RunProgram(1, argv, sys);
+      return testing::ProgramEntry(sys)();
     };
   }
   StartedRun run(board.dir.path(), c.onTerminal, c.ignoredByParent ? c.sig : 0, body);

@@ -33,6 +33,7 @@ class ForwardingSystemCalls : public SystemCalls {
   int Rename(const char* from, const char* to) override { return next_.Rename(from, to); }
   int Unlink(const char* path) override { return next_.Unlink(path); }
   mode_t Umask() override { return next_.Umask(); }
+  std::string CurrentDirectory() override { return next_.CurrentDirectory(); }
 
   int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
     return next_.OpenAt(dirFd, name, flags, mode);

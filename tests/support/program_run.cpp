@@ -16,6 +16,14 @@ namespace quilltop::testing {
 
 std::string QuilltopBinary() { return QUILLTOP_BINARY; }
 
+std::function<int()> ProgramEntry(SystemCalls& sys, ProgramSettings settings) {
+  return [&sys, settings] {
+    char name[] = "quilltop";
+    char* argv[] = {name, nullptr};
+    return RunProgram(1, argv, sys, settings);
+  };
+}
+
 std::string ReachableQuilltopBinary() {
   static TempDir dir;
   static const std::string copy = [] {
@@ -41,6 +49,7 @@ ProgramResult RunQuilltop(const std::string& dir, const ProgramOptions& options)
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     if (chdir(dir.c_str()) != 0) _exit(120);
     if (options.inChild) options.inChild();
+    if (options.entry) _exit(options.entry());
     std::string binary = options.binary.empty() ? QuilltopBinary() : options.binary;
     std::vector<char*> argv{binary.data()};
     std::vector<std::string> args = options.args;

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_calls.h"
+#include "run/program.h"
+
 namespace quilltop::testing {
 
 struct ProgramResult {
@@ -22,7 +25,14 @@ struct ProgramOptions {
   std::function<void()> inChild;
   // The program to run; empty: the built one.
   std::string binary;
+  // Where set, the child calls it in place of running a program and exits
+  // with what it returns: the program's entry with a fake system.
+  std::function<int()> entry;
 };
+
+// The program's entry as `quilltop` with no arguments, on `sys`, for
+// ProgramOptions::entry.
+std::function<int()> ProgramEntry(SystemCalls& sys, ProgramSettings settings = {});
 
 // The path of the built program (set by the build).
 std::string QuilltopBinary();

@@ -1,0 +1,140 @@
+// Runs that overlap in one directory, as a board's cron job and its events
+// do: the second waits for the first, silently, and both leave exactly the
+// files a lone run leaves.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/program_run.h"
+
+namespace quilltop {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ConfigText;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::array<std::string, 9> kRunFiles = {"NEWMEM.ANS", "NEWMEM.ASC", "NEWMEM.RIP", "NEWMEM.BBS", "Ans.dat",
+                                              "Asc.dat",    "Rip.dat",    "Wc.dat",     "Regs.dat"};
+
+// A board of `members` members, every bulletin selected.
+void MakeBoard(const TempDir& dir, int members) {
+  std::string log;
+  for (int i = 0; i < members; ++i) {
+    std::string n = std::to_string(i);
+    log += "Member #:    " + n + "\r\nDate:        01/02/93\r\nName:        Member " + n +
+           "\r\nAddress:     1 Elm St\r\nCity:        Fresno\r\nState/Zip:   CA 93721\r\n"
+           "Phone:       (555) 123-6438\r\nHandle:      X\r\nMethod:      Cash\r\nLevel:       Supporter\r\n"
+           "Amount Given:  $" + n + ".00\r\nNotes:       none\r\n----\r\n";
+  }
+  WriteFile(dir / "MEMBERS.LOG", log);
+  WriteFile(dir / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", "NEWMEM.ANS", "Y", "NEWMEM.ASC", "Y",
+                                               "NEWMEM.RIP", "Y", "NEWMEM.BBS", "DATE"}));
+}
+
+std::array<std::string, 9> RunFiles(const TempDir& dir) {
+  std::array<std::string, 9> files;
+  for (std::size_t i = 0; i < kRunFiles.size(); ++i) files[i] = ReadFile(dir / kRunFiles[i]);
+  return files;
+}
+
+// The built program started in `dir` with no terminal and its standard
+// streams on /dev/null; everything the child needs is made before the fork.
+pid_t Start(const std::string& dir) {
+  std::string binary = testing::QuilltopBinary();
+  char* argv[] = {binary.data(), nullptr};
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    int null = open("/dev/null", O_RDWR);
+    for (int fd : {0, 1, 2}) dup2(null, fd);
+    if (chdir(dir.c_str()) != 0) _exit(120);
+    alarm(60);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+TEST(OverlappingRuns, LeaveTheFilesOfALoneRun) {
+  TempDir dir;
+  MakeBoard(dir, 20'000);
+  ASSERT_EQ(Wait(Start(dir.path())), 0);
+  const std::array<std::string, 9> lone = RunFiles(dir);
+  for (auto apart : {0ms, 0ms, 5ms, 10ms, 20ms, 30ms, 45ms, 60ms}) {
+    pid_t first = Start(dir.path());
+    std::this_thread::sleep_for(apart);
+    pid_t second = Start(dir.path());
+    EXPECT_EQ(Wait(first), 0);
+    EXPECT_EQ(Wait(second), 0);
+    std::array<std::string, 9> files = RunFiles(dir);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      EXPECT_EQ(files[i], lone[i]) << kRunFiles[i] << ", " << apart.count() << " ms apart";
+    }
+  }
+}
+
+// Another run's hold: an open file description of the directory with the
+// lock on it.
+int HoldLock(const std::string& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  return fd;
+}
+
+TEST(OverlappingRuns, TheSecondWaitsWithoutTouchingAnything) {
+  TempDir dir;
+  MakeBoard(dir, 3);
+  int held = HoldLock(dir.path());
+  pid_t run = Start(dir.path());
+  std::this_thread::sleep_for(300ms);
+  int status = 0;
+  EXPECT_EQ(waitpid(run, &status, WNOHANG), 0) << "the run did not wait";
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"MEMBERS.LOG", "Quilltop.cfg"}));
+  close(held);
+  EXPECT_EQ(Wait(run), 0);
+  EXPECT_NE(ReadFile(dir / "NEWMEM.ASC").find("Member 2"), std::string::npos);
+}
+
+// After the wait the run gives up as a file failure does, touching nothing
+// (here after a fifth of a second rather than ten minutes).
+TEST(OverlappingRuns, TheSecondGivesUpAfterTheWait) {
+  TempDir dir;
+  MakeBoard(dir, 3);
+  int held = HoldLock(dir.path());
+  testing::ProgramOptions options;
+  ProgramSettings settings;
+  settings.lockWait = 200ms;
+  options.entry = testing::ProgramEntry(RealSystemCalls(), settings);
+  testing::ProgramResult result = testing::RunQuilltop(dir.path(), options);
+  close(held);
+  EXPECT_EQ(result.status, 33);
+  EXPECT_EQ(result.out, "Runtime error 033 at 0007:0070.\r\n");
+  EXPECT_EQ(result.err, "quilltop: another run in " + dir.path() + " has held it for 200 milliseconds\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+}  // namespace
+}  // namespace quilltop
