@@ -5,9 +5,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 #include "platform/dos_name.h"
 #include "platform/ending_signals.h"
@@ -16,7 +18,7 @@ namespace quilltop {
 namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the kernel counts before ELOOP
-constexpr const char* kTemporarySuffix = ".XXXXXX";
+constexpr const char* kTemporaryLetters = "XXXXXX";  // as mkstemp fills them in
 
 // The temporary file's name, for a signal handler as much as for the
 // destructor: written before the file exists, published once it does.
@@ -79,6 +81,7 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
   base_ = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   directory_ = slash == std::string::npos ? "." : slash == 0 ? "/" : target_.substr(0, slash);
   if (base_.empty() || base_ == "." || base_ == "..") return false;
+  RemoveLeftTemporaries();
 
   if (sys_.Lstat(target_.c_str(), &existing_) != 0) {
     // No such file: it is made new. Any other trouble in reaching it is the
@@ -107,6 +110,28 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
     return false;
   }
   return true;
+}
+
+// ".NAME." in front of the six letters that make the temporary name, NAME
+// cut where the whole would be longer than a directory entry may be.
+std::string ReplacingWriter::TemporaryPrefix() const {
+  return "." + base_.substr(0, NAME_MAX - 2 - std::strlen(kTemporaryLetters)) + ".";
+}
+
+void ReplacingWriter::RemoveLeftTemporaries() {
+  const std::string prefix = TemporaryPrefix();
+  std::vector<std::string> names;
+  if (sys_.ListDirectory(directory_.c_str(), names) != 0) return;
+  for (const std::string& name : names) {
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    auto mkstempLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+    if (!std::all_of(name.end() - 6, name.end(), mkstempLetter)) continue;
+    std::string path = directory_ + "/" + name;
+    struct stat st;
+    if (sys_.Lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == sys_.EffectiveUser()) {
+      sys_.Unlink(path.c_str());
+    }
+  }
 }
 
 int ReplacingWriter::CreateTemporary() {
@@ -138,10 +163,7 @@ void ReplacingWriter::Create(const std::string& name) {
     return;
   }
 
-  // ".NAME.XXXXXX" in the target's directory, NAME cut where the whole
-  // would be longer than a directory entry may be.
-  std::string base = base_.substr(0, NAME_MAX - 1 - std::strlen(kTemporarySuffix));
-  std::string templ = directory_ + "/." + base + kTemporarySuffix;
+  std::string templ = directory_ + "/" + TemporaryPrefix() + kTemporaryLetters;
   if (templ.size() >= sizeof gTemporaryName) {
     writer_.Create(name);  // too long to be a name of its own: in place
     return;

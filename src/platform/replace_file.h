@@ -56,6 +56,13 @@ class ReplacingWriter {
  private:
   // The decision whether and where to replace; false: write in place.
   bool PlanReplacement(const std::string& resolved);
+  std::string TemporaryPrefix() const;
+  // Removes the temporary files of this page that an ended run left beside
+  // it (a SIGKILL, a power cut): regular files of the running user with the
+  // page's temporary name and six letters or digits, and nothing else. The
+  // run holds its directory's lock (directory_lock.h), so no other run of
+  // the board is writing beside it.
+  void RemoveLeftTemporaries();
   // The two steps to run with the ending signals blocked, so that a signal
   // handler never misses a temporary file that exists.
   int CreateTemporary();

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <ostream>
@@ -401,6 +402,38 @@ INSTANTIATE_TEST_SUITE_P(
                       CreateFailureCase{"NulInName", std::string("PA\0GE", 5), kDosPathNotFound},
                       CreateFailureCase{"Directory", "", kDosAccessDenied}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A run that was killed (SIGKILL, a power cut) left its temporary page; the
+// next page written there removes it, and nothing that is not such a file.
+TEST(ReplaceFile, RemovesTheTemporaryPagesAnEndedRunLeft) {
+  TempDir dir;
+  WriteFile(dir / "PAGE", kEarlier);
+  const std::vector<std::string> left = {".PAGE.Ab3dE9", ".PAGE.000000", ".PAGE.zzzzzz"};
+  for (const std::string& name : left) WriteFile(dir / name, "a killed run's page");
+  std::vector<std::string> others = {".PAGE.abcde", ".PAGE.abcdefg", ".PAGE.ab_de!", ".PAGE..XXXXX", ".OTHER.Ab3dE9",
+                                     "PAGE.Ab3dE9", ".PAGEAb3dE9x"};
+  for (const std::string& name : others) WriteFile(dir / name, "not ours");
+  ASSERT_EQ(mkdir((dir / ".PAGE.Dir123").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("PAGE", (dir / ".PAGE.Link12").c_str()), 0);
+  others.insert(others.end(), {".PAGE.Dir123", ".PAGE.Link12"});
+  if (geteuid() == 0) {
+    WriteFile(dir / ".PAGE.Theirs", "another user's");
+    ASSERT_EQ(chown((dir / ".PAGE.Theirs").c_str(), 65534, 65534), 0);
+    others.push_back(".PAGE.Theirs");
+  }
+
+  WritePage(dir / "PAGE");
+
+  EXPECT_EQ(ReadFile(dir / "PAGE"), kNew);
+  for (const std::string& name : left) EXPECT_FALSE(FileExists(dir / name)) << name;
+  std::vector<std::string> remaining = DotFiles(dir.path());
+  std::sort(remaining.begin(), remaining.end());
+  std::vector<std::string> expected(others.begin(), others.end());
+  expected.erase(std::remove(expected.begin(), expected.end(), "PAGE.Ab3dE9"), expected.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(remaining, expected);
+  EXPECT_TRUE(FileExists(dir / "PAGE.Ab3dE9"));
+}
 
 // A run that stops half way (an error, a stop screen, a signal) ends the
 // writer without Close.

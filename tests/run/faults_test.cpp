@@ -596,5 +596,29 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"IntIgnoredByTheParent", SIGINT, Moment::kLargeLog, false, true}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
+// SIGKILL cannot be caught: a run killed while it writes a page leaves the
+// page's temporary file. The next run removes it and leaves no other.
+TEST(KilledRun, TheNextRunRemovesTheTemporaryPageItLeft) {
+  Board board;
+  std::string block = Block(std::string(200, 'N'), std::string(200, 'D'), "$1.00");
+  std::string log;
+  while (log.size() < 5'000'000) log += block;
+  WriteFile(board.dir / "MEMBERS.LOG", log);
+  board.WriteConfig();
+  for (int kill = 1; kill <= 3; ++kill) {
+    StartedRun run(board.dir.path(), false, 0);
+    while (TemporaryFiles(board.dir.path()).empty() && !run.Exited()) run.Pause();
+    run.Signal(SIGKILL);
+    run.Wait();
+  }
+  ASSERT_FALSE(TemporaryFiles(board.dir.path()).empty()) << "no run was killed while it wrote a page";
+
+  StartedRun next(board.dir.path(), false, 0);
+  int status = next.Wait();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(TemporaryFiles(board.dir.path()), std::vector<std::string>{});
+  for (Fmt f : kAllFormats) EXPECT_TRUE(IsCompletePage(f, board.Page(f))) << kPageName[f];
+}
+
 }  // namespace
 }  // namespace quilltop
