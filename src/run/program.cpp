@@ -3,12 +3,15 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "memberlog/backward_reader.h"
 #include "platform/console.h"
 #include "platform/directory_lock.h"
+#include "platform/dos_error.h"
 #include "platform/ending_signals.h"
 #include "platform/file_error.h"
 #include "platform/terminal.h"
@@ -31,6 +34,26 @@ void WriteFd(int fd, const std::string& text) {
     p += n;
     left -= static_cast<std::size_t>(n);
   }
+}
+
+// What may be written when no memory is left: no allocation on the way.
+void WriteRaw(int fd, const char* text) {
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    ssize_t n = ::write(fd, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+// The run-time error exit for an allocation that failed anywhere: DOS's
+// heap overflow, the number the backward reader gives when it gets no
+// buffer. By now the run's files are closed and the temporary page is gone.
+int OutOfMemoryExit() {
+  WriteRaw(STDOUT_FILENO, "Runtime error 203 at 0000:0000.\r\n");
+  WriteRaw(STDERR_FILENO, "quilltop: out of memory\n");
+  return kDosHeapOverflow;
 }
 
 void Complain(const std::string& why) {
@@ -116,7 +139,15 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& s
     case CommandLineAction::kRun:
       break;
   }
-  return Run(sys, settings);
+  // An allocation that fails is a run-time error like a file failure,
+  // never an abort: the unwinding removes the pending temporary page and
+  // closes the console first, also where it fails while another failure
+  // is being reported.
+  try {
+    return Run(sys, settings);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemoryExit();
+  }
 }
 
 }  // namespace quilltop
