@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/forwarding_system_calls.h"
+#include "platform/forwarding_system_calls.h"
 #include "support/program_run.h"
 
 namespace {
@@ -42,6 +42,16 @@ void* Allocate(std::size_t size) {
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept { return operator new(size, nothrow); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
@@ -57,7 +67,7 @@ using testing::WriteFile;
 
 // Whether the bytes reach the disk is not what is tried here, and a sync
 // per page would make the many runs slow.
-class Unsynced final : public testing::ForwardingSystemCalls {
+class Unsynced final : public ForwardingSystemCalls {
  public:
   int Fsync(int) override { return 0; }
 };
@@ -151,7 +161,8 @@ TEST_F(AllocationFailure, EachInTurnEndsTheRunAs203) {
 }
 
 TEST_F(AllocationFailure, NoMemoryLeftFromSomePointOn) {
-  ASSERT_EQ(Run(0, false).status, 0);
+  testing::ProgramResult first = Run(0, false);
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
   long total = 0;
   ASSERT_EQ(Run(0, false, &total).status, 0);
   for (long n = 1; n <= total; n += 1 + total / 40) {

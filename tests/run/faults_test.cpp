@@ -33,7 +33,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/forwarding_system_calls.h"
+#include "platform/forwarding_system_calls.h"
 #include "platform/dos_error.h"
 #include "support/program_run.h"
 
@@ -495,7 +495,7 @@ enum class Moment {
 };
 
 // The real system, except that the second sync waits for ever.
-class SecondSyncWaits final : public testing::ForwardingSystemCalls {
+class SecondSyncWaits final : public ForwardingSystemCalls {
  public:
   int Fsync(int fd) override {
     if (++syncs_ == 2) {

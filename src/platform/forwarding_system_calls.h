@@ -1,11 +1,11 @@
-// A SystemCalls for tests to build fakes on: every call goes on to another
-// one (the real system by default), so that a fake overrides only the calls
-// it changes.
+// A SystemCalls to build others on: every call goes on to another one (the
+// real system by default), so that a rule for root or a test's fake
+// overrides only the calls it changes.
 #pragma once
 
 #include "platform/system_calls.h"
 
-namespace quilltop::testing {
+namespace quilltop {
 
 class ForwardingSystemCalls : public SystemCalls {
  public:
@@ -62,4 +62,4 @@ class ForwardingSystemCalls : public SystemCalls {
   SystemCalls& next_;
 };
 
-}  // namespace quilltop::testing
+}  // namespace quilltop
