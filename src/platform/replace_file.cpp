@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/dos_name.h"
@@ -68,7 +69,14 @@ void ReplacingWriter::Discard() {
   }
   if (pending_) {
     EndingSignalsHeld held;
-    sys_.Unlink(gTemporaryName);
+    // Discarding is part of unwinding, also from a failed allocation, where
+    // the rules for root have no memory to look the name up with: the name
+    // is then removed as the signal handler removes it.
+    try {
+      sys_.Unlink(gTemporaryName);
+    } catch (const std::bad_alloc&) {
+      ::unlink(gTemporaryName);
+    }
     gTemporaryPublished = 0;
     pending_ = false;
   }

@@ -14,6 +14,7 @@
 #include "platform/dos_error.h"
 #include "platform/ending_signals.h"
 #include "platform/file_error.h"
+#include "platform/root_rules.h"
 #include "platform/terminal.h"
 #include "run/command_line.h"
 #include "run/plain_words.h"
@@ -83,7 +84,18 @@ class HeldDescriptor {
   int fd_;
 };
 
-int Run(SystemCalls& sys, const ProgramSettings& settings) {
+int Run(SystemCalls& system, const ProgramSettings& settings) {
+  // Root takes the identity of the directory's owner before it opens
+  // anything; where it stays root, its rules hold for every file.
+  bool root = false;
+  try {
+    root = TakeDirectoryOwner(system);
+  } catch (const FileError& error) {
+    return RuntimeErrorExit(error.failure());
+  }
+  RootRules rules(system);
+  SystemCalls& sys = root ? static_cast<SystemCalls&>(rules) : system;
+
   std::setlocale(LC_CTYPE, "");
   InstallSignalHandlers(&gBreakRequested);
 

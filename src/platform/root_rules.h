@@ -1,0 +1,67 @@
+// What a run started as root does about the users it works for.
+//
+// A board directory belongs to the board's user, yet root's cron job may run
+// there too. Root acting in a directory that another user controls could be
+// made to overwrite any file through a planted link, to make a file the user
+// chose (a cron line written by a member's name), or to copy a root-only file
+// into the callers' pages. So, as logrotate does with the directories it
+// rotates in:
+//
+// - Started as root in a directory that another user owns, the run takes
+//   that user's identity before it opens anything (TakeDirectoryOwner), and
+//   everything happens with that user's rights: what it creates is theirs.
+// - Where it stays root (the directory is root's), it follows no symbolic
+//   link that is not root's own, and it creates, replaces or writes no file
+//   in a directory that a user other than root may write (owned by another
+//   user, or writable by its group or by every user, sticky or not). Such a
+//   file is refused as access denied, with the reason (RootRules).
+#pragma once
+
+#include <string>
+
+#include "platform/forwarding_system_calls.h"
+#include "platform/system_calls.h"
+
+namespace quilltop {
+
+// Run as root, takes the identity of the current directory's owner when
+// that is not root: the owner's uid, primary group and supplementary groups
+// from the user database, or for a uid the database does not know, that
+// uid, the directory's group and no supplementary groups. Returns whether
+// the process runs as root afterwards. A failure is thrown as FileError.
+bool TakeDirectoryOwner(SystemCalls& sys);
+
+// The rules for a run that stays root, over the calls of another
+// SystemCalls. Every name is looked up one directory at a time from an open
+// directory, so that no link swapped in on the way is followed; a refusal
+// fails with EACCES, and TakeRefusal says why.
+class RootRules final : public ForwardingSystemCalls {
+ public:
+  explicit RootRules(SystemCalls& next) : ForwardingSystemCalls(next) {}
+
+  int Open(const char* path, int flags, mode_t mode) override;
+  ssize_t ReadLink(const char* path, char* buf, std::size_t size) override;
+  int MakeTemporary(char* templ) override;
+  int Rename(const char* from, const char* to) override;
+  int Unlink(const char* path) override;
+  std::string TakeRefusal() override;
+
+ private:
+  // Where a name leads: its directory, held open, and its last component.
+  struct Place {
+    int dir = -1;
+    std::string name;
+    std::string dirShown;  // the directory's path as walked, for the reason
+  };
+  // Walks `path` to its last component, following root's links on the way
+  // (and at the end, with `followLast`); with `writing`, the directory must
+  // be one that only root may write. False with errno set on failure, and
+  // the reason kept where a rule refused.
+  bool Walk(const std::string& path, bool followLast, bool writing, Place& place);
+  bool Refuse(std::string reason);
+  std::string UserName(uid_t uid);
+
+  std::string refusal_;
+};
+
+}  // namespace quilltop

@@ -1,0 +1,249 @@
+// Started as root, as a cron job is: in a board directory that the board's
+// user owns, the run becomes that user, so that nothing the user planted
+// there can make root write, create or read a file of root's; in a
+// directory of root's, root follows only its own links and writes only
+// where no one else may write. Each case runs only as root, as CI does.
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/program_run.h"
+
+namespace quilltop {
+namespace {
+
+using namespace std::string_literals;
+using testing::ConfigText;
+using testing::FileExists;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::array<std::string, 4> kPages = {"NEWMEM.ANS", "NEWMEM.ASC", "NEWMEM.RIP", "NEWMEM.BBS"};
+
+std::string Block(const std::string& name) {
+  return "Member #:    0001\r\nDate:        02/19/93\r\nName:        " + name +
+         "\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\nAmount Given:  $5.00\r\n12\r\n13\r\n";
+}
+
+std::string Earlier(const std::string& page) { return "the earlier " + page + "\r\n"; }
+
+struct User {
+  uid_t uid = 65534;
+  gid_t gid = 65534;
+  User() {
+    if (const passwd* pw = getpwnam("nobody")) {
+      uid = pw->pw_uid;
+      gid = pw->pw_gid;
+    }
+  }
+};
+
+// Root's own files, in a directory only root may enter: what a planted link
+// would make root write, create or read.
+struct RootsFiles {
+  RootsFiles() {
+    WriteFile(dir / "TARGET", "root's own file\n");
+    WriteFile(dir / "SECRET.LOG", Block("ROOT SECRET"));
+  }
+  TempDir dir;
+};
+
+// A board with three members, every page selected, and the earlier pages.
+struct Board {
+  Board() {
+    WriteFile(dir / "MEMBERS.LOG", Block("Olga Hart") + Block("Ann Lee"));
+    WriteFile(dir / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", pagePaths[0], "Y", pagePaths[1], "Y", pagePaths[2],
+                                                 "Y", pagePaths[3], "DATE"}));
+    for (const std::string& page : kPages) WriteFile(dir / page, Earlier(page));
+  }
+  // Everything below the directory, links too, handed to `user`.
+  void GiveTo(const User& user) const {
+    ASSERT_EQ(lchown(dir.path().c_str(), user.uid, user.gid), 0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      ASSERT_EQ(lchown(entry.path().c_str(), user.uid, user.gid), 0) << entry.path();
+    }
+  }
+  void Link(const std::string& name, const std::string& target) const {
+    std::filesystem::remove(dir / name);
+    ASSERT_EQ(symlink(target.c_str(), (dir / name).c_str()), 0);
+  }
+  std::vector<std::string> pagePaths = {kPages.begin(), kPages.end()};
+  TempDir dir;
+};
+
+// ---- a board of the board's user ---------------------------------------------
+
+struct OwnedCase {
+  const char* name;
+  // Plants the user's links to root's files, before the board is given away.
+  std::function<void(const Board&, const RootsFiles&)> plant;
+  int status;
+};
+
+std::ostream& operator<<(std::ostream& os, const OwnedCase& c) { return os << c.name; }
+
+class BoardOfAnotherUser : public ::testing::TestWithParam<OwnedCase> {};
+
+TEST_P(BoardOfAnotherUser, RunsWithThatUsersRights) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  const OwnedCase& c = GetParam();
+  User user;
+  RootsFiles root;
+  Board board;
+  c.plant(board, root);
+  board.GiveTo(user);
+
+  testing::ProgramResult result = testing::RunQuilltop(board.dir.path());
+
+  EXPECT_EQ(result.status, c.status) << result.out << result.err;
+  EXPECT_EQ(ReadFile(root.dir / "TARGET"), "root's own file\n");
+  EXPECT_FALSE(FileExists(root.dir / "NEW"));
+  for (const std::string& page : kPages) {
+    std::string bytes = ReadFile(board.dir / page);
+    EXPECT_EQ(bytes.find("ROOT SECRET"), std::string::npos) << page;
+  }
+  // Whatever the run made or replaced is the user's.
+  for (const auto& entry : std::filesystem::directory_iterator(board.dir.path())) {
+    struct stat st;
+    ASSERT_EQ(lstat(entry.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, user.uid) << entry.path();
+    EXPECT_EQ(st.st_gid, user.gid) << entry.path();
+  }
+}
+
+void NoPlant(const Board&, const RootsFiles&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoardOfAnotherUser,
+    ::testing::Values(
+        OwnedCase{"NothingPlanted", NoPlant, 0},
+        OwnedCase{"WorkingFileLinkedToRootsFile",
+                  [](const Board& b, const RootsFiles& r) { b.Link("Ans.dat", r.dir / "TARGET"); }, 5},
+        OwnedCase{"RegsDatLinkedToRootsFile",
+                  [](const Board& b, const RootsFiles& r) { b.Link("Regs.dat", r.dir / "TARGET"); }, 5},
+        OwnedCase{"PageLinkedToRootsFile",
+                  [](const Board& b, const RootsFiles& r) { b.Link("NEWMEM.ASC", r.dir / "TARGET"); }, 5},
+        OwnedCase{"DanglingLinkIntoRootsDirectory",
+                  [](const Board& b, const RootsFiles& r) { b.Link("Rip.dat", r.dir / "NEW"); }, 5},
+        OwnedCase{"MemberLogLinkedToRootsFile",
+                  [](const Board& b, const RootsFiles& r) { b.Link("MEMBERS.LOG", r.dir / "SECRET.LOG"); }, 1}),
+    [](const ::testing::TestParamInfo<OwnedCase>& info) { return std::string(info.param.name); });
+
+// What root's run made does not lock the user's own later runs out.
+TEST(BoardOfAnotherUser, TheUsersOwnRunFollowsRootsRun) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  User user;
+  Board board;
+  board.GiveTo(user);
+  ASSERT_EQ(testing::RunQuilltop(board.dir.path()).status, 0);
+  testing::ProgramOptions asUser;
+  asUser.binary = testing::ReachableQuilltopBinary();
+  asUser.inChild = [user] {
+    if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) _exit(122);
+  };
+  testing::ProgramResult result = testing::RunQuilltop(board.dir.path(), asUser);
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_NE(ReadFile(board.dir / "NEWMEM.ASC").find("Ann Lee"), std::string::npos);
+}
+
+// ---- a board of root's --------------------------------------------------------
+
+struct RootCase {
+  const char* name;
+  std::function<void(Board&, const User&)> arrange;
+  int status;
+  std::string words;  // the plain-words line, the board's directory as DIR
+};
+
+std::ostream& operator<<(std::ostream& os, const RootCase& c) { return os << c.name; }
+
+class BoardOfRoot : public ::testing::TestWithParam<RootCase> {};
+
+TEST_P(BoardOfRoot, FollowsOnlyRootsLinksAndWritesOnlyWhereOnlyRootMay) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  const RootCase& c = GetParam();
+  User user;
+  Board board;
+  ASSERT_EQ(chmod(board.dir.path().c_str(), 0755), 0);
+  c.arrange(board, user);
+  WriteFile(board.dir / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", board.pagePaths[0], "Y", board.pagePaths[1],
+                                                     "Y", board.pagePaths[2], "Y", board.pagePaths[3], "DATE"}));
+
+  testing::ProgramResult result = testing::RunQuilltop(board.dir.path());
+
+  EXPECT_EQ(result.status, c.status) << result.out << result.err;
+  std::string words = c.words;
+  if (std::size_t at = words.find("DIR"); at != std::string::npos) words.replace(at, 3, board.dir.path());
+  EXPECT_EQ(result.err, words.empty() ? "" : "quilltop: " + words + "\n");
+  if (c.status == 0) {
+    for (const std::string& page : kPages) EXPECT_NE(ReadFile(board.dir / page).find("Ann Lee"), std::string::npos);
+  }
+}
+
+void MakeDirectory(const Board& board, const std::string& name, mode_t mode, uid_t owner) {
+  ASSERT_EQ(mkdir((board.dir / name).c_str(), mode), 0);
+  ASSERT_EQ(chmod((board.dir / name).c_str(), mode), 0);
+  ASSERT_EQ(chown((board.dir / name).c_str(), owner, owner), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoardOfRoot,
+    ::testing::Values(
+        RootCase{"NothingAmiss", [](Board&, const User&) {}, 0, ""},
+        RootCase{"RootsOwnLinkIsFollowed",
+                 [](Board& b, const User&) {
+                   std::filesystem::rename(b.dir / "MEMBERS.LOG", b.dir / "REAL.LOG");
+                   b.Link("MEMBERS.LOG", "REAL.LOG");
+                 },
+                 0, ""},
+        RootCase{"GroupWritableDirectory",
+                 [](Board& b, const User&) { ASSERT_EQ(chmod(b.dir.path().c_str(), 0775), 0); }, 5,
+                 "cannot create Ans.dat: root writes no file in DIR, which its group may write"},
+        RootCase{"StickyDirectoryEveryoneMayWrite",
+                 [](Board& b, const User&) { ASSERT_EQ(chmod(b.dir.path().c_str(), 01777), 0); }, 5,
+                 "cannot create Ans.dat: root writes no file in DIR, which every user may write"},
+        RootCase{"MemberLogLinkOfAnotherUser",
+                 [](Board& b, const User& u) {
+                   std::filesystem::rename(b.dir / "MEMBERS.LOG", b.dir / "REAL.LOG");
+                   b.Link("MEMBERS.LOG", "REAL.LOG");
+                   ASSERT_EQ(lchown((b.dir / "MEMBERS.LOG").c_str(), u.uid, u.gid), 0);
+                 },
+                 1,
+                 "cannot open member log MEMBERS.LOG: MEMBERS.LOG is a symbolic link of nobody, and root follows "
+                 "only its own"},
+        RootCase{"PageLinkOfAnotherUser",
+                 [](Board& b, const User& u) {
+                   WriteFile(b.dir / "REAL.ASC", "the earlier page\r\n");
+                   b.Link("NEWMEM.ASC", "REAL.ASC");
+                   ASSERT_EQ(lchown((b.dir / "NEWMEM.ASC").c_str(), u.uid, u.gid), 0);
+                 },
+                 5, "cannot create NEWMEM.ASC: NEWMEM.ASC is a symbolic link of nobody, and root follows only its own"},
+        RootCase{"PageInAnotherUsersDirectory",
+                 [](Board& b, const User& u) {
+                   MakeDirectory(b, "PAGES", 0755, u.uid);
+                   b.pagePaths[1] = "PAGES/NEWMEM.ASC";
+                 },
+                 5, "cannot create PAGES/NEWMEM.ASC: root writes no file in PAGES, which belongs to nobody"},
+        RootCase{"PageThroughAnotherUsersLink",
+                 [](Board& b, const User& u) {
+                   MakeDirectory(b, "PAGES", 0755, 0);
+                   b.Link("LINKED", "PAGES");
+                   ASSERT_EQ(lchown((b.dir / "LINKED").c_str(), u.uid, u.gid), 0);
+                   b.pagePaths[1] = "LINKED/NEWMEM.ASC";
+                 },
+                 5, "cannot create LINKED/NEWMEM.ASC: LINKED is a symbolic link of nobody, and root follows only its own"}),
+    [](const ::testing::TestParamInfo<RootCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quilltop
