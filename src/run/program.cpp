@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "memberlog/backward_reader.h"
 #include "platform/console.h"
@@ -26,7 +26,7 @@
 namespace quilltop {
 namespace {
 
-void WriteFd(int fd, const std::string& text) {
+void WriteFd(int fd, std::string_view text) {
   const char* p = text.data();
   std::size_t left = text.size();
   while (left > 0) {
@@ -37,23 +37,13 @@ void WriteFd(int fd, const std::string& text) {
   }
 }
 
-// What may be written when no memory is left: no allocation on the way.
-void WriteRaw(int fd, const char* text) {
-  std::size_t left = std::strlen(text);
-  while (left > 0) {
-    ssize_t n = ::write(fd, text, left);
-    if (n <= 0) return;
-    text += n;
-    left -= static_cast<std::size_t>(n);
-  }
-}
-
 // The run-time error exit for an allocation that failed anywhere: DOS's
 // heap overflow, the number the backward reader gives when it gets no
-// buffer. By now the run's files are closed and the temporary page is gone.
+// buffer. By now the run's files are closed and the temporary page is gone;
+// nothing here allocates.
 int OutOfMemoryExit() {
-  WriteRaw(STDOUT_FILENO, "Runtime error 203 at 0000:0000.\r\n");
-  WriteRaw(STDERR_FILENO, "quilltop: out of memory\n");
+  WriteFd(STDOUT_FILENO, "Runtime error 203 at 0000:0000.\r\n");
+  WriteFd(STDERR_FILENO, "quilltop: out of memory\n");
   return kDosHeapOverflow;
 }
 
@@ -69,15 +59,16 @@ int RuntimeErrorExit(const FileFailure& failure) {
   return failure.code & 0xFF;
 }
 
-// A descriptor that is closed with the scope.
-class HeldDescriptor {
+// The directory's lock, given back with the scope.
+class HeldLock {
  public:
-  HeldDescriptor(SystemCalls& sys, int fd) : sys_(sys), fd_(fd) {}
-  ~HeldDescriptor() {
+  HeldLock(SystemCalls& sys, int fd) : sys_(sys), fd_(fd) {}
+  ~HeldLock() {
     if (fd_ >= 0) sys_.Close(fd_);
   }
-  HeldDescriptor(const HeldDescriptor&) = delete;
-  HeldDescriptor& operator=(const HeldDescriptor&) = delete;
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  bool held() const { return fd_ >= 0; }
 
  private:
   SystemCalls& sys_;
@@ -85,41 +76,29 @@ class HeldDescriptor {
 };
 
 int Run(SystemCalls& system, const ProgramSettings& settings) {
-  // Root takes the identity of the directory's owner before it opens
-  // anything; where it stays root, its rules hold for every file.
-  bool root = false;
-  try {
-    root = TakeDirectoryOwner(system);
-  } catch (const FileError& error) {
-    return RuntimeErrorExit(error.failure());
-  }
   RootRules rules(system);
-  SystemCalls& sys = root ? static_cast<SystemCalls&>(rules) : system;
-
-  std::setlocale(LC_CTYPE, "");
-  InstallSignalHandlers(&gBreakRequested);
-
-  // One run at a time in a directory; Ctrl-Break ends the wait at once, as
-  // nothing has been drawn yet.
-  int lockFd = -1;
-  try {
-    lockFd = LockCurrentDirectory(sys, settings.lockWait, [] { return gBreakRequested != 0; });
-  } catch (const FileError& error) {
-    return RuntimeErrorExit(error.failure());
-  }
-  if (lockFd < 0) return 255;
-  HeldDescriptor lock(sys, lockFd);
-
-  std::unique_ptr<TerminalSink> terminal = TerminalSink::OpenControllingTerminal();
-  SetSignalTerminal(terminal->fd());
+  std::unique_ptr<TerminalSink> terminal;
+  // The console is flushed and closed before the stop's or failure's words.
   auto closeTerminal = [&terminal] {
     SetSignalTerminal(-1);
-    terminal->Close();
+    if (terminal) terminal->Close();
   };
-  Console console(terminal.get());
-  Screens screens(console);
-  BackwardReader reader(sys);
   try {
+    // Root takes the identity of the directory's owner before it opens
+    // anything; where it stays root, its rules hold for every file.
+    SystemCalls& sys = TakeDirectoryOwner(system) ? rules : system;
+    std::setlocale(LC_CTYPE, "");
+    InstallSignalHandlers(&gBreakRequested);
+    // One run at a time in a directory; Ctrl-Break ends the wait at once,
+    // as nothing has been drawn yet.
+    HeldLock lock(sys, LockCurrentDirectory(sys, settings.lockWait, [] { return gBreakRequested != 0; }));
+    if (!lock.held()) return 255;
+
+    terminal = TerminalSink::OpenControllingTerminal();
+    SetSignalTerminal(terminal->fd());
+    Console console(terminal.get());
+    Screens screens(console);
+    BackwardReader reader(sys);
     RunSequence(sys, screens, reader);
     SetSignalTerminal(-1);  // the start-up colours are back
     return 0;
@@ -128,8 +107,6 @@ int Run(SystemCalls& system, const ProgramSettings& settings) {
     Complain(stop.why);
     return stop.status;
   } catch (const FileError& error) {
-    // The run-time error exit: the console is flushed and closed, the
-    // message goes to standard output, the code is the status.
     closeTerminal();
     return RuntimeErrorExit(error.failure());
   }

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   quilltop::fuzz::MemoryFileSystem fs(file, readLimit);
   quilltop::TextReader reader(fs, quilltop::FileRole::kConfig, 4096);
-  FUZZ_CHECK(reader.Open(quilltop::fuzz::kInputName), "the input opens");
+  FUZZ_CHECK(!reader.Open(quilltop::fuzz::kInputName), "the input opens");
   const RunConfig config = quilltop::ParseConfig(reader);
   reader.Close();
 

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   quilltop::fuzz::MemoryFileSystem fs(log, readLimit);
   quilltop::MemberLog memberLog(fs);
-  FUZZ_CHECK(memberLog.Open(quilltop::fuzz::kInputName), "the input opens");
+  FUZZ_CHECK(!memberLog.Open(quilltop::fuzz::kInputName), "the input opens");
   ReferenceTextReader reference(log);
   const quilltop::EndTest test = plain ? quilltop::EndTest::kPlain : quilltop::EndTest::kBlankSkipping;
 
