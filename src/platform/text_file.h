@@ -125,13 +125,14 @@ class TextWriter {
   // the standard output. Failures are thrown.
   void Create(const std::string& name, FileKind kind = FileKind::kAny);
   // The same for a file that the program makes anew on every run (a working
-  // file, Regs.dat), whose bytes need not reach the disk before the system
-  // sends them there in its own time; it must be a regular file. A file system such as ext4 or XFS
-  // writes a file that was truncated and written again back to the disk as
-  // soon as it is closed, so that a crash leaves no empty file where an
-  // older one stood; for a scratch file that costs the run disk time that
-  // later syncs then wait behind. So a regular file is closed once while
-  // empty, which spends that write on nothing, and opened again for writing.
+  // file, Regs.dat), which must be a regular file, and whose bytes need not
+  // reach the disk before the system sends them there in its own time. A
+  // file system such as ext4 or XFS writes a file that was truncated and
+  // written again back to the disk as soon as it is closed, so that a crash
+  // leaves no empty file where an older one stood; for a scratch file that
+  // costs the run disk time that later syncs then wait behind. So the file
+  // is closed once while empty, which spends that write on nothing, and
+  // opened again for writing.
   void CreateScratch(const std::string& name);
   // Writes into a descriptor opened elsewhere, under the name to report.
   void Attach(int fd, const std::string& path, bool owns);
