@@ -108,26 +108,32 @@ constexpr std::size_t kScanSpare = 64;
 
 }  // namespace
 
-int OpenForReading(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure) {
-  failure = FileFailure{0, 0, role, FileOp::kOpen, {}};
-  if (name.empty()) return STDIN_FILENO;
+namespace {
+
+// The name as resolved, opened with `flags`; `fd` stands for the empty
+// name. A path with a NUL byte names no file: `nulCode` says how that is
+// reported.
+int OpenByName(SystemCalls& sys, const std::string& name, int flags, int fd, int nulCode, FileRole role, FileOp op,
+               FileKind kind, FileFailure& failure) {
+  failure = FileFailure{0, 0, role, op, {}};
+  if (name.empty()) return fd;
   std::string path = ResolveDosName(sys, name);
   if (HoldsNul(path)) {
-    failure = FileFailure{kDosFileNotFound, ENOENT, role, FileOp::kOpen, path};
+    failure = FileFailure{nulCode, ENOENT, role, op, path};
     return -1;
   }
-  return OpenWithoutWaiting(sys, path, O_RDONLY, kind, role, FileOp::kOpen, failure);
+  return OpenWithoutWaiting(sys, path, flags, kind, role, op, failure);
+}
+
+}  // namespace
+
+int OpenForReading(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure) {
+  return OpenByName(sys, name, O_RDONLY, STDIN_FILENO, kDosFileNotFound, role, FileOp::kOpen, kind, failure);
 }
 
 int CreateForWriting(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure) {
-  failure = FileFailure{0, 0, role, FileOp::kCreate, {}};
-  if (name.empty()) return STDOUT_FILENO;
-  std::string path = ResolveDosName(sys, name);
-  if (HoldsNul(path)) {
-    failure = FileFailure{kDosPathNotFound, ENOENT, role, FileOp::kCreate, path};
-    return -1;
-  }
-  return OpenWithoutWaiting(sys, path, O_WRONLY | O_CREAT | O_TRUNC, kind, role, FileOp::kCreate, failure);
+  return OpenByName(sys, name, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO, kDosPathNotFound, role, FileOp::kCreate,
+                    kind, failure);
 }
 
 std::optional<FileIdentity> IdentifyFile(SystemCalls& sys, const std::string& name) {

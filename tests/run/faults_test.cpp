@@ -7,10 +7,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <pty.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -42,6 +40,7 @@ namespace {
 
 using namespace std::string_literals;
 using testing::ConfigText;
+using testing::Nobody;
 using testing::ProgramOptions;
 using testing::ProgramResult;
 using testing::ReadFile;
@@ -116,19 +115,6 @@ std::vector<std::string> TemporaryFiles(const std::string& dir) {
   return ::testing::AssertionSuccess();
 }
 
-// The unprivileged user that the faults of permissions are tried as when
-// the tests run as root, who would pass every permission check.
-struct Nobody {
-  uid_t uid = 65534;
-  gid_t gid = 65534;
-  Nobody() {
-    if (const passwd* pw = getpwnam("nobody")) {
-      uid = pw->pw_uid;
-      gid = pw->pw_gid;
-    }
-  }
-};
-
 // A board in a temporary directory: a member log of three members, the
 // earlier page of every format, and the configuration written from the
 // fields below, which a case may change first.
@@ -198,7 +184,7 @@ TEST_P(Fault, EndsWithItsStatusAndLeavesTheEarlierPages) {
       rlimit limit{512, 512};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(121);
     }
-    if (drop && (setgroups(0, nullptr) != 0 || setgid(nobody.gid) != 0 || setuid(nobody.uid) != 0)) _exit(122);
+    if (drop && !nobody.Become()) _exit(122);
   };
   ProgramResult result = testing::RunQuilltop(board.dir.path(), options);
 

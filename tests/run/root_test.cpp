@@ -3,8 +3,6 @@
 // there can make root write, create or read a file of root's; in a
 // directory of root's, root follows only its own links and writes only
 // where no one else may write. Each case runs only as root, as CI does.
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,16 +36,7 @@ std::string Block(const std::string& name) {
 
 std::string Earlier(const std::string& page) { return "the earlier " + page + "\r\n"; }
 
-struct User {
-  uid_t uid = 65534;
-  gid_t gid = 65534;
-  User() {
-    if (const passwd* pw = getpwnam("nobody")) {
-      uid = pw->pw_uid;
-      gid = pw->pw_gid;
-    }
-  }
-};
+using User = testing::Nobody;
 
 // Root's own files, in a directory only root may enter: what a planted link
 // would make root write, create or read.
@@ -150,7 +139,7 @@ TEST(BoardOfAnotherUser, TheUsersOwnRunFollowsRootsRun) {
   testing::ProgramOptions asUser;
   asUser.binary = testing::ReachableQuilltopBinary();
   asUser.inChild = [user] {
-    if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) _exit(122);
+    if (!user.Become()) _exit(122);
   };
   testing::ProgramResult result = testing::RunQuilltop(board.dir.path(), asUser);
   EXPECT_EQ(result.status, 0) << result.out << result.err;

@@ -1,6 +1,8 @@
 #include "support/program_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,6 +114,15 @@ ProgramResult RunQuilltop(const std::string& dir, const ProgramOptions& options)
   if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
   return result;
 }
+
+Nobody::Nobody() {
+  if (const passwd* pw = getpwnam("nobody")) {
+    uid = pw->pw_uid;
+    gid = pw->pw_gid;
+  }
+}
+
+bool Nobody::Become() const { return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0; }
 
 TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "quilltop-test-XXXXXX").string();
