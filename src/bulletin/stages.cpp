@@ -151,7 +151,7 @@ void ReverseIntoRegs(RunContext& run, const std::string& workingFile) {
   // buffer would make a page of empty rows in place of the callers' page:
   // the run ends with the reader's number instead. Only a working file that
   // does not exist gives empty rows.
-  if (ReaderStatus != 0 && ReaderStatus != kDosFileNotFound) {
+  if (reader.ReaderStatus() != 0 && reader.ReaderStatus() != kDosFileNotFound) {
     regs.Close();
     throw FileError(reader.lastFailure());
   }
@@ -159,8 +159,8 @@ void ReverseIntoRegs(RunContext& run, const std::string& workingFile) {
   while (!reader.AtStart()) {
     // A reader that fails part way returns empty lines without moving: the
     // lines copied so far stay, and the run ends with the reader's code.
-    if (ReaderStatus == 0) reader.ReadPrevLine(line);
-    if (ReaderStatus != 0) {
+    if (reader.ReaderStatus() == 0) reader.ReadPrevLine(line);
+    if (reader.ReaderStatus() != 0) {
       if (!line.empty()) regs.WriteLine(line);
       regs.Close();
       throw FileError(reader.lastFailure());

@@ -15,8 +15,6 @@
 
 namespace quilltop {
 
-std::uint16_t ReaderStatus = 0;
-
 namespace {
 
 // Just behind the last LF in [begin, end), or `begin` when there is none.
@@ -44,7 +42,7 @@ void BackwardReader::Release() {
 }
 
 void BackwardReader::Fail(std::uint16_t status, int err, FileOp op) {
-  ReaderStatus = status;
+  readerStatus_ = status;
   lastFailure_ = SystemFailure(sys_, status, err, FileRole::kReversal, op, name_);
 }
 
@@ -54,7 +52,7 @@ void BackwardReader::FailWithErrno(FileOp op) {
 }
 
 void BackwardReader::Open(const std::string& name) {
-  if (ReaderStatus != 0) return;
+  if (readerStatus_ != 0) return;
   // A reader bound anew without a Close holds no file and no buffer from
   // the last one.
   Release();
@@ -66,14 +64,14 @@ void BackwardReader::Open(const std::string& name) {
 }
 
 void BackwardReader::Prepare(std::uint16_t size) {
-  if (ReaderStatus != 0) return;
+  if (readerStatus_ != 0) return;
   Release();  // a second Prepare takes no second file and buffer
   FileFailure opened;
   // A working file is the program's own: only a regular file is read.
   int fd = OpenForReading(sys_, name_, FileRole::kReversal, FileKind::kRegular, opened);
   name_ = opened.path.empty() ? name_ : opened.path;
   if (fd < 0) {
-    ReaderStatus = static_cast<std::uint16_t>(opened.code);
+    readerStatus_ = static_cast<std::uint16_t>(opened.code);
     lastFailure_ = std::move(opened);
     return;
   }
@@ -146,7 +144,7 @@ bool BackwardReader::LoadChunk() {
 
 void BackwardReader::ReadPrevLine(std::string& line) {
   line.clear();
-  if (ReaderStatus != 0 || AtStart()) return;
+  if (readerStatus_ != 0 || AtStart()) return;
   // The bytes before the reading point are taken back to the nearest LF,
   // a buffer's worth at a time; the first 255 taken, nearest the reading
   // point, are kept, gathered from the end of the scratch area towards its
@@ -155,7 +153,7 @@ void BackwardReader::ReadPrevLine(std::string& line) {
   std::size_t stored = 0;
   while (true) {
     if (bytesLeft_ == 0 && !LoadChunk()) {
-      if (ReaderStatus != 0) return;
+      if (readerStatus_ != 0) return;
       break;  // the start of the file, or a chunk of Ctrl-Z bytes: a line end
     }
     const std::uint8_t* end = buffer_ + bytesLeft_;
@@ -177,7 +175,7 @@ void BackwardReader::ReadPrevLine(std::string& line) {
 }
 
 void BackwardReader::Close() {
-  if (ReaderStatus != 0) return;
+  if (readerStatus_ != 0) return;
   if (fd_ >= 0) {
     int fd = fd_;
     fd_ = -1;

@@ -3,8 +3,9 @@
 // The render stages turn a working file (oldest line first) around into
 // Regs.dat with it. It reads the file from the end in chunks of a buffer that
 // the caller sizes, and it never raises a failure: each one is recorded in
-// the process-wide ReaderStatus, which turns every later operation of every
-// reader into a no-op.
+// its ReaderStatus, which turns every later operation into a no-op. A run has
+// one reader for all its render stages, so a failure in one format freezes
+// the reader for the later ones.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +15,6 @@
 #include "platform/system_calls.h"
 
 namespace quilltop {
-
-// 0: no failure; 203: no memory for the buffer; otherwise the DOS error
-// number of the failed open, seek, read or close. Set to 0 at start-up only.
-extern std::uint16_t ReaderStatus;
 
 class BackwardReader {
  public:
@@ -35,6 +32,10 @@ class BackwardReader {
   // Opens the bound file at its end and takes a buffer of `size` bytes
   // (below 128 means 128).
   void Prepare(std::uint16_t size);
+  // 0: no failure; 203: no memory for the buffer; otherwise the DOS error
+  // number of the failed open, seek, read or close. 0 when the reader is
+  // made, and never set back.
+  std::uint16_t ReaderStatus() const { return readerStatus_; }
   // No byte left before the reading point. Does not look at ReaderStatus.
   bool AtStart() const { return position_ == 0 && bytesLeft_ == 0; }
   // The line that ends at the reading point, without its line end; the
@@ -80,6 +81,7 @@ class BackwardReader {
   std::uint16_t bufferSize_ = 0;
   std::uint16_t bytesRead_ = 0;
   std::uint16_t bytesLeft_ = 0;
+  std::uint16_t readerStatus_ = 0;
   FileFailure lastFailure_;
 };
 

@@ -8,7 +8,6 @@
 namespace quilltop {
 
 void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader) {
-  ReaderStatus = 0;
   screens.TitleBox();
   const RunConfig config = ReadConfig(sys, screens);
   screens.ShowProgress(5, "Reading " + config.logPath);

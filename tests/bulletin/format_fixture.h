@@ -85,7 +85,6 @@ class FormatStageTest : public ::testing::Test {
     Screens screens(console);
     BackwardReader reader(RealSystemCalls());
     RunContext run{config, screens, RealSystemCalls(), reader};
-    ReaderStatus = 0;  // as at the start of every run
     for (ListingMode mode : kListingModes) CollectStage(run, format_, mode);
     if (format_.renderTestsMode) {
       for (ListingMode mode : kListingModes) RenderStage(run, format_, mode);

@@ -70,12 +70,8 @@ class StagesTest : public ::testing::Test {
   void SetUp() override {
     home_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
-    ReaderStatus = 0;  // as at the start of every run
   }
-  void TearDown() override {
-    ReaderStatus = 0;
-    std::filesystem::current_path(home_);
-  }
+  void TearDown() override { std::filesystem::current_path(home_); }
 
   testing::TempDir dir_;
   std::filesystem::path home_;
@@ -129,7 +125,7 @@ TEST_F(StagesTest, ReversalFailingPartWayEndsTheStageAndKeepsTheEarlierBulletin)
     ADD_FAILURE() << "no failure";
   } catch (const FileError& e) {
     EXPECT_EQ(e.failure().code, kDosDiskRead);
-    EXPECT_EQ(e.failure().code, ReaderStatus);
+    EXPECT_EQ(e.failure().code, reader_.ReaderStatus());
     EXPECT_EQ(e.failure().role, FileRole::kReversal);
   }
 

@@ -72,12 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t bufferSize = std::max<std::size_t>(requested, quilltop::BackwardReader::kMinBufferSize);
   const std::vector<std::string> expected = ReferenceLines(VisibleText(file, bufferSize));
 
-  quilltop::ReaderStatus = 0;
   quilltop::fuzz::MemoryFileSystem fs(file, readLimit);
   quilltop::BackwardReader reader(fs);
   reader.Open(quilltop::fuzz::kInputName);
   reader.Prepare(requested);
-  FUZZ_CHECK(quilltop::ReaderStatus == 0, "Prepare succeeds");
+  FUZZ_CHECK(reader.ReaderStatus() == 0, "Prepare succeeds");
   FUZZ_CHECK(reader.bufferSize() == bufferSize, "the buffer is the size asked for, at least 128");
 
   std::string line;
@@ -85,12 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (!reader.AtStart()) {
     FUZZ_CHECK(count < expected.size(), "no more lines than the reference");
     reader.ReadPrevLine(line);
-    FUZZ_CHECK(quilltop::ReaderStatus == 0, "reading backwards records no failure");
+    FUZZ_CHECK(reader.ReaderStatus() == 0, "reading backwards records no failure");
     FUZZ_CHECK(line == expected[count], "each line as the reference reads it");
     ++count;
   }
   FUZZ_CHECK(count == expected.size(), "as many lines as the reference");
   reader.Close();
-  FUZZ_CHECK(quilltop::ReaderStatus == 0, "Close succeeds");
+  FUZZ_CHECK(reader.ReaderStatus() == 0, "Close succeeds");
   return 0;
 }

@@ -38,9 +38,6 @@ std::string Pattern(std::size_t n) {
 
 class BackwardReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override { ReaderStatus = 0; }  // as at the start of a run
-  void TearDown() override { ReaderStatus = 0; }
-
   // Every line the reader gives for `bytes`, as a render stage reads them.
   std::vector<std::string> ReadAll(const std::string& bytes, std::uint16_t size) {
     WriteFile(dir_ / "Work.dat", bytes);
@@ -50,13 +47,13 @@ class BackwardReaderTest : public ::testing::Test {
     std::vector<std::string> lines;
     std::string line;
     // Every call moves back at least one byte; the bound stops a fault.
-    for (std::size_t n = 0; n <= bytes.size() && !reader.AtStart() && ReaderStatus == 0; ++n) {
+    for (std::size_t n = 0; n <= bytes.size() && !reader.AtStart() && reader.ReaderStatus() == 0; ++n) {
       reader.ReadPrevLine(line);
       lines.push_back(line);
     }
     EXPECT_TRUE(reader.AtStart());
     reader.Close();
-    EXPECT_EQ(ReaderStatus, 0);
+    EXPECT_EQ(reader.ReaderStatus(), 0);
     return lines;
   }
 
@@ -127,8 +124,8 @@ TEST_F(BackwardReaderTest, BuffersAreAtLeast128Bytes) {
     EXPECT_EQ(reader.bytesRead(), c.used) << c.asked;
     EXPECT_EQ(reader.bytesLeft(), c.used - 2) << c.asked;
     reader.Close();
+    EXPECT_EQ(reader.ReaderStatus(), 0) << c.asked;
   }
-  EXPECT_EQ(ReaderStatus, 0);
 }
 
 // Each byte is read once, one seek and one read per chunk, one buffer for
@@ -158,7 +155,7 @@ TEST_F(BackwardReaderTest, ReadsEachChunkOnceWithOneBuffer) {
   EXPECT_EQ(fs.Calls(FsCall::kAllocate), 2);
   EXPECT_EQ(fs.Calls(FsCall::kFree), 2);
   EXPECT_EQ(fs.Calls(FsCall::kClose), 2);
-  EXPECT_EQ(ReaderStatus, 0);
+  EXPECT_EQ(reader.ReaderStatus(), 0);
 }
 
 // A reader bound anew without a Close gives back the last file and buffer
@@ -185,7 +182,7 @@ TEST_F(BackwardReaderTest, OpenLeavesNothingOfTheLastFile) {
   EXPECT_EQ(lines, (std::vector<std::string>{"", "B1"}));
   reader.Close();
   EXPECT_EQ(fs.Calls(FsCall::kFree), 2);
-  EXPECT_EQ(ReaderStatus, 0);
+  EXPECT_EQ(reader.ReaderStatus(), 0);
 }
 
 // For random files of CR LF lines under 255 bytes the reader gives an empty
@@ -250,7 +247,6 @@ TEST_F(BackwardReaderTest, EveryFailureFreezesTheReader) {
   WriteFile(dir_ / "Other.dat", "other\r\n");
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ReaderStatus = 0;
     const std::string path = dir_ / "Work.dat";
     ::unlink(path.c_str());
     if (!c.missing) WriteFile(path, c.bytes);
@@ -263,12 +259,12 @@ TEST_F(BackwardReaderTest, EveryFailureFreezesTheReader) {
       reader.Prepare(kSize);
       std::vector<std::string> lines;
       std::string line;
-      while (ReaderStatus == 0 && !reader.AtStart() && lines.size() < 10) {
+      while (reader.ReaderStatus() == 0 && !reader.AtStart() && lines.size() < 10) {
         reader.ReadPrevLine(line);
-        if (ReaderStatus == 0 || !line.empty()) lines.push_back(line);
+        if (reader.ReaderStatus() == 0 || !line.empty()) lines.push_back(line);
       }
-      if (ReaderStatus == 0) reader.Close();
-      EXPECT_EQ(ReaderStatus, c.status);
+      if (reader.ReaderStatus() == 0) reader.Close();
+      EXPECT_EQ(reader.ReaderStatus(), c.status);
       EXPECT_EQ(lines, c.lines);
       EXPECT_EQ(reader.AtStart(), c.atStart);
       EXPECT_EQ(reader.position(), c.position);
@@ -299,7 +295,7 @@ TEST_F(BackwardReaderTest, EveryFailureFreezesTheReader) {
       EXPECT_EQ(fs.Calls(FsCall::kSeek), seeks);
       EXPECT_EQ(fs.Calls(FsCall::kClose), closes);
       EXPECT_EQ(fs.Calls(FsCall::kFree), frees);
-      EXPECT_EQ(ReaderStatus, c.status);
+      EXPECT_EQ(reader.ReaderStatus(), c.status);
     }
     // What the frozen reader kept goes with it.
     EXPECT_EQ(fs.Calls(FsCall::kFree), taken());
@@ -317,7 +313,7 @@ TEST_F(BackwardReaderTest, RefusesAFileBeyondTheReachOfItsPosition) {
   BackwardReader reader(RealSystemCalls());
   reader.Open(path);
   reader.Prepare(1024);
-  EXPECT_EQ(ReaderStatus, 100);
+  EXPECT_EQ(reader.ReaderStatus(), 100);
   EXPECT_FALSE(reader.AtStart());
 }
 
