@@ -11,6 +11,13 @@ std::string_view Keyword(ListingMode mode) {
   return "";
 }
 
+std::optional<ListingMode> ParseListingMode(std::string_view listingMode) {
+  for (ListingMode mode : kListingModes) {
+    if (listingMode == Keyword(mode)) return mode;
+  }
+  return std::nullopt;
+}
+
 void RowTextAsRead(std::string_view line, std::string& out) { out.append(line); }
 
 std::string Repeat(std::string_view piece, int times) {

@@ -5,11 +5,12 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "memberlog/member_log.h"
-#include "run/run_config.h"
+#include "bulletin/run_config.h"
 
 namespace quilltop {
 
@@ -24,14 +25,16 @@ std::string_view Keyword(ListingMode mode);
 struct BulletinFormat {
   const char* name;         // "ANSI": shown as "No ANSI File Selected"
   const char* workingFile;  // in the current directory
-  std::string RunConfig::*flag;
-  std::string RunConfig::*path;
+  std::size_t position;     // in the run's order and among Quilltop.cfg's bulletins
   int progressRow;
   EndTest endTest;
   std::array<int, 3> membersPerLine;  // by ListingMode: 1 or 2
   std::size_t nameWidth;
   std::size_t amountWidth;
-  bool renderTestsMode;  // false: one render stage for every ListingMode
+  // True (RIP): the page is rendered under any listingMode, from whatever
+  // working file there is, and its render stage shows the progress row
+  // again; false: only under a ListingMode, after its collect stage.
+  bool renderedUnderAnyMode;
   int rowCount;
 
   // The working line of one collect step, without its CR LF: `b` is the
@@ -55,9 +58,21 @@ extern const BulletinFormat kAsciiFormat;
 extern const BulletinFormat kRipFormat;
 extern const BulletinFormat kWildcatFormat;
 
-// The four formats in the order a run processes them.
+// The four formats in the order a run processes them, each at its
+// `position`.
 constexpr std::array<const BulletinFormat*, 4> kBulletinFormats = {&kAnsiFormat, &kAsciiFormat, &kRipFormat,
                                                                     &kWildcatFormat};
+
+// The format's two lines of the configuration.
+inline const BulletinLines& LinesOf(const RunConfig& config, const BulletinFormat& format) {
+  return config.bulletins[format.position];
+}
+inline BulletinLines& LinesOf(RunConfig& config, const BulletinFormat& format) {
+  return config.bulletins[format.position];
+}
+
+// The ListingMode that listingMode names exactly, or none.
+std::optional<ListingMode> ParseListingMode(std::string_view listingMode);
 
 // A row text as the Regs.dat line stands.
 void RowTextAsRead(std::string_view line, std::string& out);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -11,7 +12,6 @@
 #include "platform/dos_name.h"
 #include "platform/replace_file.h"
 #include "platform/text_file.h"
-#include "run/plain_words.h"
 
 namespace quilltop {
 namespace {
@@ -76,12 +76,6 @@ void PrepareRecord(MemberRecord& record, const BulletinFormat& format) {
   BlankControlBytes(record.amount);
 }
 
-bool IsConfiguredMode(const RunContext& run, ListingMode mode) { return run.config.listingMode == Keyword(mode); }
-
-std::string ProgressText(const RunContext& run, const BulletinFormat& format) {
-  return "Writing " + run.config.*format.path;
-}
-
 // A page written over one of the run's own files would put it out of the
 // way for good: the member log, the configuration, a working file or
 // Regs.dat, under whatever name or link. Such a bulletin is refused before
@@ -106,10 +100,7 @@ void RefuseTheRunsOwnFiles(RunContext& run, const std::string& bulletinPath) {
 
 }  // namespace
 
-void CollectStage(RunContext& run, const BulletinFormat& format, ListingMode mode) {
-  if (!IsConfiguredMode(run, mode)) return;
-  run.screens.ShowProgress(format.progressRow, ProgressText(run, format));
-
+std::optional<FileFailure> CollectStage(RunContext& run, const BulletinFormat& format, ListingMode mode) {
   // The working file stays open for the stage; each step hands its whole
   // line to the system at once, so the file on disk always holds every line
   // written so far.
@@ -117,9 +108,7 @@ void CollectStage(RunContext& run, const BulletinFormat& format, ListingMode mod
   working.CreateScratch(format.workingFile);
 
   MemberLog log(run.sys);
-  if (std::optional<FileFailure> failure = log.Open(run.config.logPath)) {
-    run.screens.StopLogMissing(run.config.logPath, PlainWords(*failure));
-  }
+  if (std::optional<FileFailure> failure = log.Open(run.config.logPath)) return failure;
 
   const bool pairs = format.membersPerLine[static_cast<std::size_t>(mode)] == 2;
   MemberRecord a;
@@ -139,6 +128,7 @@ void CollectStage(RunContext& run, const BulletinFormat& format, ListingMode mod
   }
   log.Close();
   working.Close();
+  return std::nullopt;
 }
 
 void ReverseIntoRegs(RunContext& run, const std::string& workingFile) {
@@ -172,18 +162,13 @@ void ReverseIntoRegs(RunContext& run, const std::string& workingFile) {
 }
 
 void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode) {
-  if (format.renderTestsMode) {
-    if (!IsConfiguredMode(run, mode)) return;
-  } else {
-    run.screens.ShowProgress(format.progressRow, ProgressText(run, format));
-  }
-
   // The page goes into a temporary file that replaces the bulletin only
   // once it is whole: callers see the earlier page or the new one, and a
   // run that fails half way leaves the earlier one standing.
-  RefuseTheRunsOwnFiles(run, run.config.*format.path);
+  const std::string& path = LinesOf(run.config, format).path;
+  RefuseTheRunsOwnFiles(run, path);
   ReplacingWriter bulletin(run.sys, FileRole::kBulletin);
-  bulletin.Create(run.config.*format.path);
+  bulletin.Create(path);
   bulletin.Write(format.head(mode));
 
   ReverseIntoRegs(run, format.workingFile);
@@ -205,6 +190,23 @@ void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode
   bulletin.Write(format.foot(mode));
   regs.Close();
   bulletin.Close();
+}
+
+std::optional<FileFailure> WriteBulletin(RunContext& run, const BulletinFormat& format,
+                                         std::optional<ListingMode> mode, const std::function<void()>& showProgress) {
+  if (mode) {
+    showProgress();
+    if (std::optional<FileFailure> failure = CollectStage(run, format, *mode)) return failure;
+  }
+  if (format.renderedUnderAnyMode) {
+    showProgress();
+    // Under a listingMode that names none, a RIP page is still made, from
+    // whatever Rip.dat an earlier run left; its rows do not depend on it.
+    RenderStage(run, format, mode.value_or(ListingMode::kDate));
+  } else if (mode) {
+    RenderStage(run, format, *mode);
+  }
+  return std::nullopt;
 }
 
 }  // namespace quilltop

@@ -1,35 +1,46 @@
 // The collect and render skeleton that every bulletin format goes through.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "bulletin/bulletin_format.h"
+#include "bulletin/run_config.h"
 #include "memberlog/backward_reader.h"
+#include "platform/file_error.h"
 #include "platform/system_calls.h"
-#include "run/run_config.h"
-#include "run/screens.h"
 
 namespace quilltop {
 
-// What a stage works with: the run's configuration, the console, the files
-// and the one BackwardReader that all render stages share.
+// What a stage works with: the run's configuration, the system and the one
+// BackwardReader that all render stages share.
 struct RunContext {
   const RunConfig& config;
-  Screens& screens;
   SystemCalls& sys;
   BackwardReader& reader;
 };
 
-// Reads the member log into the format's working file, oldest member first.
-// Does nothing at all unless listingMode is `mode`'s keyword.
-void CollectStage(RunContext& run, const BulletinFormat& format, ListingMode mode);
+// Reads the member log into the format's working file, oldest member first,
+// under `mode`. A member log that cannot be opened is returned, for the run
+// to stop on; any other failure is thrown as FileError.
+std::optional<FileFailure> CollectStage(RunContext& run, const BulletinFormat& format, ListingMode mode);
 
 // Writes the bulletin: head, the newest working lines in the rows, foot.
-// With the mode test, does nothing at all unless listingMode is `mode`'s.
+// Failures are thrown as FileError.
 void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode);
 
 // Rebuilds Regs.dat: an empty line, then the working file's lines newest
 // first.
 void ReverseIntoRegs(RunContext& run, const std::string& workingFile);
+
+// What a run does for one selected format, `mode` being the ListingMode
+// that listingMode names (none when it names none): the collect stage and
+// the render stage that the mode calls for, `showProgress` called wherever
+// the format's progress row is shown ("Writing" and the path), before the
+// stage. Returns the member log's open failure, after which nothing more is
+// done.
+std::optional<FileFailure> WriteBulletin(RunContext& run, const BulletinFormat& format,
+                                         std::optional<ListingMode> mode, const std::function<void()>& showProgress);
 
 }  // namespace quilltop

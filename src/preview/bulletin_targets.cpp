@@ -2,25 +2,14 @@
 
 #include "platform/system_calls.h"
 #include "platform/text_file.h"
-#include "run/config_reader.h"
 
 namespace quilltop::preview {
 
 std::vector<BulletinTarget> SelectedBulletins(const RunConfig& config) {
-  struct Entry {
-    PageFormat format;
-    const std::string& flag;
-    const std::string& path;
-  };
-  const Entry entries[] = {
-      {PageFormat::kAnsi, config.ansiFlag, config.ansiPath},
-      {PageFormat::kAscii, config.asciiFlag, config.asciiPath},
-      {PageFormat::kRip, config.ripFlag, config.ripPath},
-      {PageFormat::kWildcat, config.wildcatFlag, config.wildcatPath},
-  };
   std::vector<BulletinTarget> targets;
-  for (const Entry& entry : entries) {
-    if (entry.flag == "Y" && !entry.path.empty()) targets.push_back({entry.format, entry.path});
+  for (const BulletinFormat* format : kBulletinFormats) {
+    const BulletinLines& lines = LinesOf(config, *format);
+    if (lines.flag == "Y" && !lines.path.empty()) targets.push_back({format, lines.path});
   }
   return targets;
 }

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "preview/page_format.h"
-#include "run/run_config.h"
+#include "bulletin/run_config.h"
 
 namespace quilltop::preview {
 
 struct BulletinTarget {
-  PageFormat format;
+  const BulletinFormat* format;
   std::string path;  // as the configuration names it (upper case)
 };
 

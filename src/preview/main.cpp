@@ -20,6 +20,7 @@
 
 #include "platform/dos_name.h"
 #include "platform/file_error.h"
+#include "platform/system_calls.h"
 #include "preview/bulletin_targets.h"
 #include "preview/page_preview.h"
 #include "preview/terminal_text.h"
@@ -41,7 +42,7 @@ constexpr const char* kUsage =
     "draws each pixel N x N (default 2). --terminal shows a text bulletin here.\n";
 
 struct Options {
-  std::optional<PageFormat> format;
+  const quilltop::BulletinFormat* format = nullptr;  // nullptr: told from the page
   int scale = 2;
   std::string outDir;
   bool terminal = false;
@@ -103,7 +104,7 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
 
 bool IsFile(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return quilltop::RealSystemCalls().Stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string PngPath(const std::string& file, const std::string& outDir) {
@@ -120,19 +121,19 @@ int ShowInTerminal(const Options& options) {
     std::cerr << "quilltop-preview: cannot read " << file << ": " << std::strerror(errno) << "\n";
     return kStatusFailed;
   }
-  const PageFormat format = options.format.value_or(DetectFormat(page));
-  if (format == PageFormat::kRip) {
+  const quilltop::BulletinFormat& format = options.format ? *options.format : DetectFormat(page);
+  if (&format == &quilltop::kRipFormat) {
     std::cerr << "quilltop-preview: " << file << " is a RIP scene, a picture: preview it as PNG\n";
     return kStatusFailed;
   }
-  if (format == PageFormat::kWildcat) page = WildcatToAnsi(page, ColourDialect::kAixterm);
+  if (&format == &quilltop::kWildcatFormat) page = WildcatToAnsi(page, ColourDialect::kAixterm);
   std::cout << TerminalText(page) << std::flush;
   return std::cout ? 0 : kStatusFailed;
 }
 
 struct Job {
   std::string file;
-  std::optional<PageFormat> format;
+  const quilltop::BulletinFormat* format;  // nullptr: told from the page
 };
 
 // The bulletins of the board in the current directory that exist.
@@ -154,7 +155,7 @@ std::optional<std::vector<Job>> BoardJobs() {
     if (IsFile(path)) {
       jobs.push_back({path, target.format});
     } else {
-      std::cerr << "quilltop-preview: " << target.path << " (" << FormatName(target.format)
+      std::cerr << "quilltop-preview: " << target.path << " (" << FormatName(*target.format)
                 << ") does not exist yet; run quilltop first\n";
     }
   }
@@ -181,7 +182,7 @@ int WritePictures(const Options& options) {
       status = kStatusFailed;
       continue;
     }
-    const PageFormat format = job.format.value_or(DetectFormat(page));
+    const quilltop::BulletinFormat& format = job.format ? *job.format : DetectFormat(page);
     const std::string png = PngPath(job.file, options.outDir);
     try {
       Surface picture = RenderPage(page, format, options.scale, fonts);
@@ -191,7 +192,7 @@ int WritePictures(const Options& options) {
       status = kStatusFailed;
       continue;
     }
-    if (format == PageFormat::kRip && !fonts.HasScriptFont() && !toldFont) {
+    if (&format == &quilltop::kRipFormat && !fonts.HasScriptFont() && !toldFont) {
       std::cerr << "quilltop-preview: no " << fonts.scriptFontPath()
                 << " (hershey-fonts-data): font 7 drawn with the 8 x 8 font\n";
       toldFont = true;

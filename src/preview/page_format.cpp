@@ -24,28 +24,26 @@ bool HoldsWildcatCode(std::string_view page) {
 
 }  // namespace
 
-PageFormat DetectFormat(std::string_view page) {
-  if (StartsRipScene(page)) return PageFormat::kRip;
-  if (HoldsWildcatCode(page)) return PageFormat::kWildcat;
-  if (page.find("\x1b[") != std::string_view::npos) return PageFormat::kAnsi;
-  return PageFormat::kAscii;
+const BulletinFormat& DetectFormat(std::string_view page) {
+  if (StartsRipScene(page)) return kRipFormat;
+  if (HoldsWildcatCode(page)) return kWildcatFormat;
+  if (page.find("\x1b[") != std::string_view::npos) return kAnsiFormat;
+  return kAsciiFormat;
 }
 
-std::optional<PageFormat> ParseFormatName(std::string_view name) {
-  for (PageFormat format : {PageFormat::kAnsi, PageFormat::kAscii, PageFormat::kRip, PageFormat::kWildcat}) {
-    if (name == FormatName(format)) return format;
+const BulletinFormat* ParseFormatName(std::string_view name) {
+  for (const BulletinFormat* format : kBulletinFormats) {
+    if (name == FormatName(*format)) return format;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
-std::string_view FormatName(PageFormat format) {
-  switch (format) {
-    case PageFormat::kAnsi: return "ansi";
-    case PageFormat::kAscii: return "ascii";
-    case PageFormat::kRip: return "rip";
-    case PageFormat::kWildcat: return "wildcat";
+std::string FormatName(const BulletinFormat& format) {
+  std::string name = format.name;
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return "ascii";
+  return name;
 }
 
 }  // namespace quilltop::preview

@@ -16,15 +16,10 @@ const RipFonts& RipFontCache::Fonts() {
   return fonts_;
 }
 
-Surface RenderPage(std::string_view page, PageFormat format, int scale, RipFontCache& fonts) {
-  switch (format) {
-    case PageFormat::kRip:
-      return RenderRipScene(page, fonts.Fonts(), scale);
-    case PageFormat::kWildcat:
-      return RenderTextPage(WildcatToAnsi(page, ColourDialect::kPc), {.iceColours = true, .scale = scale});
-    case PageFormat::kAnsi:
-    case PageFormat::kAscii:
-      break;
+Surface RenderPage(std::string_view page, const BulletinFormat& format, int scale, RipFontCache& fonts) {
+  if (&format == &kRipFormat) return RenderRipScene(page, fonts.Fonts(), scale);
+  if (&format == &kWildcatFormat) {
+    return RenderTextPage(WildcatToAnsi(page, ColourDialect::kPc), {.iceColours = true, .scale = scale});
   }
   return RenderTextPage(DosRenditions(page), {.iceColours = false, .scale = scale});
 }

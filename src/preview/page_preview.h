@@ -36,6 +36,6 @@ class RipFontCache {
 // ANSI and ASCII pages as a DOS VGA screen shows them; a Wildcat page as the
 // board shows it (its @-codes as ANSI, bright backgrounds as on a PC with
 // blinking off); a RIP scene at 640 x 350. Each pixel is drawn scale x scale.
-Surface RenderPage(std::string_view page, PageFormat format, int scale, RipFontCache& fonts);
+Surface RenderPage(std::string_view page, const BulletinFormat& format, int scale, RipFontCache& fonts);
 
 }  // namespace quilltop::preview

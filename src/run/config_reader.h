@@ -1,9 +1,8 @@
-// Reading Quilltop.cfg into the RunConfig.
+// Reading Quilltop.cfg into the RunConfig, with its stop screen.
 #pragma once
 
+#include "bulletin/run_config.h"
 #include "platform/system_calls.h"
-#include "platform/text_file.h"
-#include "run/run_config.h"
 #include "run/screens.h"
 
 namespace quilltop {
@@ -13,10 +12,5 @@ namespace quilltop {
 // configuration stop screen (RunStop); a read or close failure is thrown as
 // FileError.
 RunConfig ReadConfig(SystemCalls& sys, Screens& screens);
-
-// The ten values from an open reader: the first 255 characters of each path
-// line and of the ListingMode, the first character of each flag line, a to z
-// upper-cased, nothing trimmed; missing lines are empty.
-RunConfig ParseConfig(TextReader& reader);
 
 }  // namespace quilltop

@@ -1,9 +1,11 @@
 #include "run/run_sequence.h"
 
+#include <optional>
 #include <string>
 
 #include "bulletin/stages.h"
 #include "run/config_reader.h"
+#include "run/plain_words.h"
 
 namespace quilltop {
 
@@ -12,17 +14,17 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader) {
   const RunConfig config = ReadConfig(sys, screens);
   screens.ShowProgress(5, "Reading " + config.logPath);
 
-  RunContext run{config, screens, sys, reader};
+  const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
+  RunContext run{config, sys, reader};
   for (const BulletinFormat* format : kBulletinFormats) {
-    if (config.*format->flag != "Y") {
+    const BulletinLines& lines = LinesOf(config, *format);
+    if (lines.flag != "Y") {
       screens.ShowProgress(format->progressRow, std::string("No ") + format->name + " File Selected");
       continue;
     }
-    for (ListingMode mode : kListingModes) CollectStage(run, *format, mode);
-    if (format->renderTestsMode) {
-      for (ListingMode mode : kListingModes) RenderStage(run, *format, mode);
-    } else {
-      RenderStage(run, *format, ListingMode::kDate);  // one stage, whatever the mode
+    auto showProgress = [&] { screens.ShowProgress(format->progressRow, "Writing " + lines.path); };
+    if (std::optional<FileFailure> failure = WriteBulletin(run, *format, mode, showProgress)) {
+      screens.StopLogMissing(config.logPath, PlainWords(*failure));
     }
   }
   screens.End();

@@ -1,6 +1,6 @@
 // What the format tests share: member log blocks made from a few fields, the
-// lines of a CR LF file, and a fixture that runs one format's real collect
-// and render stages in a temporary directory, in the run's order.
+// lines of a CR LF file, and a fixture that writes one format's bulletin as
+// a run does, in a temporary directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,9 +12,7 @@
 #include "bulletin/bulletin_format.h"
 #include "bulletin/stages.h"
 #include "memberlog/backward_reader.h"
-#include "platform/console.h"
 #include "platform/system_calls.h"
-#include "run/screens.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -78,19 +76,11 @@ class FormatStageTest : public ::testing::Test {
     testing::WriteFile("members.log", log + trailer);
     RunConfig config;
     config.logPath = "members.log";
-    config.*format_.flag = "Y";
-    config.*format_.path = "bulletin.out";
+    LinesOf(config, format_) = {"Y", "bulletin.out"};
     config.listingMode = listingMode;
-    Console console;
-    Screens screens(console);
     BackwardReader reader(RealSystemCalls());
-    RunContext run{config, screens, RealSystemCalls(), reader};
-    for (ListingMode mode : kListingModes) CollectStage(run, format_, mode);
-    if (format_.renderTestsMode) {
-      for (ListingMode mode : kListingModes) RenderStage(run, format_, mode);
-    } else {
-      RenderStage(run, format_, ListingMode::kDate);
-    }
+    RunContext run{config, RealSystemCalls(), reader};
+    EXPECT_EQ(WriteBulletin(run, format_, ParseListingMode(config.listingMode), [] {}), std::nullopt);
     return testing::ReadFile("bulletin.out");
   }
 

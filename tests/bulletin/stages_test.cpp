@@ -19,8 +19,6 @@
 #include <gtest/gtest.h>
 
 #include "format_fixture.h"
-#include "platform/console.h"
-#include "run/screens.h"
 #include "platform/forwarding_system_calls.h"
 #include "support/program_run.h"
 
@@ -76,8 +74,6 @@ class StagesTest : public ::testing::Test {
   testing::TempDir dir_;
   std::filesystem::path home_;
   WatchingFileSystem fs_;
-  Console console_;
-  Screens screens_{console_};
   BackwardReader reader_{fs_};
 };
 
@@ -87,12 +83,12 @@ TEST_F(StagesTest, WorkingFileGetsOneWholeLinePerStep) {
   WriteFile("MEMBERS.LOG", log);
   RunConfig config;
   config.logPath = "MEMBERS.LOG";
-  config.ansiPath = "NEWMEM.ANS";
+  LinesOf(config, kAnsiFormat).path = "NEWMEM.ANS";
   config.listingMode = "DATE";
-  RunContext run{config, screens_, fs_, reader_};
+  RunContext run{config, fs_, reader_};
   fs_.watched = "Ans.dat";
 
-  for (ListingMode mode : kListingModes) CollectStage(run, kAnsiFormat, mode);
+  ASSERT_EQ(CollectStage(run, kAnsiFormat, ListingMode::kDate), std::nullopt);
 
   // Five members, two to a line: three steps, each handed to the system
   // whole at once, so the file on disk never lacks a line already made.
@@ -115,9 +111,9 @@ TEST_F(StagesTest, ReversalFailingPartWayEndsTheStageAndKeepsTheEarlierBulletin)
   WriteFile("Rip.dat", workingBytes);
   WriteFile("NEWMEM.RIP", "an earlier scene\r\n");
   RunConfig config;
-  config.ripPath = "NEWMEM.RIP";
+  LinesOf(config, kRipFormat).path = "NEWMEM.RIP";
   config.listingMode = "DATE";
-  RunContext run{config, screens_, fs_, reader_};
+  RunContext run{config, fs_, reader_};
   fs_.failRead = 2;  // the second chunk
 
   try {
@@ -191,11 +187,11 @@ TEST_P(ReversalCannotStart, EndsTheRunAndKeepsTheEarlierBulletin) {
   WriteFile("Rip.dat", Pad("Ann Lee", 17) + Spaces(4) + "01/01/93\r\n");
   WriteFile("NEWMEM.RIP", "an earlier scene\r\n");
   RunConfig config;
-  config.ripPath = "NEWMEM.RIP";
+  LinesOf(config, kRipFormat).path = "NEWMEM.RIP";
   config.listingMode = "DATE";
   ReversalFails sys(c.fault, c.err);
   BackwardReader reader(sys);
-  RunContext run{config, screens_, sys, reader};
+  RunContext run{config, sys, reader};
 
   try {
     RenderStage(run, kRipFormat, ListingMode::kDate);

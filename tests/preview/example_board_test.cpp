@@ -58,40 +58,35 @@ bool Holds(cairo_surface_t* picture, int x0, int y0, int x1, int y1, std::uint32
 TEST_F(ExampleBoard, EachBulletinIsToldByItsContentAndDrawn) {
   struct Case {
     const char* file;
-    PageFormat format;
+    const BulletinFormat* format;
   };
   const Case cases[] = {
-      {"NEWMEM.ANS", PageFormat::kAnsi},
-      {"NEWMEM.ASC", PageFormat::kAscii},
-      {"NEWMEM.RIP", PageFormat::kRip},
-      {"NEWMEM.BBS", PageFormat::kWildcat},
+      {"NEWMEM.ANS", &kAnsiFormat},
+      {"NEWMEM.ASC", &kAsciiFormat},
+      {"NEWMEM.RIP", &kRipFormat},
+      {"NEWMEM.BBS", &kWildcatFormat},
   };
   RipFontCache fonts;
   for (const Case& c : cases) {
     const std::string page = ReadFile(board_ / c.file);
-    EXPECT_EQ(DetectFormat(page), c.format) << c.file;
-    Surface picture = RenderPage(page, c.format, 1, fonts);
+    EXPECT_EQ(&DetectFormat(page), c.format) << c.file;
+    Surface picture = RenderPage(page, *c.format, 1, fonts);
     cairo_surface_t* p = picture.get();
-    switch (c.format) {
-      case PageFormat::kAnsi:
-      case PageFormat::kWildcat:
-        // The blue box and its yellow heading (the first "P" in column 16 or 17).
-        EXPECT_EQ(PixelAt(p, 29 * kTextCellWidth, kTextCellHeight), kVgaBlue) << c.file;
-        EXPECT_TRUE(Holds(p, 15 * kTextCellWidth, 2 * kTextCellHeight, 17 * kTextCellWidth, 3 * kTextCellHeight,
-                          kVgaYellow))
-            << c.file;
-        break;
-      case PageFormat::kAscii:
-        // The box corner in column 4, nothing in column 3.
-        EXPECT_TRUE(Holds(p, 3 * kTextCellWidth, 0, 4 * kTextCellWidth, kTextCellHeight, kVgaLightGrey));
-        EXPECT_FALSE(Holds(p, 2 * kTextCellWidth, 0, 3 * kTextCellWidth, kTextCellHeight, kVgaLightGrey));
-        break;
-      case PageFormat::kRip:
-        // Light cyan names in cell 1 and cell 15, the grey title bar.
-        EXPECT_TRUE(Holds(p, 40, 96, 311, 113, kRipPalette[11]));
-        EXPECT_TRUE(Holds(p, 40, 264, 311, 281, kRipPalette[11]));
-        EXPECT_EQ(PixelAt(p, 42, 66), kRipPalette[7]);
-        break;
+    if (c.format == &kAnsiFormat || c.format == &kWildcatFormat) {
+      // The blue box and its yellow heading (the first "P" in column 16 or 17).
+      EXPECT_EQ(PixelAt(p, 29 * kTextCellWidth, kTextCellHeight), kVgaBlue) << c.file;
+      EXPECT_TRUE(Holds(p, 15 * kTextCellWidth, 2 * kTextCellHeight, 17 * kTextCellWidth, 3 * kTextCellHeight,
+                        kVgaYellow))
+          << c.file;
+    } else if (c.format == &kAsciiFormat) {
+      // The box corner in column 4, nothing in column 3.
+      EXPECT_TRUE(Holds(p, 3 * kTextCellWidth, 0, 4 * kTextCellWidth, kTextCellHeight, kVgaLightGrey));
+      EXPECT_FALSE(Holds(p, 2 * kTextCellWidth, 0, 3 * kTextCellWidth, kTextCellHeight, kVgaLightGrey));
+    } else {
+      // Light cyan names in cell 1 and cell 15, the grey title bar.
+      EXPECT_TRUE(Holds(p, 40, 96, 311, 113, kRipPalette[11]));
+      EXPECT_TRUE(Holds(p, 40, 264, 311, 281, kRipPalette[11]));
+      EXPECT_EQ(PixelAt(p, 42, 66), kRipPalette[7]);
     }
   }
 }

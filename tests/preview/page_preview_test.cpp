@@ -50,7 +50,8 @@ std::uint32_t Background(cairo_surface_t* picture, Cell cell) {
 }
 
 // Renders the page, writes its PNG and reads the PNG back.
-Surface ThroughPng(const std::string& page, PageFormat format, const TempDir& dir, const std::string& name) {
+Surface ThroughPng(const std::string& page, const BulletinFormat& format, const TempDir& dir,
+                   const std::string& name) {
   static RipFontCache fonts;
   Surface picture = RenderPage(page, format, kScale, fonts);
   WritePng(picture.get(), dir / name);
@@ -65,7 +66,7 @@ TEST(RenderPage, WritesOnePngPerFormat) {
   TempDir dir;
   const int screenWidth = kTextColumns * kTextCellWidth * kScale, screenHeight = kTextRows * kTextCellHeight * kScale;
   {
-    Surface ansi = ThroughPng(testing::AnsiPage({}), PageFormat::kAnsi, dir, "ansi.png");
+    Surface ansi = ThroughPng(testing::AnsiPage({}), kAnsiFormat, dir, "ansi.png");
     EXPECT_EQ(cairo_image_surface_get_width(ansi.get()), screenWidth);
     EXPECT_EQ(cairo_image_surface_get_height(ansi.get()), screenHeight);
     EXPECT_EQ(Background(ansi.get(), {2, 30}), kVgaBlue) << "the box's blue ground";
@@ -75,30 +76,30 @@ TEST(RenderPage, WritesOnePngPerFormat) {
     for (int column = 9; column <= 66; ++column) EXPECT_FALSE(CellInked(ansi.get(), {22, column})) << column;
   }
   {
-    Surface wildcat = ThroughPng(testing::WildcatPage({}), PageFormat::kWildcat, dir, "wildcat.png");
+    Surface wildcat = ThroughPng(testing::WildcatPage({}), kWildcatFormat, dir, "wildcat.png");
     EXPECT_EQ(cairo_image_surface_get_width(wildcat.get()), screenWidth);
     EXPECT_EQ(cairo_image_surface_get_height(wildcat.get()), screenHeight);
     EXPECT_EQ(Background(wildcat.get(), {2, 30}), kVgaBlue) << "@10@: blue ground";
     EXPECT_TRUE(CellHolds(wildcat.get(), {3, 17}, kVgaYellow)) << "@1E@: the heading's P in yellow";
     EXPECT_FALSE(CellHolds(wildcat.get(), {1, 1}, kVgaLightGrey)) << "@CLS@ shows nothing";
     // A bright background, as a PC with blinking off shows it.
-    Surface bright = ThroughPng("@9F@ x@07@\r\n", PageFormat::kWildcat, dir, "bright.png");
+    Surface bright = ThroughPng("@9F@ x@07@\r\n", kWildcatFormat, dir, "bright.png");
     EXPECT_EQ(Background(bright.get(), {1, 1}), kVgaLightBlue);
     EXPECT_EQ(Background(bright.get(), {1, 3}), kVgaBlack);
   }
   {
-    Surface ascii = ThroughPng(AsciiHead(), PageFormat::kAscii, dir, "ascii.png");
+    Surface ascii = ThroughPng(AsciiHead(), kAsciiFormat, dir, "ascii.png");
     EXPECT_EQ(cairo_image_surface_get_height(ascii.get()), screenHeight);
     EXPECT_TRUE(CellHolds(ascii.get(), {1, 4}, kVgaLightGrey)) << "the box corner";
     EXPECT_FALSE(CellHolds(ascii.get(), {1, 3}, kVgaLightGrey));
     // A page longer than the screen is drawn whole.
     std::string longPage;
     for (int line = 0; line < 30; ++line) longPage += "line\r\n";
-    Surface tall = ThroughPng(longPage, PageFormat::kAscii, dir, "long.png");
+    Surface tall = ThroughPng(longPage, kAsciiFormat, dir, "long.png");
     EXPECT_EQ(cairo_image_surface_get_height(tall.get()), 30 * kTextCellHeight * kScale);
   }
   {
-    Surface rip = ThroughPng(testing::RipScene({}), PageFormat::kRip, dir, "rip.png");
+    Surface rip = ThroughPng(testing::RipScene({}), kRipFormat, dir, "rip.png");
     EXPECT_EQ(cairo_image_surface_get_width(rip.get()), kRipWidth * kScale);
     EXPECT_EQ(cairo_image_surface_get_height(rip.get()), kRipHeight * kScale);
     EXPECT_EQ(PixelAt(rip.get(), 42 * kScale, 66 * kScale), kRipPalette[7]) << "the title bar's surface";
@@ -107,7 +108,7 @@ TEST(RenderPage, WritesOnePngPerFormat) {
 
 TEST(RenderPage, AnEmptyPageIsABlankScreen) {
   TempDir dir;
-  Surface blank = ThroughPng("", PageFormat::kAscii, dir, "blank.png");
+  Surface blank = ThroughPng("", kAsciiFormat, dir, "blank.png");
   EXPECT_EQ(cairo_image_surface_get_width(blank.get()), kTextColumns * kTextCellWidth * kScale);
   EXPECT_EQ(cairo_image_surface_get_height(blank.get()), kTextRows * kTextCellHeight * kScale);
 }

@@ -1,4 +1,4 @@
-#include "run/config_reader.h"
+#include "bulletin/run_config.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,12 @@ namespace {
 using testing::TempDir;
 using testing::WriteFile;
 
+// The ten values in file order.
 std::vector<std::string> Values(const RunConfig& c) {
-  return {c.logPath,   c.ansiFlag,    c.ansiPath,    c.asciiFlag,   c.asciiPath,
-          c.ripFlag,   c.ripPath,     c.wildcatFlag, c.wildcatPath, c.listingMode};
+  std::vector<std::string> values{c.logPath};
+  for (const BulletinLines& lines : c.bulletins) values.insert(values.end(), {lines.flag, lines.path});
+  values.push_back(c.listingMode);
+  return values;
 }
 
 struct ConfigCase {
