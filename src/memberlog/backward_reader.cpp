@@ -41,14 +41,13 @@ void BackwardReader::Release() {
   buffer_ = nullptr;
 }
 
-void BackwardReader::Fail(std::uint16_t status, int err, FileOp op) {
-  readerStatus_ = status;
-  lastFailure_ = SystemFailure(sys_, status, err, FileRole::kReversal, op, name_);
+void BackwardReader::Fail(FileFailure failure) {
+  readerStatus_ = static_cast<std::uint16_t>(failure.code);
+  lastFailure_ = std::move(failure);
 }
 
-void BackwardReader::FailWithErrno(FileOp op) {
-  int err = errno;
-  Fail(static_cast<std::uint16_t>(DosErrorFromErrno(err, op)), err, op);
+void BackwardReader::FailWithErrno(FileOp op, int err) {
+  Fail(FailureFromErrno(sys_, err, FileRole::kReversal, op, name_));
 }
 
 void BackwardReader::Open(const std::string& name) {
@@ -71,8 +70,7 @@ void BackwardReader::Prepare(std::uint16_t size) {
   int fd = OpenForReading(sys_, name_, FileRole::kReversal, FileKind::kRegular, opened);
   name_ = opened.path.empty() ? name_ : opened.path;
   if (fd < 0) {
-    readerStatus_ = static_cast<std::uint16_t>(opened.code);
-    lastFailure_ = std::move(opened);
+    Fail(std::move(opened));
     return;
   }
   fd_ = fd;
@@ -81,7 +79,7 @@ void BackwardReader::Prepare(std::uint16_t size) {
   // leaves the reader at the end with bytes still before it.
   struct stat st;
   if (sys_.Fstat(fd_, &st) != 0) {
-    FailWithErrno(FileOp::kSeek);
+    FailWithErrno(FileOp::kSeek, errno);
     return;
   }
   // A size that the position cannot hold would leave the reader at a
@@ -91,12 +89,12 @@ void BackwardReader::Prepare(std::uint16_t size) {
   // instead of showing empty rows.
   if (st.st_size > std::numeric_limits<std::int32_t>::max()) {
     position_ = std::numeric_limits<std::int32_t>::max();
-    Fail(static_cast<std::uint16_t>(DosErrorFromErrno(EOVERFLOW, FileOp::kSeek)), EOVERFLOW, FileOp::kSeek);
+    FailWithErrno(FileOp::kSeek, EOVERFLOW);
     return;
   }
   position_ = static_cast<std::int32_t>(st.st_size);
   if (sys_.Seek(fd_, position_, SEEK_SET) < 0) {
-    FailWithErrno(FileOp::kSeek);
+    FailWithErrno(FileOp::kSeek, errno);
     return;
   }
   if (size < kMinBufferSize) size = kMinBufferSize;
@@ -104,7 +102,7 @@ void BackwardReader::Prepare(std::uint16_t size) {
   // is taken and the status says so.
   void* block = sys_.Allocate(size);
   if (block == nullptr) {
-    Fail(kDosHeapOverflow, ENOMEM, FileOp::kRead);
+    Fail(FileFailure(kDosHeapOverflow, ENOMEM, FileRole::kReversal, FileOp::kRead, name_));
     return;
   }
   buffer_ = static_cast<std::uint8_t*>(block);
@@ -122,14 +120,14 @@ bool BackwardReader::LoadChunk() {
     position_ = 0;
   }
   if (sys_.Seek(fd_, position_, SEEK_SET) < 0) {
-    FailWithErrno(FileOp::kSeek);
+    FailWithErrno(FileOp::kSeek, errno);
     return false;
   }
   ssize_t got = 0;
   while (got < count) {
     ssize_t n = sys_.Read(fd_, buffer_ + got, static_cast<std::size_t>(count - got));
     if (n < 0) {
-      FailWithErrno(FileOp::kRead);
+      FailWithErrno(FileOp::kRead, errno);
       return false;
     }
     if (n == 0) break;
@@ -180,7 +178,7 @@ void BackwardReader::Close() {
     int fd = fd_;
     fd_ = -1;
     if (ownsFd_ && sys_.Close(fd) != 0) {
-      FailWithErrno(FileOp::kClose);
+      FailWithErrno(FileOp::kClose, errno);
       return;
     }
   }

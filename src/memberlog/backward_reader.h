@@ -67,9 +67,9 @@ class BackwardReader {
   // for a chunk of nothing but Ctrl-Z bytes, or when the move or the read
   // fails (then ReaderStatus says so).
   bool LoadChunk();
-  void Fail(std::uint16_t status, int err, FileOp op);
-  // The same for a failed call whose errno tells the number.
-  void FailWithErrno(FileOp op);
+  // Records the failure: ReaderStatus is its number from now on.
+  void Fail(FileFailure failure);
+  void FailWithErrno(FileOp op, int err);
   void Release();
 
   SystemCalls& sys_;

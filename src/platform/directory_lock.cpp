@@ -26,8 +26,7 @@ int LockCurrentDirectory(SystemCalls& sys, std::chrono::milliseconds limit, cons
   int fd = sys.Open(".", O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) {
     int err = errno;
-    throw FileError(SystemFailure(sys, DosErrorFromErrno(err, FileOp::kLock), err, FileRole::kDirectory,
-                                  FileOp::kLock, sys.CurrentDirectory()));
+    throw FileError(FailureFromErrno(sys, err, FileRole::kDirectory, FileOp::kLock, sys.CurrentDirectory()));
   }
   using Clock = std::chrono::steady_clock;
   const Clock::time_point giveUp = Clock::now() + limit;

@@ -7,7 +7,8 @@ namespace quilltop {
 int DosErrorFromErrno(int err, FileOp op) {
   switch (err) {
     case ENOENT:
-      return kDosFileNotFound;
+      // What a create cannot find is the directory it was to make the file in.
+      return op == FileOp::kCreate ? kDosPathNotFound : kDosFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:

@@ -30,7 +30,10 @@ enum DosError : int {
 // identity of the directory's owner.
 enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kClose, kLock, kIdentity };
 
-// The DOS number for a failed operation's errno.
+// The DOS number for a failed operation's errno. A missing file is "file not
+// found" for an open and "path not found" for a create (its directory is
+// what is missing); telling a missing file from a missing directory on an
+// open takes a look at the directory, which text_file.cpp makes.
 int DosErrorFromErrno(int err, FileOp op);
 
 }  // namespace quilltop

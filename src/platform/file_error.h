@@ -40,10 +40,11 @@ struct FileFailure {
   std::string words;
 };
 
-// The failure of a system call that failed with `err`, numbered `code`,
-// with the reason where the rules for root refused it.
-inline FileFailure SystemFailure(SystemCalls& sys, int code, int err, FileRole role, FileOp op, std::string path) {
-  FileFailure failure(code, err, role, op, std::move(path));
+// The failure of a system call that failed with `err`: its DOS number for
+// the operation (or `code` where the caller knows better), with the reason
+// where the rules for root refused it.
+inline FileFailure FailureFromErrno(SystemCalls& sys, int err, FileRole role, FileOp op, std::string path, int code = 0) {
+  FileFailure failure(code != 0 ? code : DosErrorFromErrno(err, op), err, role, op, std::move(path));
   std::string refusal = sys.TakeRefusal();  // taken in any case: it is about this call or none
   if (err == EACCES) failure.reason = std::move(refusal);
   return failure;

@@ -26,10 +26,6 @@ constexpr const char* kTemporaryLetters = "XXXXXX";  // as mkstemp fills them in
 char gTemporaryName[PATH_MAX];
 volatile std::sig_atomic_t gTemporaryPublished = 0;
 
-// A create that fails for want of the directory is "path not found", as DOS
-// tells it apart from a missing file.
-int CreateErrorCode(int err) { return err == ENOENT ? kDosPathNotFound : DosErrorFromErrno(err, FileOp::kCreate); }
-
 // The file a create of `path` would open: each symbolic link at the end of
 // the path replaced by its target, a relative target taken from the link's
 // own directory. Empty when the links cannot be followed (a loop, a link
@@ -57,9 +53,9 @@ ReplacingWriter::ReplacingWriter(SystemCalls& sys, FileRole role) : sys_(sys), r
 
 ReplacingWriter::~ReplacingWriter() { Discard(); }
 
-void ReplacingWriter::Fail(FileOp op, int code, int err) {
+void ReplacingWriter::Fail(FileOp op, int err) {
   Discard();
-  throw FileError(SystemFailure(sys_, code, err, role_, op, resolved_));
+  throw FileError(FailureFromErrno(sys_, err, role_, op, resolved_));
 }
 
 void ReplacingWriter::Discard() {
@@ -105,7 +101,7 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
   int probe = sys_.Open(target_.c_str(), O_WRONLY | O_NONBLOCK, 0);
   if (probe < 0) {
     int err = errno;
-    Fail(FileOp::kCreate, CreateErrorCode(err), err);
+    Fail(FileOp::kCreate, err);
   }
   sys_.Close(probe);
 
@@ -186,7 +182,7 @@ void ReplacingWriter::Create(const std::string& name) {
       writer_.Create(name);
       return;
     }
-    Fail(FileOp::kCreate, CreateErrorCode(err), err);
+    Fail(FileOp::kCreate, err);
   }
   tempFd_ = fd;
   writer_.Attach(fd, resolved_, /*owns=*/false);
@@ -206,7 +202,7 @@ void ReplacingWriter::Close() {
   // What the system still holds back is part of the write.
   if (sys_.Fsync(tempFd_) != 0) {
     int err = errno;
-    Fail(FileOp::kWrite, DosErrorFromErrno(err, FileOp::kWrite), err);
+    Fail(FileOp::kWrite, err);
   }
   // The mode the plain create would have left: an existing file keeps its
   // permission bits (and, where the program may give them, its owner and
@@ -215,21 +211,21 @@ void ReplacingWriter::Close() {
   mode_t mode = existed_ ? (existing_.st_mode & 07777) : (0666 & ~sys_.Umask());
   if (existed_ && sys_.EffectiveUser() == 0 && sys_.Fchown(tempFd_, existing_.st_uid, existing_.st_gid) != 0) {
     int err = errno;
-    Fail(FileOp::kClose, DosErrorFromErrno(err, FileOp::kClose), err);
+    Fail(FileOp::kClose, err);
   }
   if (sys_.Fchmod(tempFd_, mode) != 0) {
     int err = errno;
-    Fail(FileOp::kClose, DosErrorFromErrno(err, FileOp::kClose), err);
+    Fail(FileOp::kClose, err);
   }
   int fd = tempFd_;
   tempFd_ = -1;
   if (sys_.Close(fd) != 0) {
     int err = errno;
-    Fail(FileOp::kClose, DosErrorFromErrno(err, FileOp::kClose), err);
+    Fail(FileOp::kClose, err);
   }
   if (RenameOverTarget() != 0) {
     int err = errno;
-    Fail(FileOp::kClose, DosErrorFromErrno(err, FileOp::kClose), err);
+    Fail(FileOp::kClose, err);
   }
 }
 

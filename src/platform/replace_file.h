@@ -67,7 +67,7 @@ class ReplacingWriter {
   // handler never misses a temporary file that exists.
   int CreateTemporary();
   int RenameOverTarget();
-  [[noreturn]] void Fail(FileOp op, int code, int err);
+  [[noreturn]] void Fail(FileOp op, int err);
   void Discard();
 
   SystemCalls& sys_;

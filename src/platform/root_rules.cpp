@@ -47,8 +47,7 @@ void CloseKeepingErrno(SystemCalls& sys, int fd) {
 bool TakeDirectoryOwner(SystemCalls& sys) {
   if (sys.EffectiveUser() != 0) return false;
   auto fail = [&sys](int err) {
-    throw FileError(SystemFailure(sys, DosErrorFromErrno(err, FileOp::kIdentity), err, FileRole::kDirectory,
-                                  FileOp::kIdentity, sys.CurrentDirectory()));
+    throw FileError(FailureFromErrno(sys, err, FileRole::kDirectory, FileOp::kIdentity, sys.CurrentDirectory()));
   };
   struct stat st;
   if (sys.Stat(".", &st) != 0) fail(errno);

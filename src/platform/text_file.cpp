@@ -23,8 +23,8 @@ namespace {
 // missing directory on the way, or a name that cannot name a file, is "path
 // not found", as DOS tells the two apart.
 int OpenErrorCode(SystemCalls& sys, const std::string& path, int err, FileOp op) {
-  if (err == ENOENT) {
-    if (op == FileOp::kCreate || HoldsNul(path)) return kDosPathNotFound;
+  if (err == ENOENT && op == FileOp::kOpen) {
+    if (HoldsNul(path)) return kDosPathNotFound;
     std::size_t slash = path.rfind('/');
     if (slash != std::string::npos) {
       std::string dir = path.substr(0, slash == 0 ? 1 : slash);
@@ -52,7 +52,7 @@ int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, int flags, Fil
     int err = errno;
     // A FIFO that no one has open at the other end.
     if (err == ENXIO && kind == FileKind::kRegular) return refuse(-1, err, "not a regular file");
-    failure = SystemFailure(sys, OpenErrorCode(sys, path, err, op), err, role, op, path);
+    failure = FailureFromErrno(sys, err, role, op, path, OpenErrorCode(sys, path, err, op));
     return -1;
   }
   struct stat st;
@@ -64,7 +64,7 @@ int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, int flags, Fil
   if (status < 0 || sys.Fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
     int err = errno;
     sys.Close(fd);
-    failure = SystemFailure(sys, DosErrorFromErrno(err, op), err, role, op, path);
+    failure = FailureFromErrno(sys, err, role, op, path);
     return -1;
   }
   return fd;
@@ -175,7 +175,7 @@ void TextReader::Attach(int fd, const std::string& path, bool owns) {
 }
 
 void TextReader::Fail(FileOp op, int err) {
-  throw FileError(SystemFailure(sys_, DosErrorFromErrno(err, op), err, role_, op, path_));
+  throw FileError(FailureFromErrno(sys_, err, role_, op, path_));
 }
 
 bool TextReader::Fill() {
@@ -289,7 +289,7 @@ TextWriter::~TextWriter() {
 }
 
 void TextWriter::Fail(FileOp op, int err) {
-  throw FileError(SystemFailure(sys_, DosErrorFromErrno(err, op), err, role_, op, path_));
+  throw FileError(FailureFromErrno(sys_, err, role_, op, path_));
 }
 
 void TextWriter::Create(const std::string& name, FileKind kind) {
