@@ -56,9 +56,9 @@ int RowColumn(ListingMode mode) {
   return 7;
 }
 
-// Items 1 to 12: clear the screen, the raised blue box with the heading
-// (cyan top and left edges, black bottom and right), the column titles and
-// the divider; each item with its CR LF.
+// The page's first twelve lines: clear the screen, the raised blue box with
+// the heading (cyan top and left edges, black bottom and right), the column
+// titles and the divider; each line with its CR LF.
 std::string Head(ListingMode mode) {
   std::string head;
   head += "\x1b[2J\r\n";
@@ -94,8 +94,8 @@ std::string RowPrefix(ListingMode mode, int row) {
   return "\x1b[" + std::to_string(row + 6) + ";" + std::to_string(RowColumn(mode)) + "H";
 }
 
-// Items 27 and 28: the banner, concealed, then the attributes reset for
-// whatever the board shows after the bulletin.
+// The page's last two lines: the banner, concealed, then the attributes
+// reset for whatever the board shows after the bulletin.
 std::string Foot(ListingMode) {
   return "\x1b[22;7H\x1b[1;40;8m  QuillTop 1.04 - Maplerun Codeshop - 555-013-6690/6691/6692\r\n"
          "\x1b[0;40;37m\r\n";

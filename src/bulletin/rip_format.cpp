@@ -5,8 +5,8 @@
 //
 // Numbers inside a command are MegaNums: base 36, digits 0-9 and A-Z, two
 // digits per coordinate on the 640 x 350 screen. The commands are kept here
-// as the literal text they are, not computed, so that each line can be read
-// against the scene's own listing.
+// as the literal text they are, not computed, so that each line reads as
+// the command a caller's terminal is sent.
 
 #include <array>
 #include <string>

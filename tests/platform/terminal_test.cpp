@@ -11,7 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/screen_emulator.h"
+#include "support/screen_emulator.h"
 
 namespace quilltop {
 namespace {

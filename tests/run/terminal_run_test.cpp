@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_emulator.h"
+#include "support/screen_emulator.h"
 #include "support/program_run.h"
 
 namespace quilltop {
