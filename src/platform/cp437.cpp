@@ -63,11 +63,4 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
-std::string Cp437ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 3);
-  for (char c : bytes) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
-  return out;
-}
-
 }  // namespace quilltop

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace quilltop {
 
@@ -14,8 +13,5 @@ char32_t Cp437ToUnicode(std::uint8_t byte);
 
 // Appends the UTF-8 encoding of a Unicode character.
 void AppendUtf8(std::string& out, char32_t ch);
-
-// The UTF-8 text of a run of code page 437 bytes, one character per byte.
-std::string Cp437ToUtf8(std::string_view bytes);
 
 }  // namespace quilltop

@@ -1,11 +1,10 @@
 #include "platform/ending_signals.h"
 
-#include <pthread.h>
-#include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/replace_file.h"
+#include "platform/system_calls.h"
 
 namespace quilltop {
 namespace {
@@ -54,11 +53,9 @@ extern "C" void OnInterrupt(int) {
 
 // Only async-signal-safe calls; it never returns.
 extern "C" void OnEndingSignal(int sig) {
-  if (const char* pending = PendingTemporaryFile()) ::unlink(pending);
+  if (const char* pending = PendingTemporaryFile()) UnlinkAtOnce(pending);
   int terminal = gSignalTerminal;
-  if (terminal >= 0 && ::write(terminal, "\x1b[0m", 4) < 0) {
-    // Nothing more can be done for the screen.
-  }
+  if (terminal >= 0) WriteAtOnce(terminal, "\x1b[0m", 4);
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);

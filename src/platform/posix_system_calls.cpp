@@ -122,6 +122,14 @@ class PosixSystemCalls final : public SystemCalls {
 
 }  // namespace
 
+void UnlinkAtOnce(const char* path) { ::unlink(path); }
+
+void WriteAtOnce(int fd, const char* bytes, std::size_t size) {
+  if (::write(fd, bytes, size) < 0) {
+    // Nothing more can be done.
+  }
+}
+
 SystemCalls& RealSystemCalls() {
   static PosixSystemCalls calls;
   return calls;

@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -71,7 +69,7 @@ void ReplacingWriter::Discard() {
     try {
       sys_.Unlink(gTemporaryName);
     } catch (const std::bad_alloc&) {
-      ::unlink(gTemporaryName);
+      UnlinkAtOnce(gTemporaryName);
     }
     gTemporaryPublished = 0;
     pending_ = false;

@@ -13,9 +13,7 @@
 #pragma once
 
 #include <sys/stat.h>
-#include <sys/types.h>
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 

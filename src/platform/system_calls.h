@@ -86,4 +86,14 @@ class SystemCalls {
 // The process's real system.
 SystemCalls& RealSystemCalls();
 
+// What a signal handler, or an unwinding that has no memory left, still may
+// do, outside any SystemCalls (a handler cannot know which one the run
+// uses): async-signal-safe, without allocating, errors ignored.
+void UnlinkAtOnce(const char* path);
+void WriteAtOnce(int fd, const char* bytes, std::size_t size);
+
+// Hands all `size` bytes to `fd`, in as many writes as it takes. False, with
+// errno set, when a write fails or stores nothing (then ENOSPC: a full disk).
+bool WriteFully(SystemCalls& sys, int fd, const void* data, std::size_t size);
+
 }  // namespace quilltop

@@ -4,28 +4,22 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/pc_colours.h"
 
 namespace quilltop {
 namespace {
-
-// PC colour number to the ANSI colour of the same name (PC: black, blue,
-// green, cyan, red, magenta, brown, light grey; ANSI: black, red, green,
-// yellow, blue, magenta, cyan, white).
-constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The full rendition of a PC attribute, from SGR 0 up, so that nothing
 // depends on the terminal's default colours.
 std::string Rendition(std::uint8_t attr) {
   int fg = Foreground(attr);
   int bg = Background(attr);
-  int fgCode = fg < 8 ? 30 + kPcToAnsi[fg] : 90 + kPcToAnsi[fg - 8];
-  return "\x1b[0;" + std::to_string(fgCode) + ";" + std::to_string(40 + kPcToAnsi[bg]) + "m";
+  int fgCode = (fg < 8 ? 30 : 90) + AnsiColourOfPc(fg);
+  return "\x1b[0;" + std::to_string(fgCode) + ";" + std::to_string(40 + AnsiColourOfPc(bg)) + "m";
 }
 
 std::string CursorTo(int column, int row) {
@@ -71,8 +65,8 @@ std::array<std::string, 256> TerminalGlyphs(bool utf8, const char* codeset) {
   return glyphs;
 }
 
-std::unique_ptr<TerminalSink> TerminalSink::OpenControllingTerminal() {
-  int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+std::unique_ptr<TerminalSink> TerminalSink::OpenControllingTerminal(SystemCalls& sys) {
+  int fd = sys.Open("/dev/tty", O_WRONLY | O_NOCTTY, 0);
   int columns = kScreenColumns;
   int rows = kScreenRows;
   if (fd >= 0) {
@@ -84,32 +78,24 @@ std::unique_ptr<TerminalSink> TerminalSink::OpenControllingTerminal() {
   }
   const char* codeset = ::nl_langinfo(CODESET);
   bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  return std::make_unique<TerminalSink>(fd, true, columns, rows, utf8);
+  return std::make_unique<TerminalSink>(sys, fd, true, columns, rows, utf8);
 }
 
-TerminalSink::TerminalSink(int fd, bool ownsFd, int columns, int rows, bool utf8)
-    : fd_(fd), ownsFd_(ownsFd), columns_(columns), rows_(rows), utf8_(utf8) {
+TerminalSink::TerminalSink(SystemCalls& sys, int fd, bool ownsFd, int columns, int rows, bool utf8)
+    : sys_(sys), fd_(fd), ownsFd_(ownsFd), columns_(columns), rows_(rows), utf8_(utf8) {
   if (fd_ >= 0) glyphs_ = TerminalGlyphs(utf8_, ::nl_langinfo(CODESET));
 }
 
 TerminalSink::~TerminalSink() { Close(); }
 
 void TerminalSink::Close() {
-  if (fd_ >= 0 && ownsFd_) ::close(fd_);
+  if (fd_ >= 0 && ownsFd_) sys_.Close(fd_);
   fd_ = -1;
 }
 
 // Errors are ignored: the run's files matter more than its screen.
 void TerminalSink::Send(const std::string& bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0 && fd_ >= 0) {
-    ssize_t n = ::write(fd_, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  if (fd_ >= 0) WriteFully(sys_, fd_, bytes.data(), bytes.size());
 }
 
 void TerminalSink::Update(const Console& console) {

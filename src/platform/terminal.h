@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/system_calls.h"
 
 namespace quilltop {
 
@@ -20,10 +21,10 @@ class TerminalSink final : public ScreenSink {
  public:
   // The controlling terminal (/dev/tty), or a sink that shows nothing when
   // there is none.
-  static std::unique_ptr<TerminalSink> OpenControllingTerminal();
+  static std::unique_ptr<TerminalSink> OpenControllingTerminal(SystemCalls& sys);
   // A sink that writes to `fd` (a test's pipe or pseudo-terminal), with the
   // terminal's size and whether it takes UTF-8.
-  TerminalSink(int fd, bool ownsFd, int columns, int rows, bool utf8);
+  TerminalSink(SystemCalls& sys, int fd, bool ownsFd, int columns, int rows, bool utf8);
   ~TerminalSink() override;
 
   void Update(const Console& console) override;
@@ -34,6 +35,7 @@ class TerminalSink final : public ScreenSink {
   int fd() const { return fd_; }
 
  private:
+  SystemCalls& sys_;
   int fd_;
   bool ownsFd_;
   int columns_;

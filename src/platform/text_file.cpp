@@ -345,13 +345,7 @@ void TextWriter::Flush() {
 // A write that stores fewer bytes than given is a full disk; the system's
 // own error for the rest (ENOSPC, EFBIG) says the same.
 void TextWriter::WriteAll(const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = sys_.Write(fd_, data, size);
-    if (n < 0) Fail(FileOp::kWrite, errno);
-    if (n == 0) Fail(FileOp::kWrite, ENOSPC);
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  if (!WriteFully(sys_, fd_, data, size)) Fail(FileOp::kWrite, errno);
 }
 
 void TextWriter::Close() {

@@ -89,7 +89,6 @@ class TextReader {
   bool TakeWholeLines(std::size_t count, std::string_view* lines);
 
   void Close();
-  const std::string& path() const { return path_; }
 
  private:
   bool Fill();  // false at the end of the file
@@ -143,9 +142,6 @@ class TextWriter {
   void Flush();
   void Close();  // flushes, then closes (the standard output stays open)
 
-  int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
-  bool isOpen() const { return fd_ >= 0; }
 
  private:
   void WriteAll(const char* data, std::size_t size);

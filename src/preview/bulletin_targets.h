@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "preview/page_format.h"
+#include "bulletin/bulletin_format.h"
 #include "bulletin/run_config.h"
 
 namespace quilltop::preview {

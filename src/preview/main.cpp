@@ -22,6 +22,7 @@
 #include "platform/file_error.h"
 #include "platform/system_calls.h"
 #include "preview/bulletin_targets.h"
+#include "preview/page_format.h"
 #include "preview/page_preview.h"
 #include "preview/terminal_text.h"
 #include "preview/wildcat_codes.h"

@@ -8,7 +8,7 @@
 
 #include "preview/console_font.h"
 #include "preview/hershey_font.h"
-#include "preview/page_format.h"
+#include "bulletin/bulletin_format.h"
 #include "preview/png_surface.h"
 #include "preview/rip_painter.h"
 

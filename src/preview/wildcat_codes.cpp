@@ -1,5 +1,7 @@
 #include "preview/wildcat_codes.h"
 
+#include "platform/pc_colours.h"
+
 namespace quilltop::preview {
 namespace {
 
@@ -9,18 +11,11 @@ int HexDigit(char c) {
   return -1;
 }
 
-// PC colour order (black, blue, green, cyan, red, ...) to ANSI order
-// (black, red, green, yellow, blue, ...): the blue and red bits swap.
-int AnsiColour(int pc) {
-  constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kAnsiOf[pc & 7];
-}
-
 std::string Rendition(WildcatColour colour, ColourDialect dialect) {
   const bool brightFore = colour.foreground >= 8;
   const bool brightBack = colour.background >= 8;
-  const int fore = AnsiColour(colour.foreground);
-  const int back = AnsiColour(colour.background);
+  const int fore = AnsiColourOfPc(colour.foreground);
+  const int back = AnsiColourOfPc(colour.background);
   std::string sgr = "\x1b[0;";
   if (dialect == ColourDialect::kPc) {
     if (brightFore) sgr += "1;";

@@ -9,7 +9,9 @@ namespace quilltop {
 RunConfig ReadConfig(SystemCalls& sys, Screens& screens) {
   screens.ShowProgress(4, "Reading quilltop.cfg");
   TextReader reader(sys, FileRole::kConfig, 4096);
-  if (std::optional<FileFailure> failure = reader.Open("Quilltop.cfg")) screens.StopConfigMissing(PlainWords(*failure));
+  if (std::optional<FileFailure> failure = reader.Open("Quilltop.cfg")) {
+    screens.StopConfigMissing(PlainWords(*failure, sys.CurrentDirectory()));
+  }
   RunConfig config = ParseConfig(reader);
   reader.Close();
   return config;

@@ -1,6 +1,5 @@
 #include "run/plain_words.h"
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cerrno>
@@ -32,20 +31,15 @@ const char* Verb(FileOp op) {
   return "use";
 }
 
-std::string CurrentDirectory() {
-  char buf[4096];
-  return ::getcwd(buf, sizeof buf) ? buf : ".";
-}
-
 }  // namespace
 
-std::string PlainWords(const FileFailure& failure) {
+std::string PlainWords(const FileFailure& failure, const std::string& currentDirectory) {
   if (!failure.words.empty()) return Printable(failure.words);
   std::string path = Printable(failure.path);
   std::string what;
   switch (failure.role) {
     case FileRole::kConfig:
-      what = std::string("cannot ") + Verb(failure.op) + " " + path + " in " + Printable(CurrentDirectory());
+      what = std::string("cannot ") + Verb(failure.op) + " " + path + " in " + Printable(currentDirectory);
       break;
     case FileRole::kMemberLog:
       what = std::string("cannot ") + Verb(failure.op) + " member log " + (path.empty() ? "on standard input" : path);

@@ -12,7 +12,9 @@ namespace quilltop {
 // program's name and the line end; the failure's reason, where it has one,
 // stands for the system's message, and its words, where it has them, for the
 // whole line. Bytes below 32 and 127 in a path are "?".
-std::string PlainWords(const FileFailure& failure);
+// Quilltop.cfg is named with the current directory it was looked for in,
+// `currentDirectory`.
+std::string PlainWords(const FileFailure& failure, const std::string& currentDirectory);
 
 // The run-time error message's location for a failure: four hexadecimal
 // digits for the file it was on, a colon, four for the operation.

@@ -26,36 +26,29 @@
 namespace quilltop {
 namespace {
 
-void WriteFd(int fd, std::string_view text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n <= 0) return;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-}
+// What the program says on standard output and error; nothing more can be
+// done where that fails.
+void WriteFd(SystemCalls& sys, int fd, std::string_view text) { WriteFully(sys, fd, text.data(), text.size()); }
 
 // The run-time error exit for an allocation that failed anywhere: DOS's
 // heap overflow, the number the backward reader gives when it gets no
 // buffer. By now the run's files are closed and the temporary page is gone;
 // nothing here allocates.
-int OutOfMemoryExit() {
-  WriteFd(STDOUT_FILENO, "Runtime error 203 at 0000:0000.\r\n");
-  WriteFd(STDERR_FILENO, "quilltop: out of memory\n");
+int OutOfMemoryExit(SystemCalls& sys) {
+  WriteFd(sys, STDOUT_FILENO, "Runtime error 203 at 0000:0000.\r\n");
+  WriteFd(sys, STDERR_FILENO, "quilltop: out of memory\n");
   return kDosHeapOverflow;
 }
 
-void Complain(const std::string& why) {
-  if (!why.empty()) WriteFd(STDERR_FILENO, "quilltop: " + why + "\n");
+void Complain(SystemCalls& sys, const std::string& why) {
+  if (!why.empty()) WriteFd(sys, STDERR_FILENO, "quilltop: " + why + "\n");
 }
 
 // The run-time error exit: the message on standard output, its plain words
 // on standard error, the code as the status.
-int RuntimeErrorExit(const FileFailure& failure) {
-  WriteFd(STDOUT_FILENO, RuntimeErrorMessage(failure));
-  Complain(PlainWords(failure));
+int RuntimeErrorExit(SystemCalls& sys, const FileFailure& failure) {
+  WriteFd(sys, STDOUT_FILENO, RuntimeErrorMessage(failure));
+  Complain(sys, PlainWords(failure, sys.CurrentDirectory()));
   return failure.code & 0xFF;
 }
 
@@ -94,7 +87,7 @@ int Run(SystemCalls& system, const ProgramSettings& settings) {
     HeldLock lock(sys, LockCurrentDirectory(sys, settings.lockWait, [] { return gBreakRequested != 0; }));
     if (!lock.held()) return 255;
 
-    terminal = TerminalSink::OpenControllingTerminal();
+    terminal = TerminalSink::OpenControllingTerminal(sys);
     SetSignalTerminal(terminal->fd());
     Console console(terminal.get());
     Screens screens(console);
@@ -104,11 +97,11 @@ int Run(SystemCalls& system, const ProgramSettings& settings) {
     return 0;
   } catch (const RunStop& stop) {
     closeTerminal();
-    Complain(stop.why);
+    Complain(system, stop.why);
     return stop.status;
   } catch (const FileError& error) {
     closeTerminal();
-    return RuntimeErrorExit(error.failure());
+    return RuntimeErrorExit(system, error.failure());
   }
 }
 
@@ -117,13 +110,13 @@ int Run(SystemCalls& system, const ProgramSettings& settings) {
 int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& settings) {
   switch (ParseCommandLine(argc, argv)) {
     case CommandLineAction::kHelp:
-      WriteFd(STDOUT_FILENO, HelpText());
+      WriteFd(sys, STDOUT_FILENO, HelpText());
       return 0;
     case CommandLineAction::kVersion:
-      WriteFd(STDOUT_FILENO, VersionText());
+      WriteFd(sys, STDOUT_FILENO, VersionText());
       return 0;
     case CommandLineAction::kUsageError:
-      WriteFd(STDERR_FILENO, UsageErrorText());
+      WriteFd(sys, STDERR_FILENO, UsageErrorText());
       return kUsageStatus;
     case CommandLineAction::kRun:
       break;
@@ -135,7 +128,7 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& s
   try {
     return Run(sys, settings);
   } catch (const std::bad_alloc&) {
-    return OutOfMemoryExit();
+    return OutOfMemoryExit(sys);
   }
 }
 

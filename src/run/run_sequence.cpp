@@ -24,7 +24,7 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader) {
     }
     auto showProgress = [&] { screens.ShowProgress(format->progressRow, "Writing " + lines.path); };
     if (std::optional<FileFailure> failure = WriteBulletin(run, *format, mode, showProgress)) {
-      screens.StopLogMissing(config.logPath, PlainWords(*failure));
+      screens.StopLogMissing(config.logPath, PlainWords(*failure, sys.CurrentDirectory()));
     }
   }
   screens.End();

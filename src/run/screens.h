@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/text_file.h"
 
 namespace quilltop {
 
@@ -31,8 +30,6 @@ class Screens {
   [[noreturn]] void StopLogMissing(const std::string& logPath, const std::string& why);
   // The window below the title box and the start-up colours again.
   void End();
-
-  Console& console() { return console_; }
 
  private:
   // Console output, each first honouring a pending Ctrl-Break.

@@ -27,7 +27,7 @@ class ShownConsole {
  public:
   ShownConsole(int columns, int rows)
       : fd_(::memfd_create("terminal", MFD_CLOEXEC)),
-        sink_(fd_, false, columns, rows, true),
+        sink_(RealSystemCalls(), fd_, false, columns, rows, true),
         console_(&sink_),
         emulator_(columns, rows) {
     // A terminal left in another rendition and full of other text: nothing

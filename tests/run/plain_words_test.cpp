@@ -19,11 +19,10 @@ struct WordsCase {
 };
 
 TEST(PlainWordsTest, SaysWhatFailedThePathAndTheSystemsMessage) {
-  char cwd[4096];
-  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  const std::string cwd = "/srv/bbs";
   const WordsCase cases[] = {
       {{2, ENOENT, FileRole::kConfig, FileOp::kOpen, "Quilltop.cfg"},
-       std::string("cannot open Quilltop.cfg in ") + cwd + ": No such file or directory"},
+       "cannot open Quilltop.cfg in /srv/bbs: No such file or directory"},
       {{5, EACCES, FileRole::kMemberLog, FileOp::kOpen, "MEMBERS.LOG"},
        "cannot open member log MEMBERS.LOG: Permission denied"},
       {{3, ENOENT, FileRole::kBulletin, FileOp::kCreate, "NEWMEM/NEWMEM.ANS"},
@@ -34,7 +33,7 @@ TEST(PlainWordsTest, SaysWhatFailedThePathAndTheSystemsMessage) {
       {{2, ENOENT, FileRole::kMemberLog, FileOp::kOpen, "A\nB\x1b[2J\x7f\x1f\x80\xCD"},
        "cannot open member log A?B?[2J??\x80\xCD: No such file or directory"},
   };
-  for (const WordsCase& c : cases) EXPECT_EQ(PlainWords(c.failure), c.line);
+  for (const WordsCase& c : cases) EXPECT_EQ(PlainWords(c.failure, cwd), c.line);
 }
 
 TEST(RuntimeErrorTest, MessageHasTheCodeInThreeDigitsAndALocation) {

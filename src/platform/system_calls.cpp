@@ -1,0 +1,22 @@
+#include "platform/system_calls.h"
+
+#include <cerrno>
+
+namespace quilltop {
+
+bool WriteFully(SystemCalls& sys, int fd, const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = sys.Write(fd, p, size);
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace quilltop
