@@ -1,8 +1,7 @@
 // The blocks of a made-up member log, one per call, for the benchmark.
 //
-// Each block has the 13 lines of a board's log: the date on line 2 and the
-// name on line 3 after a 13-character label, the amount on line 11 after a
-// 15-character label, every line ended by CR LF. Names run from short to
+// Each block has the 13 lines of a board's log (support/member_block.h, as
+// the tests make them). Names run from short to
 // long (an initial, a double surname now and then), dates move forward a few
 // days at a time across the decades, amounts go from $1.00 to a few hundred.
 // A fixed seed makes every log of the same length the same bytes.
@@ -13,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/member_block.h"
+
 namespace quilltop::bench {
 
 class MemberLogText {
@@ -21,30 +22,29 @@ class MemberLogText {
   void NextBlock(std::string& block) {
     ++number_;
     AdvanceDate();
-    block.clear();
     char buf[64];
     std::snprintf(buf, sizeof buf, "%04llu", static_cast<unsigned long long>(number_));
-    Line(block, "Member #:    ", buf);
+    entry_.number = buf;
     std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", month_, day_, year_ % 100);
-    Line(block, "Date:        ", buf);
-    block += "Name:        ";
-    AppendName(block);
-    block += "\r\n";
+    entry_.date = buf;
+    entry_.name.clear();
+    AppendName(entry_.name);
     std::snprintf(buf, sizeof buf, "%u %s", 100 + Next(9900), Pick(kStreets));
-    Line(block, "Address:     ", buf);
-    Line(block, "City:        ", Pick(kCities));
+    entry_.address = buf;
+    entry_.city = Pick(kCities);
     std::snprintf(buf, sizeof buf, "%s %05u", Pick(kStates), 10000 + Next(89999));
-    Line(block, "State/Zip:   ", buf);
+    entry_.stateZip = buf;
     std::snprintf(buf, sizeof buf, "(555) %03u-%04u", 100 + Next(900), Next(10000));
-    Line(block, "Phone:       ", buf);
+    entry_.phone = buf;
     std::snprintf(buf, sizeof buf, "%.4s%02u", Pick(kHandles), Next(100));
-    Line(block, "Handle:      ", buf);
-    Line(block, "Method:      ", Pick(kMethods));
-    Line(block, "Level:       ", Pick(kLevels));
+    entry_.handle = buf;
+    entry_.method = Pick(kMethods);
+    entry_.level = Pick(kLevels);
     AppendAmount(buf, sizeof buf);
-    Line(block, "Amount Given:  ", buf);
-    Line(block, "Notes:       ", Pick(kNotes));
-    Line(block, "", "----------------------------------------");
+    entry_.amount = buf;
+    entry_.notes = Pick(kNotes);
+    block.clear();
+    testing::AppendMemberBlock(block, entry_);
   }
 
  private:
@@ -70,12 +70,6 @@ class MemberLogText {
   static constexpr const char* kNotes[] = {"First donation", "Renewal", "Wants more file areas",
                                            "Thanks for the great board!", "Sysop of a sister board",
                                            "Runs the echo mail hub", "Loves the door games", ""};
-
-  static void Line(std::string& block, std::string_view label, std::string_view text) {
-    block += label;
-    block += text;
-    block += "\r\n";
-  }
 
   // A small linear congruential generator: the same sequence everywhere.
   std::uint32_t Next(std::uint32_t bound) {
@@ -126,6 +120,7 @@ class MemberLogText {
     }
   }
 
+  testing::MemberEntry entry_;
   std::uint64_t state_ = 0x5157494c4c544f50ULL;
   std::uint64_t number_ = 0;
   int year_ = 1993;

@@ -13,6 +13,7 @@
 #include "bulletin/stages.h"
 #include "memberlog/backward_reader.h"
 #include "platform/system_calls.h"
+#include "support/member_block.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -21,17 +22,9 @@ struct Member {
   std::string name, date, amount;
 };
 
-// One 13-line block of the member log: date on line 2 and name on line 3
-// after 13 characters, amount on line 11 after 15.
+// One 13-line block of the member log.
 inline std::string Block(const Member& m) {
-  return "Member #:    0001\r\n"
-         "Date:        " + m.date + "\r\n"
-         "Name:        " + m.name + "\r\n"
-         "Address:     1 Main St\r\nCity:        Fresno\r\nState/Zip:   CA 93721\r\n"
-         "Phone:       (555) 123-4567\r\nHandle:      X\r\nMethod:      Cash\r\nLevel:       Supporter\r\n"
-         "Amount Given:  " + m.amount + "\r\n"
-         "Notes:       none\r\n"
-         "----------------------------------------\r\n";
+  return testing::MemberBlock({.date = m.date, .name = m.name, .amount = m.amount});
 }
 
 // The lines of a file whose every line ends with CR LF, without the CR LF.

@@ -16,6 +16,7 @@
 #include "platform/file_error.h"
 #include "platform/text_file.h"
 #include "support/failing_system_calls.h"
+#include "support/member_block.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -34,22 +35,12 @@ using testing::FsCall;
 using testing::TempDir;
 using testing::WriteFile;
 
-// The 13 lines of one block, without line ends. Labels are 13 characters
-// wide, that of line 11 15; the unused lines are told apart by their text.
+// The 13 lines of one block, without line ends. The unused lines are told
+// apart by their text; lines 10 and 12 have two spaces more before their
+// text, so that a block read one line late or early finds it after 15
+// characters as an amount.
 std::vector<std::string> BlockLines(const std::string& date, const std::string& name, const std::string& amount) {
-  return {"Member #:    0001",
-          "Date:        " + date,
-          "Name:        " + name,
-          "Address:     1 Main St",
-          "City:        Fresno",
-          "State/Zip:   CA 93721",
-          "Phone:       555-1234",
-          "Handle:      Quill",
-          "Method:      Cash",
-          "Level:         Supporter",
-          "Amount Given:  " + amount,
-          "Notes:         none",
-          "----------------------------------------"};
+  return testing::MemberBlockLines({.date = date, .name = name, .level = "  Supporter", .amount = amount, .notes = "  none"});
 }
 
 std::string Join(const std::vector<std::string>& lines, const std::string& end = "\r\n") {

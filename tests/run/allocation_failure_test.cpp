@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/forwarding_system_calls.h"
+#include "support/member_block.h"
 #include "support/program_run.h"
 
 namespace {
@@ -81,8 +82,7 @@ class AllocationFailure : public ::testing::Test {
   void SetUp() override {
     std::string log;
     for (const char* name : {"Olga Hart", "Doug Smith", "Ann Lee"}) {
-      log += std::string("Member #:    1\r\nDate:        02/19/93\r\nName:        ") + name +
-             "\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\nAmount Given:  $5.00\r\n12\r\n13\r\n";
+      testing::AppendMemberBlock(log, {.date = "02/19/93", .name = name, .amount = "$5.00"});
     }
     WriteFile(dir_ / "MEMBERS.LOG", log);
     WriteFile(dir_ / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", kPages[0], "Y", kPages[1], "Y", kPages[2], "Y",

@@ -33,6 +33,7 @@
 
 #include "platform/forwarding_system_calls.h"
 #include "platform/dos_error.h"
+#include "support/member_block.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -60,14 +61,8 @@ constexpr std::array<std::size_t, 4> kPageLines = {28, 22, 105, 23};
 constexpr std::array<char, 4> kPageControl = {'\x1b', '\0', '\x0c', '\0'};
 const std::string kAnsiLastItem = "\x1b[0;40;37m";
 
-// One member log block of 13 lines: the date on line 2 and the name on line
-// 3 after 13 characters, the amount on line 11 after 15.
 std::string Block(const std::string& name, const std::string& date, const std::string& amount) {
-  return "Member #:    0001\r\nDate:        " + date + "\r\nName:        " + name +
-         "\r\nAddress:     1 Elm St\r\nCity:        Fresno\r\nState/Zip:   CA 93721\r\n"
-         "Phone:       (555) 123-6438\r\nHandle:      OLGA40\r\nMethod:      Cash\r\n"
-         "Level:       Supporter\r\nAmount Given:  " +
-         amount + "\r\nNotes:       none\r\n----------------------------------------\r\n";
+  return testing::MemberBlock({.date = date, .name = name, .amount = amount});
 }
 
 const std::string kSmallLog =

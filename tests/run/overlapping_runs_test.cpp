@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/member_block.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -35,10 +36,7 @@ void MakeBoard(const TempDir& dir, int members) {
   std::string log;
   for (int i = 0; i < members; ++i) {
     std::string n = std::to_string(i);
-    log += "Member #:    " + n + "\r\nDate:        01/02/93\r\nName:        Member " + n +
-           "\r\nAddress:     1 Elm St\r\nCity:        Fresno\r\nState/Zip:   CA 93721\r\n"
-           "Phone:       (555) 123-6438\r\nHandle:      X\r\nMethod:      Cash\r\nLevel:       Supporter\r\n"
-           "Amount Given:  $" + n + ".00\r\nNotes:       none\r\n----\r\n";
+    testing::AppendMemberBlock(log, {.number = n, .date = "01/02/93", .name = "Member " + n, .amount = "$" + n + ".00"});
   }
   WriteFile(dir / "MEMBERS.LOG", log);
   WriteFile(dir / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", "NEWMEM.ANS", "Y", "NEWMEM.ASC", "Y",

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/member_block.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -30,8 +31,7 @@ using testing::WriteFile;
 const std::array<std::string, 4> kPages = {"NEWMEM.ANS", "NEWMEM.ASC", "NEWMEM.RIP", "NEWMEM.BBS"};
 
 std::string Block(const std::string& name) {
-  return "Member #:    0001\r\nDate:        02/19/93\r\nName:        " + name +
-         "\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\nAmount Given:  $5.00\r\n12\r\n13\r\n";
+  return testing::MemberBlock({.date = "02/19/93", .name = name, .amount = "$5.00"});
 }
 
 std::string Earlier(const std::string& page) { return "the earlier " + page + "\r\n"; }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/screen_emulator.h"
+#include "support/member_block.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -327,12 +328,7 @@ TEST(TerminalRunTest, CtrlBreakEndsTheRunAtTheNextConsoleOutput) {
   // The signal is pending before the log can end, so the flag is set before
   // the stage can finish and before any later console output.
   ASSERT_EQ(::kill(run.pid(), SIGINT), 0);
-  std::string block;
-  for (int line = 1; line <= 13; ++line) {
-    block += line == 2 ? "Date Joined: 03/14/94" : line == 3 ? "Member Name: ADA LOVELACE" :
-             line == 11 ? "Amount Given : $25.00" : "Line " + std::to_string(line);
-    block += "\r\n";
-  }
+  std::string block = testing::MemberBlock({.date = "03/14/94", .name = "ADA LOVELACE", .amount = "$25.00"});
   ASSERT_EQ(::write(log, block.data(), block.size()), static_cast<ssize_t>(block.size()));
   ::close(log);  // the last writer: the program reads the block, then the end
 
