@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "format_fixture.h"
+#include "support/formats.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -33,8 +34,7 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-enum Fmt { kAnsi, kAscii, kRip, kWildcat };
-constexpr std::array<Fmt, 4> kAllFormats = {kAnsi, kAscii, kRip, kWildcat};
+using namespace testing::formats;
 const std::array<std::string, 4> kWorkingFile = {"Ans.dat", "Asc.dat", "Rip.dat", "Wc.dat"};
 const std::array<std::string, 4> kPage = {"NEWMEM.ANS", "NEWMEM.ASC", "NEWMEM.RIP", "NEWMEM.BBS"};
 const std::array<std::string, 3> kModeWord = {"DATE", "AMOUNT", "BOTH"};

@@ -33,6 +33,7 @@
 
 #include "platform/forwarding_system_calls.h"
 #include "platform/dos_error.h"
+#include "support/formats.h"
 #include "support/member_block.h"
 #include "support/program_run.h"
 
@@ -48,10 +49,8 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-enum Fmt { kAnsi, kAscii, kRip, kWildcat };
-constexpr std::array<Fmt, 4> kAllFormats = {kAnsi, kAscii, kRip, kWildcat};
+using namespace testing::formats;
 const std::array<std::string, 4> kPageName = {"ANSI.TXT", "ASCII.TXT", "RIP.TXT", "WC.TXT"};
-const std::array<std::string, 4> kWorkingFile = {"Ans.dat", "Asc.dat", "Rip.dat", "Wc.dat"};
 
 // A complete page of each format: its number of CR LF lines (the ANSI page's
 // 28 items, the ASCII page's 22 lines, the RIP scene's 105, the WILDCAT
