@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -251,6 +252,73 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"FifoAsTheConfiguration", [](Board& b) { b.configAsFifo = true; }, false, false, 0,
                   {kAnsi, kAscii, kRip, kWildcat}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// ---- where a failure is reported ---------------------------------------------
+
+// The real system, but that the last close of the scratch file `name` (the
+// descriptor opened again, without O_TRUNC, for its lines) fails with EIO
+// after closing. Run as root, the rules for root open names in their
+// directory (OpenAt).
+class ScratchCloseFails final : public ForwardingSystemCalls {
+ public:
+  explicit ScratchCloseFails(std::string name) : name_(std::move(name)) {}
+  int Open(const char* path, int flags, mode_t mode) override { return Watch(path, flags, next_.Open(path, flags, mode)); }
+  int OpenAt(int dir, const char* name, int flags, mode_t mode) override {
+    return Watch(name, flags, next_.OpenAt(dir, name, flags, mode));
+  }
+  int Close(int fd) override {
+    int result = next_.Close(fd);
+    if (fd != failing_) return result;
+    failing_ = -1;
+    errno = EIO;
+    return -1;
+  }
+
+ private:
+  int Watch(const std::string& path, int flags, int fd) {
+    if (fd >= 0 && path.ends_with(name_) && (flags & O_ACCMODE) == O_WRONLY && !(flags & O_TRUNC)) failing_ = fd;
+    return fd;
+  }
+  std::string name_;
+  int failing_ = -1;
+};
+
+struct LocationCase {
+  const char* name;
+  std::function<void(Board&)> arrange;
+  const char* closeFailsOn;  // a scratch file whose last close fails, or nullptr
+  const char* out;           // the run-time error message, by the documented map
+};
+
+std::ostream& operator<<(std::ostream& os, const LocationCase& c) { return os << c.name; }
+
+class FailureLocation : public ::testing::TestWithParam<LocationCase> {};
+
+TEST_P(FailureLocation, IsTheFileAndTheOperation) {
+  const LocationCase& c = GetParam();
+  Board board;
+  c.arrange(board);
+  board.WriteConfig();
+  ProgramOptions options;
+  std::unique_ptr<ScratchCloseFails> sys;
+  if (c.closeFailsOn != nullptr) {
+    sys = std::make_unique<ScratchCloseFails>(c.closeFailsOn);
+    options.entry = testing::ProgramEntry(*sys);
+  }
+  ProgramResult result = testing::RunQuilltop(board.dir.path(), options);
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.status, std::stoi(std::string(c.out).substr(14, 3)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailureLocation,
+    ::testing::Values(LocationCase{"BulletinWrite", [](Board& b) { b.paths[kAnsi] = "/DEV/FULL"; }, nullptr,
+                                   "Runtime error 101 at 0005:0040.\r\n"},
+                      LocationCase{"WorkingFileClose", Nothing, "Ans.dat", "Runtime error 005 at 0003:0060.\r\n"},
+                      LocationCase{"RegsDatClose", Nothing, "Regs.dat", "Runtime error 005 at 0004:0060.\r\n"},
+                      LocationCase{"MissingPageDirectory", [](Board& b) { b.paths[kRip] = "NOSUCH/RIP.TXT"; },
+                                   nullptr, "Runtime error 003 at 0005:0020.\r\n"}),
+    [](const ::testing::TestParamInfo<LocationCase>& info) { return std::string(info.param.name); });
 
 // ---- a page over one of the run's own files ---------------------------------
 
