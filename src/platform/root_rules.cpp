@@ -133,13 +133,13 @@ bool RootRules::Walk(const std::string& path, bool followLast, bool writing, Pla
       CloseKeepingErrno(next_, dir);
       return false;
     }
-    std::string where = shown.empty() ? next_.CurrentDirectory() : shown;
     std::string why = st.st_uid != 0                ? "which belongs to " + UserName(st.st_uid)
                       : (st.st_mode & S_IWOTH) != 0 ? std::string("which every user may write")
                       : (st.st_mode & S_IWGRP) != 0 ? std::string("which its group may write")
                                                     : std::string();
     if (!why.empty()) {
       next_.Close(dir);
+      std::string where = shown.empty() ? next_.CurrentDirectory() : shown;
       return Refuse("root writes no file in " + where + ", " + why);
     }
   }
