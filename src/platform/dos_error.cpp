@@ -8,7 +8,7 @@ int DosErrorFromErrno(int err, FileOp op) {
   switch (err) {
     case ENOENT:
       // What a create cannot find is the directory it was to make the file in.
-      return op == FileOp::kCreate ? kDosPathNotFound : kDosFileNotFound;
+      return op == FileOp::kCreate || op == FileOp::kEnter ? kDosPathNotFound : kDosFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:

@@ -27,12 +27,13 @@ enum DosError : int {
 // What kind of operation failed; it decides the number for an errno that has
 // no DOS counterpart of its own.
 // kLock: taking the lock of the current directory; kIdentity: taking the
-// identity of the directory's owner.
-enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kClose, kLock, kIdentity };
+// identity of the directory's owner; kEnter: changing to the directory that
+// -C names.
+enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kClose, kLock, kIdentity, kEnter };
 
 // The DOS number for a failed operation's errno. A missing file is "file not
 // found" for an open and "path not found" for a create (its directory is
-// what is missing); telling a missing file from a missing directory on an
+// what is missing) and for a directory to enter; telling a missing file from a missing directory on an
 // open takes a look at the directory, which text_file.cpp makes.
 int DosErrorFromErrno(int err, FileOp op);
 

@@ -34,6 +34,7 @@ class ForwardingSystemCalls : public SystemCalls {
   int Unlink(const char* path) override { return next_.Unlink(path); }
   mode_t Umask() override { return next_.Umask(); }
   std::string CurrentDirectory() override { return next_.CurrentDirectory(); }
+  int ChangeDirectory(const char* path) override { return next_.ChangeDirectory(path); }
 
   int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
     return next_.OpenAt(dirFd, name, flags, mode);

@@ -84,6 +84,8 @@ class PosixSystemCalls final : public SystemCalls {
     return buf.data();
   }
 
+  int ChangeDirectory(const char* path) override { return ::chdir(path); }
+
   int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
     return RetryOnSignal([&] { return ::openat(dirFd, name, flags | O_CLOEXEC, mode); });
   }

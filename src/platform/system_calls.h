@@ -54,6 +54,7 @@ class SystemCalls {
   virtual mode_t Umask() = 0;  // the process's file mode creation mask
   // The current directory's path; "." when it cannot be told.
   virtual std::string CurrentDirectory() = 0;
+  virtual int ChangeDirectory(const char* path) = 0;
 
   // ---- names in an open directory (AT_FDCWD: the current one)
   virtual int OpenAt(int dirFd, const char* name, int flags, mode_t mode) = 0;

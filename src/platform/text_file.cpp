@@ -210,6 +210,12 @@ void TextReader::Skip() {
   if (begin_++ == ctrlZ_) ctrlZ_ = FindCtrlZ(begin_);
 }
 
+const char* TextReader::FindLineEnd(const char* p, std::size_t size) const {
+  if (!loneLfEndsLine_) return FindCr(p, size);
+  const char* end = std::find_if(p, p + size, [](char c) { return c == '\r' || c == '\n'; });
+  return end == p + size ? nullptr : end;
+}
+
 void TextReader::ReadLine(std::string& line, std::size_t maxChars) {
   line.clear();
   // Take the line's characters, as many as the value holds, up to its CR
@@ -218,7 +224,7 @@ void TextReader::ReadLine(std::string& line, std::size_t maxChars) {
     if (begin_ == end_ && !Fill()) return;
     const char* p = buffer_.get() + begin_;
     std::size_t room = std::min(ctrlZ_ - begin_, maxChars - line.size());
-    const char* cr = FindCr(p, room);
+    const char* cr = FindLineEnd(p, room);
     std::size_t taken = cr ? static_cast<std::size_t>(cr - p) : room;
     line.append(p, taken);
     begin_ += taken;
@@ -232,7 +238,7 @@ void TextReader::SkipLines(std::size_t count) {
   while (count > 0) {
     if (begin_ == end_ && !Fill()) return;
     const char* p = buffer_.get() + begin_;
-    const char* cr = FindCr(p, ctrlZ_ - begin_);
+    const char* cr = FindLineEnd(p, ctrlZ_ - begin_);
     if (cr == nullptr) {
       begin_ = ctrlZ_;
       if (ctrlZ_ < end_) return;  // at the Ctrl-Z
@@ -240,12 +246,14 @@ void TextReader::SkipLines(std::size_t count) {
     }
     begin_ = static_cast<std::size_t>(cr - buffer_.get()) + 1;
     --count;
+    if (*cr == '\n') continue;  // a lone LF, where it ends a line
     if (begin_ == end_ && !Fill()) return;
     if (buffer_[begin_] == '\n') ++begin_;
   }
 }
 
 bool TextReader::TakeWholeLines(std::size_t count, std::string_view* lines) {
+  if (loneLfEndsLine_) return false;  // its scan knows CR line ends only
   // The line ends come from one look at each 64 bytes, not one scan per
   // line: the lines' lengths vary, and a branch on where each one ends
   // would be guessed wrong half the time.

@@ -67,6 +67,9 @@ class TextReader {
   // Reads from a descriptor opened elsewhere (a pipe, the standard input),
   // under the name to report; `owns` says whether Close closes it.
   void Attach(int fd, const std::string& path, bool owns);
+  // From now on an LF that does not follow a CR ends a line too, as a file
+  // written on Linux has it. Quilltop.cfg alone is read so.
+  void LetLoneLfEndLines() { loneLfEndsLine_ = true; }
 
   // True when no byte is left or the next one is Ctrl-Z. Consumes nothing.
   bool AtEnd();
@@ -95,9 +98,13 @@ class TextReader {
   // Where the next Ctrl-Z at or after `from` stands in the buffer, or end_.
   std::size_t FindCtrlZ(std::size_t from) const;
   [[noreturn]] void Fail(FileOp op, int err);
+  // The next line end (CR, or LF where it ends lines) in [p, p + size), or
+  // nullptr.
+  const char* FindLineEnd(const char* p, std::size_t size) const;
 
   SystemCalls& sys_;
   FileRole role_;
+  bool loneLfEndsLine_ = false;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
   std::size_t begin_ = 0;

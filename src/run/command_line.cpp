@@ -1,6 +1,7 @@
 #include "run/command_line.h"
 
 #include <string_view>
+#include <vector>
 
 #ifndef QUILLTOP_VERSION
 #error "QUILLTOP_VERSION comes from the project version in CMakeLists.txt"
@@ -8,34 +9,63 @@
 
 namespace quilltop {
 
-CommandLineAction ParseCommandLine(int argc, char** argv) {
-  if (argc <= 1) return CommandLineAction::kRun;
-  if (argc == 2) {
-    std::string_view arg = argv[1];
-    if (arg == "-h" || arg == "--help") return CommandLineAction::kHelp;
-    if (arg == "-V" || arg == "--version") return CommandLineAction::kVersion;
+CommandLine ParseCommandLine(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  CommandLine line;
+  const CommandLine usageError{CommandLineAction::kUsageError, {}};
+  if (args.size() == 1) {
+    if (args[0] == "-h" || args[0] == "--help") return {CommandLineAction::kHelp, {}};
+    if (args[0] == "-V" || args[0] == "--version") return {CommandLineAction::kVersion, {}};
   }
-  return CommandLineAction::kUsageError;
+  bool directoryGiven = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::string_view directory;
+    if (arg == "--check") {
+      if (line.action == CommandLineAction::kCheck) return usageError;
+      line.action = CommandLineAction::kCheck;
+      continue;
+    }
+    if (arg == "-C" || arg == "--directory") {
+      if (++i == args.size()) return usageError;
+      directory = args[i];
+    } else if (arg.starts_with("--directory=")) {
+      directory = arg.substr(12);
+    } else if (arg.starts_with("-C")) {
+      directory = arg.substr(2);
+    } else {
+      return usageError;
+    }
+    if (directory.empty() || directoryGiven) return usageError;
+    directoryGiven = true;
+    line.directory = directory;
+  }
+  return line;
 }
 
 std::string HelpText() {
-  return "Usage: quilltop\n"
+  return "Usage: quilltop [-C DIR] [--check]\n"
          "       quilltop --help | --version\n"
          "\n"
          "Writes the board's bulletins of newest supporting members (ANSI, ASCII,\n"
-         "RIP and WILDCAT) as Quilltop.cfg in the current directory says. It takes\n"
-         "no arguments: run it in the board's directory.\n"
+         "RIP and WILDCAT) as Quilltop.cfg in the current directory says. Run it\n"
+         "in the board's directory, or name that directory with -C.\n"
          "\n"
-         "  -h, --help     show this text\n"
-         "  -V, --version  show the version\n"
+         "  -C DIR, --directory=DIR  work in DIR, as if started there\n"
+         "  --check                  read Quilltop.cfg and the member log as a run\n"
+         "                           would, write nothing, and report what a run\n"
+         "                           would do and what looks wrong\n"
+         "  -h, --help               show this text\n"
+         "  -V, --version            show the version\n"
          "\n"
-         "Exit status: 0 done, 1 Quilltop.cfg or the member log could not be opened,\n"
-         "255 broken off with Ctrl-C, 64 a bad command line, any other value the\n"
-         "DOS error number of a failed file operation (see quilltop(1)).\n";
+         "Exit status: 0 done, 1 Quilltop.cfg or the member log could not be opened\n"
+         "(with --check: a warning), 255 broken off with Ctrl-C, 64 a bad command\n"
+         "line, any other value the DOS error number of a failed file operation\n"
+         "(see quilltop(1)).\n";
 }
 
 std::string VersionText() { return std::string("quilltop ") + QUILLTOP_VERSION + "\n"; }
 
-std::string UsageErrorText() { return "usage: quilltop [--help | --version]\n"; }
+std::string UsageErrorText() { return "usage: quilltop [-C DIR] [--check] | --help | --version\n"; }
 
 }  // namespace quilltop

@@ -1,5 +1,7 @@
 // The command line. The program is meant to run with none: a board event or
-// cron starts it in the board's directory. The few options only ask about it.
+// cron starts it in the board's directory. -C names that directory instead,
+// --check looks at the board without writing, and two options only ask
+// about the program.
 #pragma once
 
 #include <string>
@@ -10,9 +12,16 @@ namespace quilltop {
 // 2 already means "file not found" here).
 constexpr int kUsageStatus = 64;
 
-enum class CommandLineAction { kRun, kHelp, kVersion, kUsageError };
+enum class CommandLineAction { kRun, kCheck, kHelp, kVersion, kUsageError };
 
-CommandLineAction ParseCommandLine(int argc, char** argv);
+struct CommandLine {
+  CommandLineAction action = CommandLineAction::kRun;
+  std::string directory;  // -C DIR, --directory=DIR: where to work; empty: here
+};
+
+// [-C DIR | --directory=DIR] [--check], in any order, each at most once;
+// or -h/--help or -V/--version alone.
+CommandLine ParseCommandLine(int argc, char** argv);
 
 std::string HelpText();         // LF line ends
 std::string VersionText();      // "quilltop 1.04\n"

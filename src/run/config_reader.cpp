@@ -9,6 +9,7 @@ namespace quilltop {
 RunConfig ReadConfig(SystemCalls& sys, Screens& screens) {
   screens.ShowProgress(4, "Reading quilltop.cfg");
   TextReader reader(sys, FileRole::kConfig, 4096);
+  reader.LetLoneLfEndLines();  // written on Linux or on DOS, the same ten values
   if (std::optional<FileFailure> failure = reader.Open("Quilltop.cfg")) {
     screens.StopConfigMissing(PlainWords(*failure, sys.CurrentDirectory()));
   }

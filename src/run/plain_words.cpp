@@ -26,7 +26,8 @@ const char* Verb(FileOp op) {
     case FileOp::kSeek: return "seek in";
     case FileOp::kClose: return "close";
     case FileOp::kLock: return "lock";
-    case FileOp::kIdentity: return "take the owner of";
+    case FileOp::kIdentity: return "take the identity of the owner of";
+    case FileOp::kEnter: return "enter";
   }
   return "use";
 }
@@ -71,6 +72,7 @@ std::string PlainWords(const FileFailure& failure, const std::string& currentDir
 //           0050 seek   0060 close    0070 lock   0080 taking the
 //                                                      directory owner's
 //                                                      identity
+//           0090 entering the directory of -C
 std::string ErrorLocation(const FileFailure& failure) {
   unsigned segment = static_cast<unsigned>(failure.role) + 1;
   unsigned offset = (static_cast<unsigned>(failure.op) + 1) * 0x10;

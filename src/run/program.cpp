@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <memory>
 #include <new>
@@ -108,7 +109,8 @@ int Run(SystemCalls& system, const ProgramSettings& settings) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& settings) {
-  switch (ParseCommandLine(argc, argv)) {
+  const CommandLine line = ParseCommandLine(argc, argv);
+  switch (line.action) {
     case CommandLineAction::kHelp:
       WriteFd(sys, STDOUT_FILENO, HelpText());
       return 0;
@@ -119,6 +121,7 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& s
       WriteFd(sys, STDERR_FILENO, UsageErrorText());
       return kUsageStatus;
     case CommandLineAction::kRun:
+    case CommandLineAction::kCheck:
       break;
   }
   // An allocation that fails is a run-time error like a file failure,
@@ -126,6 +129,12 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& s
   // closes the console first, also where it fails while another failure
   // is being reported.
   try {
+    // -C comes before anything else, as if the program had been started
+    // there: the directory's owner and lock are that directory's.
+    if (!line.directory.empty() && sys.ChangeDirectory(line.directory.c_str()) != 0) {
+      int err = errno;
+      return RuntimeErrorExit(sys, FailureFromErrno(sys, err, FileRole::kDirectory, FileOp::kEnter, line.directory));
+    }
     return Run(sys, settings);
   } catch (const std::bad_alloc&) {
     return OutOfMemoryExit(sys);

@@ -32,8 +32,7 @@ struct ConfigCase {
 std::vector<ConfigCase> Cases() {
   const std::string long300 = std::string(200, 'p') + std::string(100, 'q');
   const std::string exactly255(255, 'e');
-  std::string lfOnly = "members.log\nY\nnewmem.ans\nN\n\nN\n\nN\n\ndate\n";
-  std::string lfOnlyUpper = "MEMBERS.LOG\nY\nNEWMEM.ANS\nN\n\nN\n\nN\n\nDATE\n";
+  const std::vector<std::string> written = {"MEMBERS.LOG", "Y", "NEWMEM.ANS", "N", "", "N", "", "N", "", "DATE"};
   return {
       {"a full file, lower case upper-cased",
        "c:/bbs/members.log\r\nYes\r\nnewmem.ans\r\nno\r\nnewmem.asc\r\ny\r\nnewmem.rip\r\nN\r\nnewmem.bbs\r\ndate\r\n",
@@ -47,11 +46,13 @@ std::vector<ConfigCase> Cases() {
       {"only a to z are upper-cased; nothing is trimmed",
        "  sp\tace \r\n\x81\r\n@`az{\x81\xA4\xE1\r\ny\r\n\t\r\nY\r\n\r\nY\r\n\r\nDATE \r\n",
        {"  SP\tACE ", "\x81", "@`AZ{\x81\xA4\xE1", "Y", "\t", "Y", "", "Y", "", "DATE "}},
-      {"a CR alone ends a line; an LF after the CR LF is a character of the next line",
+      {"a CR alone ends a line, so does a lone LF; an LF after a CR belongs to its line end",
        "log\rY\rans\r\n\nY\r\nasc\r\r\r\r\r\r\n",
-       {"LOG", "Y", "ANS", "\n", "ASC", "", "", "", "", ""}},
-      {"LF-only line ends make one line",
-       lfOnly, {lfOnlyUpper, "", "", "", "", "", "", "", "", ""}},
+       {"LOG", "Y", "ANS", "", "Y", "A", "", "", "", ""}},
+      {"LF-only line ends give the values of the CR LF file",
+       "members.log\nY\nnewmem.ans\nN\n\nN\n\nN\n\ndate\n", written},
+      {"CR LF and LF line ends mixed",
+       "members.log\r\nY\nnewmem.ans\r\nN\n\r\nN\r\n\nN\n\r\ndate", written},
       {"Ctrl-Z ends the file inside a value",
        "members.log\r\nY\r\nnew\x1amem.ans\r\nY\r\nnewmem.asc\r\n",
        {"MEMBERS.LOG", "Y", "NEW", "", "", "", "", "", "", ""}},
@@ -73,6 +74,7 @@ TEST(ParseConfigTest, ReadsTheTenValuesByTheFileRules) {
     // Small buffers put every line end and value boundary across a refill.
     for (std::size_t bufferSize : {1, 2, 7, 4096}) {
       TextReader reader(RealSystemCalls(), FileRole::kConfig, bufferSize);
+      reader.LetLoneLfEndLines();  // as Quilltop.cfg is read
       ASSERT_FALSE(reader.Open(dir / "Quilltop.cfg")) << c.name;  // no failure
       EXPECT_EQ(Values(ParseConfig(reader)), c.values) << c.name << ", buffer of " << bufferSize;
       reader.Close();

@@ -1,6 +1,7 @@
 // The configuration reader on arbitrary bytes, against the plain reference
-// of its rules: ten lines by position, paths and the ListingMode kept to 255
-// characters, flags to one, a to z upper-cased, nothing else changed.
+// of its rules: ten lines by position (a lone LF ending a line too), paths
+// and the ListingMode kept to 255 characters, flags to one, a to z
+// upper-cased, nothing else changed.
 //
 // Input: one byte for the read size limit (0: none), then the file.
 
@@ -13,7 +14,7 @@
 #include "memory_file_system.h"
 #include "platform/text_file.h"
 #include "reference_text_reader.h"
-#include "run/config_reader.h"
+#include "bulletin/run_config.h"
 
 namespace {
 
@@ -36,25 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   quilltop::fuzz::MemoryFileSystem fs(file, readLimit);
   quilltop::TextReader reader(fs, quilltop::FileRole::kConfig, 4096);
+  reader.LetLoneLfEndLines();  // as Quilltop.cfg is read
   FUZZ_CHECK(!reader.Open(quilltop::fuzz::kInputName), "the input opens");
   const RunConfig config = quilltop::ParseConfig(reader);
   reader.Close();
 
-  quilltop::fuzz::ReferenceTextReader reference(file);
-  struct Line {
-    std::string RunConfig::*field;
-    std::size_t chars;
-    const char* what;
-  };
-  static constexpr Line kLines[] = {
-      {&RunConfig::logPath, 255, "logPath"},         {&RunConfig::ansiFlag, 1, "ansiFlag"},
-      {&RunConfig::ansiPath, 255, "ansiPath"},       {&RunConfig::asciiFlag, 1, "asciiFlag"},
-      {&RunConfig::asciiPath, 255, "asciiPath"},     {&RunConfig::ripFlag, 1, "ripFlag"},
-      {&RunConfig::ripPath, 255, "ripPath"},         {&RunConfig::wildcatFlag, 1, "wildcatFlag"},
-      {&RunConfig::wildcatPath, 255, "wildcatPath"}, {&RunConfig::listingMode, 255, "listingMode"},
-  };
-  for (const Line& line : kLines) {
-    FUZZ_CHECK(config.*line.field == Expected(reference, line.chars), line.what);
+  quilltop::fuzz::ReferenceTextReader reference(file, /*loneLfEndsLine=*/true);
+  FUZZ_CHECK(config.logPath == Expected(reference, 255), "logPath");
+  for (const quilltop::BulletinLines& lines : config.bulletins) {
+    FUZZ_CHECK(lines.flag == Expected(reference, 1), "a flag");
+    FUZZ_CHECK(lines.path == Expected(reference, 255), "a path");
   }
+  FUZZ_CHECK(config.listingMode == Expected(reference, 255), "listingMode");
   return 0;
 }

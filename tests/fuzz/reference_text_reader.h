@@ -2,8 +2,9 @@
 // the fuzz targets to hold the real readers against.
 //
 // A line ends at CR, one LF right after that CR belongs to the line end, a
-// lone LF is an ordinary byte, a Ctrl-Z ends the file and is never consumed.
-// Of each line the first `maxChars` bytes are taken and the rest is skipped.
+// lone LF is an ordinary byte (or, as Quilltop.cfg is read, a line end of
+// its own), a Ctrl-Z ends the file and is never consumed. Of each line the
+// first `maxChars` bytes are taken and the rest is skipped.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,8 @@ namespace quilltop::fuzz {
 
 class ReferenceTextReader {
  public:
-  explicit ReferenceTextReader(std::string_view bytes) : bytes_(bytes) {}
+  explicit ReferenceTextReader(std::string_view bytes, bool loneLfEndsLine = false)
+      : bytes_(bytes), loneLfEndsLine_(loneLfEndsLine) {}
 
   bool AtEnd() const { return at_ == bytes_.size() || bytes_[at_] == kCtrlZ; }
 
@@ -25,11 +27,10 @@ class ReferenceTextReader {
 
   std::string ReadLine(std::size_t maxChars) {
     std::string line;
-    while (!AtEnd() && bytes_[at_] != kCr && line.size() < maxChars) line += bytes_[at_++];
-    while (!AtEnd() && bytes_[at_] != kCr) ++at_;
+    while (!AtEnd() && !AtLineEnd() && line.size() < maxChars) line += bytes_[at_++];
+    while (!AtEnd() && !AtLineEnd()) ++at_;
     if (!AtEnd()) {
-      ++at_;  // the CR
-      if (at_ < bytes_.size() && bytes_[at_] == kLf) ++at_;
+      if (bytes_[at_++] == kCr && at_ < bytes_.size() && bytes_[at_] == kLf) ++at_;
     }
     return line;
   }
@@ -39,7 +40,10 @@ class ReferenceTextReader {
   static constexpr char kLf = '\n';
   static constexpr char kCtrlZ = 26;
 
+  bool AtLineEnd() const { return bytes_[at_] == kCr || (loneLfEndsLine_ && bytes_[at_] == kLf); }
+
   std::string_view bytes_;
+  bool loneLfEndsLine_;
   std::size_t at_ = 0;
 };
 

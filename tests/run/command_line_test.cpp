@@ -1,6 +1,8 @@
 // The command line of the built program: the two questions it answers, and
 // that anything else is refused before any file is touched.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -69,15 +71,67 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
 TEST_F(CommandLineTest, AnythingElseIsOneUsageLineAndStatus64) {
   const std::vector<std::vector<std::string>> lines = {
       {"-x"}, {"--helpx"}, {"help"}, {""}, {"--"}, {"-h", "-V"}, {"--version", "extra"}, {"Quilltop.cfg"},
+      {"-C"}, {"-C", ""}, {"--directory="}, {"-C", ".", "-C", "."}, {"--check", "--check"}, {"--check", "-h"},
   };
   for (const std::vector<std::string>& args : lines) {
-    std::string shown = args[0] + (args.size() > 1 ? " " + args[1] : "");
+    std::string shown;
+    for (const std::string& arg : args) shown += "'" + arg + "' ";
     ProgramResult r = Run(args);
     EXPECT_EQ(r.status, 64) << shown;
     EXPECT_EQ(r.out, "") << shown;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << shown << ": " << r.err;
     EXPECT_TRUE(!r.err.empty() && r.err.back() == '\n' && r.err.size() > 1) << shown << ": " << r.err;
     EXPECT_EQ(Listing(), before_) << shown;
+  }
+}
+
+// -C names the board's directory, as make -C does: the run works there
+// whatever directory it was started in.
+TEST_F(CommandLineTest, DirectoryOptionRunsInTheBoardsDirectory) {
+  const std::vector<std::vector<std::string>> forms = {
+      {"-C", dir_.path()}, {"-C" + dir_.path()}, {"--directory=" + dir_.path()}, {"--directory", dir_.path()}};
+  for (const std::vector<std::string>& args : forms) {
+    TempDir elsewhere;
+    ProgramOptions options;
+    options.args = args;
+    ProgramResult r = RunQuilltop(elsewhere.path(), options);
+    EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+    EXPECT_TRUE(testing::FileExists(dir_ / "Ans.dat")) << args[0];
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere.path()), {}), 0) << args[0];
+    std::filesystem::remove(dir_ / "Ans.dat");
+  }
+}
+
+TEST_F(CommandLineTest, DirectoryThatCannotBeEnteredTouchesNothing) {
+  struct Case {
+    std::string directory;
+    bool unprivileged;
+    int status;
+    std::string out;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir_ / "nosuch", false, 3, "Runtime error 003 at 0007:0090.\r\n", "No such file or directory"},
+      {dir_ / "members.log", false, 3, "Runtime error 003 at 0007:0090.\r\n", "Not a directory"},
+      {dir_ / "locked", true, 5, "Runtime error 005 at 0007:0090.\r\n", "Permission denied"},
+  };
+  ASSERT_EQ(::mkdir((dir_ / "locked").c_str(), 0700), 0);
+  before_ = Listing();
+  for (const Case& c : cases) {
+    ProgramOptions options;
+    options.args = {"-C", c.directory};
+    testing::Nobody nobody;
+    if (c.unprivileged && ::geteuid() == 0) {
+      options.binary = testing::ReachableQuilltopBinary();
+      options.inChild = [nobody] {
+        if (!nobody.Become()) _exit(122);
+      };
+    }
+    ProgramResult r = RunQuilltop(dir_.path(), options);
+    EXPECT_EQ(r.status, c.status) << c.directory;
+    EXPECT_EQ(r.out, c.out) << c.directory;
+    EXPECT_EQ(r.err, "quilltop: cannot enter " + c.directory + ": " + c.reason + "\n");
+    EXPECT_EQ(Listing(), before_) << c.directory;
   }
 }
 

@@ -251,12 +251,13 @@ struct EndCase {
 
 TEST(TerminalRunTest, NormalEndWithNothingSelected) {
   const std::string longLog = "board/" + std::string(90, 'm') + "/members.log";  // 108 characters
-  const std::string lfOnly = "members.log\nY\nnewmem.ans\nY\nnewmem.asc\nY\nnewmem.rip\nY\nnewmem.bbs\ndate\n";
+  std::string lfOnly;
+  for (const std::string& line : NoneSelected("members.log")) lfOnly += line + "\n";
   const EndCase cases[] = {
       {"short log path", ConfigText(NoneSelected("members.log")), "MEMBERS.LOG"},
       {"log path wrapping over the frame", ConfigText(NoneSelected(longLog)), Upper(longLog)},
-      // One line to the reader: its LF bytes are shown as characters.
-      {"LF-only line ends", lfOnly, Upper(lfOnly)},
+      // Written on Linux: the same ten values.
+      {"LF-only line ends", lfOnly, "MEMBERS.LOG"},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
