@@ -11,5 +11,5 @@ cd "$top/examples/board"
 status=0
 "$build/quilltop" || status=$?
 echo "quilltop ended with status $status; the bulletins are in examples/board:" >&2
-ls -l NEWMEM.* >&2 || true
+ls -l newmem.* >&2 || true
 exit "$status"

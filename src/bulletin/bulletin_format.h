@@ -71,6 +71,11 @@ inline BulletinLines& LinesOf(RunConfig& config, const BulletinFormat& format) {
   return config.bulletins[format.position];
 }
 
+// The format's path as Quilltop.cfg writes it, before upper-casing.
+inline const std::string& WrittenPathOf(const RunConfig& config, const BulletinFormat& format) {
+  return config.lines[FlagLine(format.position) + 1].written;
+}
+
 // The ListingMode that listingMode names exactly, or none.
 std::optional<ListingMode> ParseListingMode(std::string_view listingMode);
 

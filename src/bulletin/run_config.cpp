@@ -13,8 +13,14 @@ void UpperCaseAsciiLetters(std::string& value) {
   }
 }
 
-void ReadValue(TextReader& reader, std::string& value, std::size_t chars) {
-  reader.ReadLine(value, chars);
+// One more character than the value keeps tells whether the line was cut;
+// the rest of the line is skipped either way.
+void ReadValue(TextReader& reader, std::string& value, std::size_t chars, ConfigLine& line) {
+  line.present = !reader.AtEnd();
+  reader.ReadLine(value, chars + 1);
+  line.cut = value.size() > chars;
+  if (line.cut) value.resize(chars);
+  line.written = value;
   UpperCaseAsciiLetters(value);
 }
 
@@ -22,12 +28,12 @@ void ReadValue(TextReader& reader, std::string& value, std::size_t chars) {
 
 RunConfig ParseConfig(TextReader& reader) {
   RunConfig config;
-  ReadValue(reader, config.logPath, kPathChars);
-  for (BulletinLines& lines : config.bulletins) {
-    ReadValue(reader, lines.flag, kFlagChars);
-    ReadValue(reader, lines.path, kPathChars);
+  ReadValue(reader, config.logPath, kPathChars, config.lines[0]);
+  for (std::size_t i = 0; i < config.bulletins.size(); ++i) {
+    ReadValue(reader, config.bulletins[i].flag, kFlagChars, config.lines[FlagLine(i)]);
+    ReadValue(reader, config.bulletins[i].path, kPathChars, config.lines[FlagLine(i) + 1]);
   }
-  ReadValue(reader, config.listingMode, kPathChars);
+  ReadValue(reader, config.listingMode, kPathChars, config.lines[9]);
   return config;
 }
 

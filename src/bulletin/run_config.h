@@ -16,13 +16,26 @@ struct BulletinLines {
   std::string path;  // empty: the standard output
 };
 
+// How one line of Quilltop.cfg stood in the file.
+struct ConfigLine {
+  bool present = false;  // the file had the line: it did not end before it
+  bool cut = false;      // the line held more characters than its value keeps
+  std::string written;   // the characters kept, before upper-casing
+};
+
 struct RunConfig {
   std::string logPath;  // empty: the standard input
   // Lines 2 to 9, one pair for each format, in the order of the format
   // table (kBulletinFormats): ANSI, ASCII, RIP, WILDCAT.
   std::array<BulletinLines, 4> bulletins;
   std::string listingMode;
+  // The ten lines the values come from, in file order: a new bulletin is
+  // named as written, and --check says what each line held.
+  std::array<ConfigLine, 10> lines;
 };
+
+// The file line (0 to 9) of each format's flag; its path is on the next.
+constexpr std::size_t FlagLine(std::size_t position) { return 1 + 2 * position; }
 
 // The ten values from an open reader: the first 255 characters of each path
 // line and of the ListingMode, the first character of each flag line, a to z

@@ -168,7 +168,7 @@ void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode
   const std::string& path = LinesOf(run.config, format).path;
   RefuseTheRunsOwnFiles(run, path);
   ReplacingWriter bulletin(run.sys, FileRole::kBulletin);
-  bulletin.Create(path);
+  bulletin.Create(path, WrittenPathOf(run.config, format));
   bulletin.Write(format.head(mode));
 
   ReverseIntoRegs(run, format.workingFile);

@@ -59,4 +59,13 @@ std::string ResolveDosName(SystemCalls& sys, const std::string& path) {
   return resolved;
 }
 
+std::string ResolveNewName(SystemCalls& sys, const std::string& path, const std::string& spelling) {
+  std::string resolved = ResolveDosName(sys, path);
+  struct stat st;
+  if (spelling.size() != path.size() || HoldsNul(resolved) || sys.Lstat(resolved.c_str(), &st) == 0) return resolved;
+  std::size_t lastOfResolved = resolved.rfind('/') + 1;  // npos + 1 is 0
+  std::size_t lastOfSpelling = spelling.rfind('/') + 1;
+  return resolved.substr(0, lastOfResolved) + spelling.substr(lastOfSpelling);
+}
+
 }  // namespace quilltop

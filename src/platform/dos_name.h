@@ -20,6 +20,13 @@ namespace quilltop {
 // it names no file (see HoldsNul).
 std::string ResolveDosName(SystemCalls& sys, const std::string& path);
 
+// The name that a create of `path` makes: ResolveDosName's, but where its
+// last component names no entry, that component as `spelling` writes it
+// (`path` being `spelling` upper-cased, as the configuration reader gives
+// it), so that a new file keeps the case it was given. Empty `spelling`:
+// ResolveDosName's.
+std::string ResolveNewName(SystemCalls& sys, const std::string& path, const std::string& spelling);
+
 // A path with a NUL byte names no file at all: the system call would cut it
 // short at the NUL and so reach another file.
 inline bool HoldsNul(const std::string& path) { return path.find('\0') != std::string::npos; }

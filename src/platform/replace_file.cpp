@@ -156,18 +156,18 @@ int ReplacingWriter::RenameOverTarget() {
   return result;
 }
 
-void ReplacingWriter::Create(const std::string& name) {
+void ReplacingWriter::Create(const std::string& name, const std::string& spelling) {
   Discard();
   existed_ = false;
-  resolved_ = name.empty() ? std::string() : ResolveDosName(sys_, name);
+  resolved_ = name.empty() ? std::string() : ResolveNewName(sys_, name, spelling);
   if (name.empty() || HoldsNul(resolved_) || !PlanReplacement(resolved_)) {
-    writer_.Create(name);
+    writer_.Create(resolved_);
     return;
   }
 
   std::string templ = directory_ + "/" + TemporaryPrefix() + kTemporaryLetters;
   if (templ.size() >= sizeof gTemporaryName) {
-    writer_.Create(name);  // too long to be a name of its own: in place
+    writer_.Create(resolved_);  // too long to be a name of its own: in place
     return;
   }
   std::memcpy(gTemporaryName, templ.c_str(), templ.size() + 1);
@@ -177,7 +177,7 @@ void ReplacingWriter::Create(const std::string& name) {
     int err = errno;
     // The directory takes no new entry, yet the file itself is writable.
     if (existed_ && (err == EACCES || err == EPERM)) {
-      writer_.Create(name);
+      writer_.Create(resolved_);
       return;
     }
     Fail(FileOp::kCreate, err);

@@ -41,9 +41,11 @@ class ReplacingWriter {
   ReplacingWriter& operator=(const ReplacingWriter&) = delete;
 
   // Where a plain create of `name` would make or truncate the file: names
-  // matched as DOS matches them, symbolic links followed to their target.
-  // Fails with the number the plain create would have given.
-  void Create(const std::string& name);
+  // matched as DOS matches them, symbolic links followed to their target,
+  // and a file made anew named as `spelling` (the name as the user wrote it,
+  // of which `name` is the upper-cased form) has it. Fails with the number
+  // the plain create would have given.
+  void Create(const std::string& name, const std::string& spelling = {});
 
   void Write(std::string_view bytes) { writer_.Write(bytes); }
 

@@ -45,7 +45,7 @@ setsid -w "$usr/bin/quilltop" </dev/null >"$work/stdout" 2>"$work/stderr" || sta
 [ ! -s "$work/stdout" ] || fail "installed quilltop wrote to standard output"
 [ ! -s "$work/stderr" ] || { cat "$work/stderr" >&2; fail "installed quilltop wrote to standard error"; }
 
-for bulletin in NEWMEM.ANS NEWMEM.ASC NEWMEM.RIP NEWMEM.BBS; do
+for bulletin in newmem.ans newmem.asc newmem.rip newmem.bbs; do
   [ -s "$bulletin" ] || fail "no bulletin $bulletin"
 done
 leftover=$(ls -A | grep '^\.' || true)
@@ -54,16 +54,16 @@ leftover=$(ls -A | grep '^\.' || true)
 # The ASCII page: 22 lines, each ended by CR LF, the first the top of the
 # box (3 spaces, a double top-left corner, 67 double bars, a double
 # top-right corner), the last the banner.
-lf=$(tr -cd '\n' < NEWMEM.ASC | wc -c)
-cr=$(tr -cd '\r' < NEWMEM.ASC | wc -c)
-[ "$lf" -eq 22 ] && [ "$cr" -eq 22 ] || fail "NEWMEM.ASC has $lf LF and $cr CR, not 22 lines ended by CR LF"
+lf=$(tr -cd '\n' < newmem.asc | wc -c)
+cr=$(tr -cd '\r' < newmem.asc | wc -c)
+[ "$lf" -eq 22 ] && [ "$cr" -eq 22 ] || fail "newmem.asc has $lf LF and $cr CR, not 22 lines ended by CR LF"
 {
   printf '   \311'
   i=0
   while [ $i -lt 67 ]; do printf '\315'; i=$((i + 1)); done
   printf '\273\r\n'
 } > "$work/box-top"
-head -c 74 NEWMEM.ASC | cmp -s - "$work/box-top" || fail "NEWMEM.ASC does not begin with the top line of its box"
+head -c 74 newmem.asc | cmp -s - "$work/box-top" || fail "newmem.asc does not begin with the top line of its box"
 printf '       QuillTop 1.04 - Maplerun Codeshop - 555-013-6690/6691/6692\r\n' > "$work/banner"
-tail -c 67 NEWMEM.ASC | cmp -s - "$work/banner" || fail "NEWMEM.ASC does not end with its banner line"
+tail -c 67 newmem.asc | cmp -s - "$work/banner" || fail "newmem.asc does not end with its banner line"
 echo "installed tree and its run on the example board: ok"

@@ -107,6 +107,30 @@ TEST_F(FileNamesTest, CreatingUsesAnExistingFileOrTheNameAsGiven) {
   EXPECT_FALSE(testing::FileExists(dir_ / "Sub/ANS.DAT"));
 }
 
+// A bulletin made anew keeps the case the configuration wrote it in; one
+// that exists under another case is the one replaced.
+TEST_F(FileNamesTest, NewNamesKeepTheirWrittenCase) {
+  struct Case {
+    const char* written;
+    const char* made;  // relative to the test directory
+  };
+  const Case cases[] = {
+      {"sub/newmem.ans", "Sub/newmem.ans"},     // the directory as found, the new name as written
+      {"Sub/NewMem.Ans", "Sub/NewMem.Ans"},
+      {"sub/ans.dat", "Sub/Ans.dat"},           // an existing file keeps its own name
+      {"members.log", "MEMBERS.LOG"},           // as the upper-cased name finds it
+      {"nodir/new.txt", "NODIR/new.txt"},       // a missing directory stays missing
+  };
+  for (const Case& c : cases) {
+    std::string written = dir_ / c.written;
+    std::string upper = written;
+    for (std::size_t i = dir_.path().size(); i < upper.size(); ++i) {
+      if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
+    }
+    EXPECT_EQ(Relative(ResolveNewName(RealSystemCalls(), upper, written)), c.made) << c.written;
+  }
+}
+
 TEST(EmptyFileNameTest, IsTheStandardInputOrOutput) {
   FileFailure result;
   EXPECT_EQ(OpenForReading(RealSystemCalls(), "", FileRole::kMemberLog, FileKind::kAny, result), STDIN_FILENO);

@@ -61,10 +61,10 @@ TEST_F(ExampleBoard, EachBulletinIsToldByItsContentAndDrawn) {
     const BulletinFormat* format;
   };
   const Case cases[] = {
-      {"NEWMEM.ANS", &kAnsiFormat},
-      {"NEWMEM.ASC", &kAsciiFormat},
-      {"NEWMEM.RIP", &kRipFormat},
-      {"NEWMEM.BBS", &kWildcatFormat},
+      {"newmem.ans", &kAnsiFormat},
+      {"newmem.asc", &kAsciiFormat},
+      {"newmem.rip", &kRipFormat},
+      {"newmem.bbs", &kWildcatFormat},
   };
   RipFontCache fonts;
   for (const Case& c : cases) {
@@ -98,10 +98,10 @@ TEST_F(ExampleBoard, PreviewWithoutFilesWritesFourPictures) {
     int width, height;
   };
   const Case cases[] = {
-      {"NEWMEM.ANS.png", 2 * kTextWidth, 2 * kTextHeight},
-      {"NEWMEM.ASC.png", 2 * kTextWidth, 2 * kTextHeight},
-      {"NEWMEM.RIP.png", 2 * kRipWidth, 2 * kRipHeight},
-      {"NEWMEM.BBS.png", 2 * kTextWidth, 2 * kTextHeight},
+      {"newmem.ans.png", 2 * kTextWidth, 2 * kTextHeight},
+      {"newmem.asc.png", 2 * kTextWidth, 2 * kTextHeight},
+      {"newmem.rip.png", 2 * kRipWidth, 2 * kRipHeight},
+      {"newmem.bbs.png", 2 * kTextWidth, 2 * kTextHeight},
   };
   for (const Case& c : cases) {
     Surface picture = Picture(c.png);
@@ -112,26 +112,26 @@ TEST_F(ExampleBoard, PreviewWithoutFilesWritesFourPictures) {
 
 TEST_F(ExampleBoard, CommandLineChoices) {
   std::filesystem::create_directory(board_ / "out");
-  EXPECT_EQ(Preview("--scale 1 -o out NEWMEM.RIP NEWMEM.ASC"), 0);
-  EXPECT_EQ(cairo_image_surface_get_width(Picture("out/NEWMEM.RIP.png").get()), kRipWidth);
-  EXPECT_EQ(cairo_image_surface_get_width(Picture("out/NEWMEM.ASC.png").get()), kTextWidth);
-  EXPECT_FALSE(FileExists(board_ / "NEWMEM.RIP.png"));
+  EXPECT_EQ(Preview("--scale 1 -o out newmem.rip newmem.asc"), 0);
+  EXPECT_EQ(cairo_image_surface_get_width(Picture("out/newmem.rip.png").get()), kRipWidth);
+  EXPECT_EQ(cairo_image_surface_get_width(Picture("out/newmem.asc.png").get()), kTextWidth);
+  EXPECT_FALSE(FileExists(board_ / "newmem.rip.png"));
 
   // Forced to plain text, the scene is drawn as its characters.
-  EXPECT_EQ(Preview("--format ascii --scale=1 NEWMEM.RIP"), 0);
-  EXPECT_EQ(cairo_image_surface_get_width(Picture("NEWMEM.RIP.png").get()), kTextWidth);
+  EXPECT_EQ(Preview("--format ascii --scale=1 newmem.rip"), 0);
+  EXPECT_EQ(cairo_image_surface_get_width(Picture("newmem.rip.png").get()), kTextWidth);
 
-  EXPECT_EQ(Preview("MISSING.ANS NEWMEM.ASC"), 1);
-  EXPECT_TRUE(FileExists(board_ / "NEWMEM.ASC.png"));
-  EXPECT_EQ(Preview("--terminal NEWMEM.RIP"), 1);
-  for (const char* wrong : {"--scale 0", "--scale 9", "--scale x", "--format bbs NEWMEM.ASC", "--bogus", "--scale",
-                            "--terminal", "--terminal NEWMEM.ASC NEWMEM.ANS"}) {
+  EXPECT_EQ(Preview("MISSING.ANS newmem.asc"), 1);
+  EXPECT_TRUE(FileExists(board_ / "newmem.asc.png"));
+  EXPECT_EQ(Preview("--terminal newmem.rip"), 1);
+  for (const char* wrong : {"--scale 0", "--scale 9", "--scale x", "--format bbs newmem.asc", "--bogus", "--scale",
+                            "--terminal", "--terminal newmem.asc newmem.ans"}) {
     EXPECT_EQ(Preview(wrong), 2) << wrong;
   }
 }
 
 TEST_F(ExampleBoard, TerminalShowsTheAsciiPageInUtf8) {
-  ASSERT_EQ(Preview("--terminal NEWMEM.ASC"), 0);
+  ASSERT_EQ(Preview("--terminal newmem.asc"), 0);
   const std::string shown = ReadFile(board_ / "preview.out");
   EXPECT_TRUE(shown.starts_with("   \u2554\u2550\u2550")) << shown.substr(0, 40);
   EXPECT_NE(shown.find("Proudly Presents Our Newest Supporting Members"), std::string::npos);
