@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <cerrno>
 #include <optional>
@@ -98,6 +99,32 @@ void RefuseTheRunsOwnFiles(RunContext& run, const std::string& bulletinPath) {
   }
 }
 
+// Reads the member log as the format's collect stage does, handing each
+// step's one or two members, prepared, to `step` (the second nullptr where
+// a step takes one). A log that cannot be opened is returned.
+template <typename Step>
+std::optional<FileFailure> ReadSteps(RunContext& run, const BulletinFormat& format, ListingMode mode, Step step) {
+  MemberLog log(run.sys);
+  if (std::optional<FileFailure> failure = log.Open(run.config.logPath)) return failure;
+  log.Observe(run.shape);
+  run.shape = nullptr;
+
+  const bool pairs = format.membersPerLine[static_cast<std::size_t>(mode)] == 2;
+  MemberRecord a;
+  MemberRecord b;
+  while (!log.AtEnd(format.endTest)) {
+    log.ReadMemberRecord(a);
+    PrepareRecord(a, format);
+    if (pairs) {
+      log.ReadMemberRecord(b);
+      PrepareRecord(b, format);
+    }
+    step(a, pairs ? &b : nullptr);
+  }
+  log.Close();
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<FileFailure> CollectStage(RunContext& run, const BulletinFormat& format, ListingMode mode) {
@@ -106,29 +133,29 @@ std::optional<FileFailure> CollectStage(RunContext& run, const BulletinFormat& f
   // written so far.
   TextWriter working(run.sys, FileRole::kWorkingFile);
   working.CreateScratch(format.workingFile);
-
-  MemberLog log(run.sys);
-  if (std::optional<FileFailure> failure = log.Open(run.config.logPath)) return failure;
-
-  const bool pairs = format.membersPerLine[static_cast<std::size_t>(mode)] == 2;
-  MemberRecord a;
-  MemberRecord b;
   std::string line;
-  while (!log.AtEnd(format.endTest)) {
-    log.ReadMemberRecord(a);
-    PrepareRecord(a, format);
-    if (pairs) {
-      log.ReadMemberRecord(b);
-      PrepareRecord(b, format);
-    }
-    line.clear();
-    format.workingLine(mode, a, pairs ? &b : nullptr, line);
-    working.WriteLine(line);
-    working.Flush();
-  }
-  log.Close();
+  std::optional<FileFailure> failure =
+      ReadSteps(run, format, mode, [&](const MemberRecord& a, const MemberRecord* b) {
+        line.clear();
+        format.workingLine(mode, a, b, line);
+        working.WriteLine(line);
+        working.Flush();
+      });
+  if (failure) return failure;
   working.Close();
   return std::nullopt;
+}
+
+std::optional<FileFailure> ListPageRows(RunContext& run, const BulletinFormat& format, ListingMode mode,
+                                        std::vector<std::vector<MemberRecord>>& rows) {
+  std::deque<std::vector<MemberRecord>> newest;
+  std::optional<FileFailure> failure =
+      ReadSteps(run, format, mode, [&](const MemberRecord& a, const MemberRecord* b) {
+        if (newest.size() == static_cast<std::size_t>(format.rowCount)) newest.pop_front();
+        newest.push_back(b != nullptr ? std::vector<MemberRecord>{a, *b} : std::vector<MemberRecord>{a});
+      });
+  rows.assign(newest.rbegin(), newest.rend());
+  return failure;
 }
 
 void ReverseIntoRegs(RunContext& run, const std::string& workingFile) {

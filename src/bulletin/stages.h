@@ -4,10 +4,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bulletin/bulletin_format.h"
 #include "bulletin/run_config.h"
 #include "memberlog/backward_reader.h"
+#include "memberlog/log_shape.h"
 #include "platform/file_error.h"
 #include "platform/system_calls.h"
 
@@ -19,12 +21,23 @@ struct RunContext {
   const RunConfig& config;
   SystemCalls& sys;
   BackwardReader& reader;
+  // Shown every block of the log by the next collect stage, which then
+  // clears it: the first reading of the log also tells its shape.
+  LogShape* shape = nullptr;
 };
 
 // Reads the member log into the format's working file, oldest member first,
 // under `mode`. A member log that cannot be opened is returned, for the run
 // to stop on; any other failure is thrown as FileError.
 std::optional<FileFailure> CollectStage(RunContext& run, const BulletinFormat& format, ListingMode mode);
+
+// The members that the format's page under `mode` would list, row by row,
+// the newest row first, each row's members oldest first, as the collect
+// stage puts them into working lines (padded, control bytes blanked): what
+// --check shows. Writes nothing; a member log that cannot be opened is
+// returned, any other failure thrown.
+std::optional<FileFailure> ListPageRows(RunContext& run, const BulletinFormat& format, ListingMode mode,
+                                        std::vector<std::vector<MemberRecord>>& rows);
 
 // Writes the bulletin: head, the newest working lines in the rows, foot.
 // Failures are thrown as FileError.

@@ -42,17 +42,28 @@ void MemberLog::ReadMemberRecord(MemberRecord& record) {
     TakeAfterLabel(lines[1], 13, record.date);
     TakeAfterLabel(lines[2], 13, record.name);
     TakeAfterLabel(lines[10], 15, record.amount);
+    if (observer_ != nullptr) {
+      observer_->OnBlock(lines[1].substr(0, 13), lines[2].substr(0, 13), lines[10].substr(0, 15), record);
+    }
     return;
   }
+  std::string labels[3];
+  auto keepLabel = [this](std::string& label, const std::string& line, std::size_t width) {
+    if (observer_ != nullptr) label.assign(line, 0, width);
+  };
   reader_.SkipLines(1);
   reader_.ReadLine(record.date, kLineChars);
+  keepLabel(labels[0], record.date, 13);
   DropLabel(record.date, 13);
   reader_.ReadLine(record.name, kLineChars);
+  keepLabel(labels[1], record.name, 13);
   DropLabel(record.name, 13);
   reader_.SkipLines(7);  // lines 4 to 10
   reader_.ReadLine(record.amount, kLineChars);
+  keepLabel(labels[2], record.amount, 15);
   DropLabel(record.amount, 15);
   reader_.SkipLines(2);  // lines 12 and 13
+  if (observer_ != nullptr) observer_->OnBlock(labels[0], labels[1], labels[2], record);
 }
 
 }  // namespace quilltop

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/system_calls.h"
 #include "platform/text_file.h"
@@ -15,6 +16,17 @@ struct MemberRecord {
   std::string name;    // line 3 without its first 13 characters
   std::string date;    // line 2 without its first 13 characters
   std::string amount;  // line 11 without its first 15 characters
+};
+
+// Told of every block ReadMemberRecord reads: the label of each of the three
+// lines it takes a field from (its first 13 or 15 characters, fewer where
+// the line is shorter) and the record as cut out, before anything else is
+// done to it.
+class BlockObserver {
+ public:
+  virtual ~BlockObserver() = default;
+  virtual void OnBlock(std::string_view dateLabel, std::string_view nameLabel, std::string_view amountLabel,
+                       const MemberRecord& record) = 0;
 };
 
 // How a format finds the end of the log. The blank-skipping test passes over
@@ -43,10 +55,14 @@ class MemberLog {
   // Reads the next 13 lines; past the end every line is empty.
   void ReadMemberRecord(MemberRecord& record);
 
+  // From now on each block read is shown to `observer` (nullptr: none).
+  void Observe(BlockObserver* observer) { observer_ = observer; }
+
   void Close() { reader_.Close(); }
 
  private:
   TextReader reader_;
+  BlockObserver* observer_ = nullptr;
 };
 
 }  // namespace quilltop

@@ -24,6 +24,7 @@ class ForwardingSystemCalls : public SystemCalls {
   int Close(int fd) override { return next_.Close(fd); }
 
   int Stat(const char* path, struct stat* st) override { return next_.Stat(path, st); }
+  int Access(const char* path, int mode) override { return next_.Access(path, mode); }
   int Lstat(const char* path, struct stat* st) override { return next_.Lstat(path, st); }
   ssize_t ReadLink(const char* path, char* buf, std::size_t size) override { return next_.ReadLink(path, buf, size); }
   int ListDirectory(const char* path, std::vector<std::string>& names) override {

@@ -52,6 +52,7 @@ class PosixSystemCalls final : public SystemCalls {
   int Close(int fd) override { return ::close(fd); }
 
   int Stat(const char* path, struct stat* st) override { return ::stat(path, st); }
+  int Access(const char* path, int mode) override { return ::access(path, mode); }
   int Lstat(const char* path, struct stat* st) override { return ::lstat(path, st); }
   ssize_t ReadLink(const char* path, char* buf, std::size_t size) override { return ::readlink(path, buf, size); }
   int ListDirectory(const char* path, std::vector<std::string>& names) override {

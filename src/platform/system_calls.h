@@ -42,6 +42,8 @@ class SystemCalls {
 
   // ---- names
   virtual int Stat(const char* path, struct stat* st) = 0;
+  // access(2): whether the process may read (R_OK) or write (W_OK) it.
+  virtual int Access(const char* path, int mode) = 0;
   virtual int Lstat(const char* path, struct stat* st) = 0;
   virtual ssize_t ReadLink(const char* path, char* buf, std::size_t size) = 0;
   // The entries of a directory, "." and ".." left out, in the order the

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "memberlog/backward_reader.h"
 #include "platform/console.h"
@@ -17,6 +18,7 @@
 #include "platform/file_error.h"
 #include "platform/root_rules.h"
 #include "platform/terminal.h"
+#include "run/check.h"
 #include "run/command_line.h"
 #include "run/plain_words.h"
 #include "run/run_end.h"
@@ -45,6 +47,12 @@ void Complain(SystemCalls& sys, const std::string& why) {
   if (!why.empty()) WriteFd(sys, STDERR_FILENO, "quilltop: " + why + "\n");
 }
 
+// What looks wrong with the board: one line each on standard error, after
+// the run's own words.
+void Warn(SystemCalls& sys, const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) Complain(sys, "warning: " + warning);
+}
+
 // The run-time error exit: the message on standard output, its plain words
 // on standard error, the code as the status.
 int RuntimeErrorExit(SystemCalls& sys, const FileFailure& failure) {
@@ -69,8 +77,24 @@ class HeldLock {
   int fd_;
 };
 
+// --check: as root, with the directory owner's rights or the rules for root,
+// as a run; no lock, since it writes nothing, and no screen.
+int Check(SystemCalls& system) {
+  RootRules rules(system);
+  try {
+    SystemCalls& sys = TakeDirectoryOwner(system) ? rules : system;
+    std::setlocale(LC_CTYPE, "");
+    CheckResult result = CheckBoard(sys);
+    WriteFd(system, STDOUT_FILENO, InLocaleCharacters(result.report));
+    return result.status;
+  } catch (const FileError& error) {
+    return RuntimeErrorExit(system, error.failure());
+  }
+}
+
 int Run(SystemCalls& system, const ProgramSettings& settings) {
   RootRules rules(system);
+  std::vector<std::string> warnings;
   std::unique_ptr<TerminalSink> terminal;
   // The console is flushed and closed before the stop's or failure's words.
   auto closeTerminal = [&terminal] {
@@ -93,16 +117,20 @@ int Run(SystemCalls& system, const ProgramSettings& settings) {
     Console console(terminal.get());
     Screens screens(console);
     BackwardReader reader(sys);
-    RunSequence(sys, screens, reader);
+    RunSequence(sys, screens, reader, warnings);
     SetSignalTerminal(-1);  // the start-up colours are back
+    Warn(system, warnings);
     return 0;
   } catch (const RunStop& stop) {
     closeTerminal();
     Complain(system, stop.why);
+    Warn(system, warnings);
     return stop.status;
   } catch (const FileError& error) {
     closeTerminal();
-    return RuntimeErrorExit(system, error.failure());
+    int status = RuntimeErrorExit(system, error.failure());
+    Warn(system, warnings);
+    return status;
   }
 }
 
@@ -135,7 +163,7 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& s
       int err = errno;
       return RuntimeErrorExit(sys, FailureFromErrno(sys, err, FileRole::kDirectory, FileOp::kEnter, line.directory));
     }
-    return Run(sys, settings);
+    return line.action == CommandLineAction::kCheck ? Check(sys) : Run(sys, settings);
   } catch (const std::bad_alloc&) {
     return OutOfMemoryExit(sys);
   }

@@ -5,28 +5,44 @@
 
 #include "bulletin/stages.h"
 #include "run/config_reader.h"
+#include "bulletin/board_warnings.h"
 #include "run/plain_words.h"
 
 namespace quilltop {
 
-void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader) {
+void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings) {
   screens.TitleBox();
   const RunConfig config = ReadConfig(sys, screens);
+  warnings = ConfigWarnings(config);
   screens.ShowProgress(5, "Reading " + config.logPath);
 
   const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
-  RunContext run{config, sys, reader};
-  for (const BulletinFormat* format : kBulletinFormats) {
-    const BulletinLines& lines = LinesOf(config, *format);
-    if (lines.flag != "Y") {
-      screens.ShowProgress(format->progressRow, std::string("No ") + format->name + " File Selected");
-      continue;
+  LogShape shape;
+  RunContext run{config, sys, reader, &shape};
+  // The log's warnings once a collect stage has read it, however the run
+  // ends.
+  auto addLogWarnings = [&] {
+    if (run.shape != nullptr) return;  // no collect stage read the log
+    shape.SampleFile(sys, config.logPath);
+    for (std::string& warning : LogWarnings(config, shape)) warnings.push_back(std::move(warning));
+  };
+  try {
+    for (const BulletinFormat* format : kBulletinFormats) {
+      const BulletinLines& lines = LinesOf(config, *format);
+      if (lines.flag != "Y") {
+        screens.ShowProgress(format->progressRow, std::string("No ") + format->name + " File Selected");
+        continue;
+      }
+      auto showProgress = [&] { screens.ShowProgress(format->progressRow, "Writing " + lines.path); };
+      if (std::optional<FileFailure> failure = WriteBulletin(run, *format, mode, showProgress)) {
+        screens.StopLogMissing(config.logPath, PlainWords(*failure, sys.CurrentDirectory()));
+      }
     }
-    auto showProgress = [&] { screens.ShowProgress(format->progressRow, "Writing " + lines.path); };
-    if (std::optional<FileFailure> failure = WriteBulletin(run, *format, mode, showProgress)) {
-      screens.StopLogMissing(config.logPath, PlainWords(*failure, sys.CurrentDirectory()));
-    }
+  } catch (...) {
+    addLogWarnings();
+    throw;
   }
+  addLogWarnings();
   screens.End();
 }
 

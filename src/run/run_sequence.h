@@ -2,6 +2,9 @@
 // the end window.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "memberlog/backward_reader.h"
 #include "platform/system_calls.h"
 #include "run/screens.h"
@@ -10,7 +13,9 @@ namespace quilltop {
 
 // Runs the whole sequence. Returns normally when it completed (status 0);
 // a stop screen or Ctrl-Break ends it with RunStop, any other file failure
-// with FileError.
-void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader);
+// with FileError. `warnings` gets what looks wrong with the configuration
+// (once it is read) and the member log (once a collect stage has read it),
+// however the run ends.
+void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings);
 
 }  // namespace quilltop

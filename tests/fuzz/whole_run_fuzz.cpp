@@ -228,7 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   UnsyncedFileSystem files;
   quilltop::BackwardReader reader(files);
   try {
-    quilltop::RunSequence(files, screens, reader);
+    std::vector<std::string> warnings;
+    quilltop::RunSequence(files, screens, reader, warnings);
   } catch (const quilltop::RunStop& stop) {
     std::fprintf(stderr, "run stopped with status %d: %s\n", stop.status, stop.why.c_str());
     FUZZ_CHECK(false, "a run on files it may read and write completes");

@@ -266,7 +266,9 @@ TEST(TerminalRunTest, NormalEndWithNothingSelected) {
     TerminalRun run(dir.path());
     ASSERT_EQ(run.Finish(), 0) << run.err();
     EXPECT_EQ(run.out(), "");
-    EXPECT_EQ(run.err(), "");
+    // Nothing selected is a likely mistake, said after the run.
+    EXPECT_EQ(run.err(), "quilltop: warning: no bulletin is selected: none of lines 2, 4, 6 and 8 of Quilltop.cfg "
+                         "begins with Y\n");
 
     ExpectedScreen want;
     TitleBox(want);
@@ -355,7 +357,7 @@ TEST(NoTerminalTest, NothingIsWrittenToStandardOutput) {
     int status;
     std::size_t errLines;
   };
-  for (const Case& c : {Case{true, 0, 0}, Case{false, 1, 1}}) {
+  for (const Case& c : {Case{true, 0, 1}, Case{false, 1, 1}}) {  // a warning, or the stop's plain words
     TempDir dir;
     if (c.withConfig) WriteFile(dir / "Quilltop.cfg", ConfigText(NoneSelected("members.log")));
     testing::ProgramResult r = testing::RunQuilltop(dir.path());

@@ -1,0 +1,174 @@
+#include "bulletin/board_warnings.h"
+
+#include <optional>
+#include <string_view>
+
+#include "bulletin/bulletin_format.h"
+
+namespace quilltop {
+namespace {
+
+constexpr std::array<const char*, 10> kLineNames = {"member log path", "ANSI flag",    "ANSI path",
+                                                   "ASCII flag",      "ASCII path",   "RIP flag",
+                                                   "RIP path",        "WILDCAT flag", "WILDCAT path",
+                                                   "listing"};
+constexpr std::array<const char*, 3> kFieldNames = {"date", "name", "amount"};
+
+bool IsFlagLine(std::size_t line) { return line % 2 == 1 && line < 9; }
+
+std::string Number(std::size_t n) { return std::to_string(n); }
+
+std::string Plural(std::size_t n, const std::string& one, const std::string& many) {
+  return Number(n) + " " + (n == 1 ? one : many);
+}
+
+// "the ASCII and WILDCAT bulletins"
+std::string BulletinList(const std::vector<const BulletinFormat*>& formats) {
+  std::string list;
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    if (i > 0) list += i + 1 == formats.size() ? " and " : ", ";
+    list += formats[i]->name;
+  }
+  return "the " + list + (formats.size() == 1 ? " bulletin" : " bulletins");
+}
+
+// The selected formats under the ListingMode that read the log with `test`.
+std::vector<const BulletinFormat*> Selected(const RunConfig& config, std::optional<EndTest> test = std::nullopt) {
+  std::vector<const BulletinFormat*> formats;
+  for (const BulletinFormat* format : kBulletinFormats) {
+    if (LinesOf(config, *format).flag == "Y" && (!test || format->endTest == *test)) formats.push_back(format);
+  }
+  return formats;
+}
+
+// Which fields a page shows under the ListingMode: the name always, the date
+// or the amount or both.
+bool Listed(LogField field, ListingMode mode) {
+  switch (field) {
+    case LogField::kName: return true;
+    case LogField::kDate: return mode != ListingMode::kAmount;
+    case LogField::kAmount: return mode != ListingMode::kDate;
+  }
+  return true;
+}
+
+// The rows of a plain-test page (1 the newest) that empty members fill when
+// `extra` of them follow `real` members, and how many places each loses.
+std::string EmptiedRows(std::size_t real, std::size_t extra, bool pairs, int rowCount) {
+  const std::size_t perRow = pairs ? 2 : 1;
+  const std::size_t total = real + extra;
+  const std::size_t lines = (total + perRow - 1) / perRow;
+  std::string rows;
+  for (std::size_t row = 1; row <= lines && row <= static_cast<std::size_t>(rowCount); ++row) {
+    std::size_t first = (lines - row) * perRow;
+    std::size_t empty = 0;
+    for (std::size_t i = first; i < first + perRow; ++i) empty += i >= real && i < total ? 1 : 0;
+    if (empty == 0) continue;
+    if (!rows.empty()) rows += ", ";
+    rows += "row " + Number(row) + (empty == perRow ? "" : " in half");
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::string Quoted(const std::string& value) {
+  std::string out = "\"";
+  for (char c : value) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 32) {
+      out += '^';
+      out += static_cast<char>('@' + byte);
+    } else if (byte == 127) {
+      out += "^?";
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::vector<std::string> ConfigWarnings(const RunConfig& config) {
+  std::vector<std::string> warnings;
+  for (std::size_t i = 0; i < config.lines.size(); ++i) {
+    const ConfigLine& line = config.lines[i];
+    const std::string where = "line " + Number(i + 1) + " of Quilltop.cfg (" + kLineNames[i] + ")";
+    if (!IsFlagLine(i) && !line.written.empty() && (line.written.back() == ' ' || line.written.back() == '\t')) {
+      warnings.push_back(where + ", " + Quoted(line.written) + ", ends in blanks, which are part of the value");
+    }
+    if (!IsFlagLine(i) && line.cut) {
+      warnings.push_back(where + " is longer than 255 characters: the value keeps its first 255");
+    }
+  }
+  const std::vector<const BulletinFormat*> selected = Selected(config);
+  if (selected.empty()) {
+    warnings.push_back("no bulletin is selected: none of lines 2, 4, 6 and 8 of Quilltop.cfg begins with Y");
+  } else if (!ParseListingMode(config.listingMode)) {
+    bool rip = LinesOf(config, kRipFormat).flag == "Y";
+    warnings.push_back("the listing " + Quoted(config.listingMode) +
+                       " (line 10 of Quilltop.cfg) is none of DATE, AMOUNT and BOTH: a run writes " +
+                       (rip ? "only the RIP bulletin, from the Rip.dat an earlier run left" : "no bulletin"));
+  }
+  return warnings;
+}
+
+std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& shape) {
+  std::vector<std::string> warnings;
+  const std::string log = config.logPath.empty() ? std::string("on standard input") : config.logPath;
+  if (shape.lfOnly()) {
+    warnings.push_back("the member log " + log +
+                       " has LF line ends without CR, which a run reads as one single line: give it CR LF line "
+                       "ends (unix2dos " + config.logPath + ")");
+  }
+  if (shape.crOnly()) {
+    warnings.push_back("the member log " + log + " has CR line ends without LF, as old Macintosh files have");
+  }
+  if (shape.utf8Sequences() > 0 && shape.otherHighBytes() == 0) {
+    warnings.push_back("the member log " + log +
+                       " looks like UTF-8 rather than code page 437, so its accented names show garbled: convert "
+                       "it with: iconv -f UTF-8 -t CP437 " + config.logPath + " > " + config.logPath + ".437 && mv " +
+                       config.logPath + ".437 " + config.logPath);
+  }
+  const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto field = static_cast<LogField>(i);
+    const std::string line = "line " + Number(static_cast<std::size_t>(kFieldLines[i]));
+    const std::string width = Number(kLabelWidths[i]);
+    if (mode && Listed(field, *mode) && shape.empty(field).blocks > 0) {
+      warnings.push_back(Plural(shape.empty(field).blocks, "block", "blocks") + " of the member log " +
+                         (shape.empty(field).blocks == 1 ? "has" : "have") + " an empty " + kFieldNames[i] + " (" +
+                         line + " holds no more than its " + width + "-character label), the first is block " +
+                         Number(shape.empty(field).first));
+    }
+    if (shape.otherLabel(field).blocks > 0) {
+      warnings.push_back("the first " + width + " characters of " + line +
+                         ", the label before the " + kFieldNames[i] + ", are not the same in every block: " +
+                         Quoted(shape.firstLabel(field)) + " in block 1, " + Quoted(shape.otherLabelText(field)) +
+                         " in block " + Number(shape.otherLabel(field).first) + ": the labels may be of another "
+                         "width than " + width);
+    }
+    if (shape.insideWord(field).blocks > 0) {
+      warnings.push_back("in " + Plural(shape.insideWord(field).blocks, "block", "blocks") + " of the member log the " +
+                         kFieldNames[i] + " after the first " + width + " characters of " + line +
+                         " starts inside a word or a number, the first is block " +
+                         Number(shape.insideWord(field).first) + ": the labels may be of another width than " + width);
+    }
+  }
+  if (shape.trailingBlankLines() > 0 && mode) {
+    const std::size_t extra = (shape.trailingBlankLines() + 12) / 13;
+    std::vector<const BulletinFormat*> plain = Selected(config, EndTest::kPlain);
+    std::string what = "the member log ends with " + Plural(shape.trailingBlankLines(), "empty line", "empty lines");
+    if (plain.empty()) {
+      warnings.push_back(what + ", which the selected bulletins pass over");
+    } else {
+      const bool pairs = plain.front()->membersPerLine[static_cast<std::size_t>(*mode)] == 2;
+      warnings.push_back(what + ": " + BulletinList(plain) + " read them as " +
+                         Plural(extra, "more member", "more members") + " with empty fields, which empties " +
+                         EmptiedRows(shape.blocks(), extra, pairs, plain.front()->rowCount) +
+                         (plain.size() == 1 ? " of its page" : " of their pages"));
+    }
+  }
+  return warnings;
+}
+
+}  // namespace quilltop

@@ -1,0 +1,80 @@
+// What the member log looks like, for the warnings that tell a sysop why the
+// callers' pages may be empty or garbled: gathered while a collect stage
+// reads the log (every block), and from a look at the file's first and last
+// bytes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "memberlog/member_log.h"
+#include "platform/system_calls.h"
+
+namespace quilltop {
+
+// The three fields, in the order date (line 2), name (line 3), amount
+// (line 11).
+enum class LogField { kDate, kName, kAmount };
+constexpr std::array<std::size_t, 3> kLabelWidths = {13, 13, 15};
+constexpr std::array<int, 3> kFieldLines = {2, 3, 11};
+
+class LogShape final : public BlockObserver {
+ public:
+  void OnBlock(std::string_view dateLabel, std::string_view nameLabel, std::string_view amountLabel,
+               const MemberRecord& record) override;
+
+  // Looks at the first and the last 64 KiB of the log at `path` (as DOS
+  // matching finds it): its line ends and the empty lines it ends with. A
+  // log that is no regular file (standard input, a FIFO) is not looked at.
+  void SampleFile(SystemCalls& sys, const std::string& path);
+
+  struct FieldCount {
+    std::size_t blocks = 0;  // how many blocks have it so
+    std::size_t first = 0;   // the first of them, from 1
+  };
+
+  // Blocks read with something in them; blocks of nothing but empty lines
+  // (read past the last member) are not counted here.
+  std::size_t blocks() const { return blocks_; }
+  // Per field: blocks whose field is empty, whose label differs from the
+  // first block's, whose field starts inside a word or a number (the label
+  // ends in a letter or digit and the field begins with one).
+  const FieldCount& empty(LogField f) const { return empty_[Index(f)]; }
+  const FieldCount& otherLabel(LogField f) const { return otherLabel_[Index(f)]; }
+  const FieldCount& insideWord(LogField f) const { return insideWord_[Index(f)]; }
+  const std::string& firstLabel(LogField f) const { return firstLabel_[Index(f)]; }
+  const std::string& otherLabelText(LogField f) const { return otherLabelText_[Index(f)]; }
+  // The fields' bytes above 127: sequences that are valid UTF-8, and bytes
+  // that are no part of one.
+  std::size_t utf8Sequences() const { return utf8Sequences_; }
+  std::size_t otherHighBytes() const { return otherHighBytes_; }
+
+  bool sampled() const { return sampled_; }
+  // In the bytes looked at: line ends made of LF alone, or of CR alone.
+  bool lfOnly() const { return sampled_ && lfs_ > 0 && crs_ == 0; }
+  bool crOnly() const { return sampled_ && crs_ > 0 && lfs_ == 0; }
+  // Blank lines (nothing but spaces, tabs and the like) after the last line
+  // that holds anything.
+  std::size_t trailingBlankLines() const { return trailingBlankLines_; }
+
+ private:
+  static std::size_t Index(LogField f) { return static_cast<std::size_t>(f); }
+  void CountHighBytes(std::string_view field);
+
+  std::size_t blocks_ = 0;
+  std::array<FieldCount, 3> empty_{};
+  std::array<FieldCount, 3> otherLabel_{};
+  std::array<FieldCount, 3> insideWord_{};
+  std::array<std::string, 3> firstLabel_;
+  std::array<std::string, 3> otherLabelText_;
+  std::size_t utf8Sequences_ = 0;
+  std::size_t otherHighBytes_ = 0;
+  bool sampled_ = false;
+  std::size_t crs_ = 0;
+  std::size_t lfs_ = 0;
+  std::size_t trailingBlankLines_ = 0;
+};
+
+}  // namespace quilltop

@@ -1,0 +1,26 @@
+// quilltop --check: what a run would do on this board, and what looks wrong,
+// without writing anything or drawing anything.
+#pragma once
+
+#include <string>
+
+#include "platform/system_calls.h"
+
+namespace quilltop {
+
+struct CheckResult {
+  std::string report;  // code page 437 text, LF line ends
+  int status = 0;      // 0 nothing to warn about; 1 a warning, or a file a run would fail on
+};
+
+// Reads Quilltop.cfg and the member log in the current directory exactly as
+// a run would and reports: the ten values and what each means, each path as
+// it resolves on disk, the member log's blocks and the members each
+// selected bulletin would list, and the warnings.
+CheckResult CheckBoard(SystemCalls& sys);
+
+// The report in the locale's character set: code page 437 bytes above 127
+// as the locale's characters.
+std::string InLocaleCharacters(const std::string& cp437);
+
+}  // namespace quilltop
