@@ -93,8 +93,9 @@ std::vector<std::string> ConfigWarnings(const RunConfig& config) {
   for (std::size_t i = 0; i < config.lines.size(); ++i) {
     const ConfigLine& line = config.lines[i];
     const std::string where = "line " + Number(i + 1) + " of Quilltop.cfg (" + kLineNames[i] + ")";
-    if (!IsFlagLine(i) && !line.written.empty() && (line.written.back() == ' ' || line.written.back() == '\t')) {
-      warnings.push_back(where + ", " + Quoted(line.written) + ", ends in blanks, which are part of the value");
+    const std::string& value = ValueOfLine(config, i);
+    if (!IsFlagLine(i) && !value.empty() && (value.back() == ' ' || value.back() == '\t')) {
+      warnings.push_back(where + ", " + Quoted(value) + ", ends in blanks, which are part of the value");
     }
     if (!IsFlagLine(i) && line.cut) {
       warnings.push_back(where + " is longer than 255 characters: the value keeps its first 255");

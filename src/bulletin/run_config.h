@@ -37,6 +37,14 @@ struct RunConfig {
 // The file line (0 to 9) of each format's flag; its path is on the next.
 constexpr std::size_t FlagLine(std::size_t position) { return 1 + 2 * position; }
 
+// The value read from file line `line` (0 to 9).
+inline const std::string& ValueOfLine(const RunConfig& config, std::size_t line) {
+  if (line == 0) return config.logPath;
+  if (line == 9) return config.listingMode;
+  const BulletinLines& lines = config.bulletins[(line - 1) / 2];
+  return line % 2 == 1 ? lines.flag : lines.path;
+}
+
 // The ten values from an open reader: the first 255 characters of each path
 // line and of the ListingMode, the first character of each flag line, a to z
 // upper-cased, nothing trimmed; missing lines are empty.

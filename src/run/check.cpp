@@ -193,9 +193,7 @@ CheckResult CheckBoard(SystemCalls& sys) {
     if (lines.flag == "Y") pages[format->position] = Writing(sys, lines.path, WrittenPathOf(config, *format));
   }
   for (std::size_t i = 0; i < config.lines.size(); ++i) {
-    std::string value = i == 0 ? config.logPath : i == 9 ? config.listingMode
-                                                         : (i % 2 == 1 ? config.bulletins[i / 2].flag
-                                                                       : config.bulletins[i / 2 - 1].path);
+    const std::string& value = ValueOfLine(config, i);
     std::string meaning;
     if (!config.lines[i].present) meaning = "(no such line: empty) ";
     if (i == 0) {

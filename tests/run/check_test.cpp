@@ -1,0 +1,261 @@
+// The likely mistakes on a board, each on a board of its own: `quilltop
+// --check` warns of it and ends with 1, and a run says the same warning on
+// standard error and otherwise does what it did (its status, its files). The
+// example board's report, and a clean board's silence.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/member_block.h"
+#include "support/program_run.h"
+
+namespace quilltop {
+namespace {
+
+using testing::ConfigText;
+using testing::ProgramOptions;
+using testing::ProgramResult;
+using testing::ReadFile;
+using testing::RunQuilltop;
+using testing::TempDir;
+using testing::WriteFile;
+
+std::string Log(const std::vector<std::string>& names) {
+  std::string log;
+  for (const std::string& name : names) log += testing::MemberBlock({.date = "02/19/93", .name = name, .amount = "$5"});
+  return log;
+}
+
+std::vector<std::string> Config(const std::string& logPath = "members.log", const std::string& mode = "DATE") {
+  return {logPath, "Y", "newmem.ans", "Y", "newmem.asc", "Y", "newmem.rip", "Y", "newmem.bbs", mode};
+}
+
+// The files of a directory with their bytes.
+std::map<std::string, std::string> Files(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    files[entry.path().filename().string()] = ReadFile(entry.path().string());
+  }
+  return files;
+}
+
+ProgramResult Check(const std::string& dir) {
+  ProgramOptions options;
+  options.args = {"--check"};
+  return RunQuilltop(dir, options);
+}
+
+struct MistakeCase {
+  const char* name;
+  std::vector<std::string> config;
+  std::string log;
+  std::string warning;  // a part of the warning's words
+  int runStatus;
+};
+
+std::ostream& operator<<(std::ostream& os, const MistakeCase& c) { return os << c.name; }
+
+class Mistake : public ::testing::TestWithParam<MistakeCase> {};
+
+TEST_P(Mistake, IsWarnedOfByCheckAndByARun) {
+  const MistakeCase& c = GetParam();
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(c.config));
+  WriteFile(dir / "members.log", c.log);
+  const std::map<std::string, std::string> before = Files(dir.path());
+
+  ProgramResult check = Check(dir.path());
+  EXPECT_EQ(check.status, 1) << check.out;
+  EXPECT_NE(check.out.find("\nwarning: "), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find(c.warning), std::string::npos) << check.out;
+  EXPECT_EQ(check.err, "");
+  EXPECT_EQ(Files(dir.path()), before) << "--check writes nothing";
+
+  ProgramResult run = RunQuilltop(dir.path());
+  EXPECT_EQ(run.status, c.runStatus) << run.err;
+  EXPECT_NE(run.err.find("quilltop: warning: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+  // The warning's words are the same in both.
+  std::string said = run.err.substr(run.err.find("quilltop: warning: ") + 19);
+  said = said.substr(0, said.find('\n'));
+  EXPECT_NE(check.out.find("warning: " + said + "\n"), std::string::npos) << said;
+}
+
+const std::string kFine = Log({"Olga Hart", "Doug Smith", "Ann Lee"});
+
+std::string Utf8Log() { return Log({"Jos\xC3\xA9 M\xC3\xBCller", "Ann Lee"}); }
+
+// Labels of six characters: the first 13 cut into the date.
+std::string NarrowLabels() {
+  std::string log;
+  for (const char* date : {"12/25/94", "01/03/95"}) {
+    std::vector<std::string> lines = testing::MemberBlockLines({.date = "", .name = "Ann Lee", .amount = "$5"});
+    lines[1] = std::string("Date: ") + date;
+    for (const std::string& line : lines) log += line + "\r\n";
+  }
+  return log;
+}
+
+// A block whose line 3 holds its label only.
+std::string ShortNameLine() {
+  std::vector<std::string> lines = testing::MemberBlockLines({.date = "04/04/93", .name = "", .amount = "$5"});
+  lines[2] = "Name:";
+  std::string block;
+  for (const std::string& line : lines) block += line + "\r\n";
+  return block;
+}
+
+std::string WithLineEnds(const std::string& crlf, const std::string& end) {
+  std::string out;
+  for (std::size_t i = 0; i < crlf.size(); ++i) {
+    if (crlf.compare(i, 2, "\r\n") == 0) {
+      out += end;
+      ++i;
+    } else {
+      out += crlf[i];
+    }
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Mistake,
+    ::testing::Values(
+        MistakeCase{"ListingWithATrailingBlank", Config("members.log", "DATE "), kFine, "ends in blanks", 0},
+        MistakeCase{"UnknownListing", Config("members.log", "DATES"), kFine, "is none of DATE, AMOUNT and BOTH", 0},
+        MistakeCase{"PathWithATrailingBlank",
+                    {"members.log", "Y", "newmem.ans ", "N", "", "N", "", "N", "", "DATE"}, kFine,
+                    "line 3 of Quilltop.cfg (ANSI path), \"NEWMEM.ANS \", ends in blanks", 0},
+        MistakeCase{"NothingSelected", {"members.log", "N", "a", "N", "b", "N", "c", "N", "d", "DATE"}, kFine,
+                    "no bulletin is selected", 0},
+        MistakeCase{"PathCutAt255", {"members.log", "Y", std::string(300, 'p'), "N", "", "N", "", "N", "", "DATE"},
+                    kFine, "line 3 of Quilltop.cfg (ANSI path) is longer than 255 characters", 0},
+        MistakeCase{"LfOnlyLog", Config(), WithLineEnds(kFine, "\n"), "LF line ends without CR", 0},
+        MistakeCase{"CrOnlyLog", Config(), WithLineEnds(kFine, "\r"), "CR line ends without LF", 0},
+        MistakeCase{"Utf8Log", Config(), Utf8Log(), "iconv -f UTF-8 -t CP437 MEMBERS.LOG", 0},
+        MistakeCase{"ShortLineEmptiesAField", Config(), kFine + ShortNameLine(), "has an empty name", 0},
+        MistakeCase{"LabelsOfAnotherWidth", Config(), NarrowLabels(), "starts inside a word or a number", 0},
+        MistakeCase{"EmptyLinesAtTheEnd", Config(), kFine + "\r\n\r\n",
+                    "ends with 2 empty lines: the ASCII and WILDCAT bulletins read them as 1 more member", 0}),
+    [](const ::testing::TestParamInfo<MistakeCase>& info) { return std::string(info.param.name); });
+
+// The run's files and status are what they were without the warnings: the
+// pages hold what the rules make of the log.
+TEST(Warnings, LeaveTheRunsPagesAsTheRulesMakeThem) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config()));
+  WriteFile(dir / "members.log", kFine + "\r\n");
+  ProgramResult run = RunQuilltop(dir.path());
+  ASSERT_EQ(run.status, 0);
+  // The empty line read as one more member: the ASCII page's first row
+  // holds Ann Lee and an empty place.
+  const std::string ascii = ReadFile(dir / "newmem.asc");
+  EXPECT_NE(ascii.find("Ann Lee"), std::string::npos);
+  EXPECT_NE(run.err.find("which empties row 1 in half of their pages"), std::string::npos) << run.err;
+}
+
+TEST(Warnings, ACleanBoardSaysNothing) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config()));
+  WriteFile(dir / "members.log", kFine);
+  ProgramResult run = RunQuilltop(dir.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  ProgramResult check = Check(dir.path());
+  EXPECT_EQ(check.status, 0) << check.out;
+  EXPECT_TRUE(check.out.ends_with("\nNo warnings.\n")) << check.out;
+}
+
+// A file a run would fail on ends --check with 1 too.
+TEST(Check, SaysWhatARunWouldFailOn) {
+  TempDir dir;
+  ProgramResult noConfig = Check(dir.path());
+  EXPECT_EQ(noConfig.status, 1);
+  EXPECT_EQ(noConfig.out, "cannot open Quilltop.cfg in " + dir.path() +
+                              ": No such file or directory: a run stops with its stop screen\n");
+  WriteFile(dir / "Quilltop.cfg", ConfigText({"nosuch.log", "Y", "nodir/page", "N", "", "N", "", "N", "", "DATE"}));
+  ProgramResult check = Check(dir.path());
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("NOSUCH.LOG does not exist: a run stops with its stop screen"), std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find("the directory NODIR does not exist: a run fails on it"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("cannot open member log NOSUCH.LOG: No such file or directory"), std::string::npos);
+  EXPECT_TRUE(check.out.ends_with("\nNo warnings, but a run would fail.\n")) << check.out;
+}
+
+// The example board: its report, built here from its member log by the
+// rules of each page.
+TEST(Check, ReportsTheExampleBoard) {
+  TempDir dir;
+  for (const char* name : {"Quilltop.cfg", "members.log"}) {
+    WriteFile(dir / name, ReadFile(std::string(QUILLTOP_EXAMPLE_BOARD) + "/" + name));
+  }
+  // The members of the log, oldest first: date on line 2, name on line 3.
+  struct Member {
+    std::string name, date;
+  };
+  std::vector<Member> members;
+  const std::string log = ReadFile(dir / "members.log");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < log.size();) {
+    std::size_t end = log.find("\r\n", at);
+    lines.push_back(log.substr(at, end - at));
+    at = end + 2;
+  }
+  for (std::size_t b = 0; b + 13 <= lines.size(); b += 13) {
+    members.push_back({lines[b + 2].substr(13), lines[b + 1].substr(13)});
+  }
+  ASSERT_EQ(members.size(), 40u);
+
+  auto pad = [](std::string s, std::size_t w) { return s.size() < w ? s + std::string(w - s.size(), ' ') : s; };
+  auto number = [](std::size_t n) { return (n < 10 ? "  " : " ") + std::to_string(n) + "  "; };
+  std::string expected = "Quilltop.cfg in " + dir.path() + ", as a run reads it:\n"
+      "  1  member log    \"MEMBERS.LOG\"      found as members.log\n"
+      "  2  ANSI flag     \"Y\"                selected\n"
+      "  3  ANSI path     \"NEWMEM.ANS\"       to be created as newmem.ans\n"
+      "  4  ASCII flag    \"Y\"                selected\n"
+      "  5  ASCII path    \"NEWMEM.ASC\"       to be created as newmem.asc\n"
+      "  6  RIP flag      \"Y\"                selected\n"
+      "  7  RIP path      \"NEWMEM.RIP\"       to be created as newmem.rip\n"
+      "  8  WILDCAT flag  \"Y\"                selected\n"
+      "  9  WILDCAT path  \"NEWMEM.BBS\"       to be created as newmem.bbs\n"
+      " 10  listing       \"DATE\"             name and date, 28 members to a page (RIP: 15)\n"
+      "\n"
+      "Member log members.log: 40 blocks of 13 lines\n";
+  struct Page {
+    const char* name;
+    const char* file;
+    std::size_t nameWidth;
+    std::size_t perRow;
+    std::size_t rows;
+  };
+  for (const Page& page : {Page{"ANSI", "newmem.ans", 19, 2, 14}, Page{"ASCII", "newmem.asc", 17, 2, 14},
+                           Page{"RIP", "newmem.rip", 17, 1, 15}, Page{"WILDCAT", "newmem.bbs", 19, 2, 14}}) {
+    expected += "\n" + std::string(page.name) + " bulletin " + page.file + " lists " +
+                std::to_string(page.rows * page.perRow) + " members, newest first:\n";
+    for (std::size_t row = 1; row <= page.rows; ++row) {
+      std::size_t newest = members.size() - (row - 1) * page.perRow;  // one past the row's newer member
+      std::string line = number(row);
+      for (std::size_t m = newest - page.perRow; m < newest; ++m) {
+        if (m > newest - page.perRow) line += "  |  ";
+        line += pad(members[m].name, page.nameWidth) + "  " + members[m].date;
+      }
+      expected += line + "\n";
+    }
+  }
+  expected += "\nNo warnings.\n";
+
+  ProgramResult check = Check(dir.path());
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out, expected);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "--check writes nothing";
+}
+
+}  // namespace
+}  // namespace quilltop
