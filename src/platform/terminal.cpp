@@ -34,6 +34,26 @@ bool HoldsControl(const std::string& text, bool utf8) {
   return false;
 }
 
+// What a character set without the PC's line and block characters shows
+// for them: its frame in + - = |, its shading in #; nullptr for a byte that
+// is neither.
+const char* AsciiStandIn(unsigned byte) {
+  switch (byte) {
+    case 0xB3:  // │
+    case 0xBA:  // ║
+      return "|";
+    case 0xC4:  // ─
+      return "-";
+    case 0xCD:  // ═
+      return "=";
+    case 0xB0: case 0xB1: case 0xB2: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF:  // ░ ▒ ▓ █ ▄ ▌ ▐ ▀
+      return "#";
+    default:
+      // The corners, tees and crossings of single and double lines.
+      return byte >= 0xB4 && byte <= 0xDA ? "+" : nullptr;
+  }
+}
+
 }  // namespace
 
 std::array<std::string, 256> TerminalGlyphs(bool utf8, const char* codeset) {
@@ -59,10 +79,16 @@ std::array<std::string, 256> TerminalGlyphs(bool utf8, const char* codeset) {
       text = converted;
     }
     if (text.empty() || HoldsControl(text, utf8)) text = "?";
+    if (text == "?" && AsciiStandIn(static_cast<unsigned>(byte)) != nullptr) text = AsciiStandIn(static_cast<unsigned>(byte));
     glyphs[static_cast<std::size_t>(byte)] = text;
   }
   if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
   return glyphs;
+}
+
+std::array<std::string, 256> LocaleGlyphs() {
+  const char* codeset = ::nl_langinfo(CODESET);
+  return TerminalGlyphs(codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0, codeset);
 }
 
 std::unique_ptr<TerminalSink> TerminalSink::OpenControllingTerminal(SystemCalls& sys) {

@@ -53,8 +53,12 @@ class TerminalSink final : public ScreenSink {
 };
 
 // Code page 437 byte by byte as text for a terminal: UTF-8, or the locale's
-// character set through iconv with "?" where it has no such character. No
-// entry holds a C0 or C1 control byte.
+// character set through iconv; where it has no such character, + - = | for
+// the line characters and # for the blocks (so that a frame stays a frame
+// under LANG=C), "?" for the rest. No entry holds a C0 or C1 control byte.
 std::array<std::string, 256> TerminalGlyphs(bool utf8, const char* codeset);
+
+// The same for the locale's character set (setlocale done by the caller).
+std::array<std::string, 256> LocaleGlyphs();
 
 }  // namespace quilltop

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <clocale>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "platform/dos_name.h"
 #include "platform/file_error.h"
 #include "platform/system_calls.h"
+#include "platform/terminal.h"
 #include "preview/bulletin_targets.h"
 #include "preview/page_format.h"
 #include "preview/page_preview.h"
@@ -128,7 +130,8 @@ int ShowInTerminal(const Options& options) {
     return kStatusFailed;
   }
   if (&format == &quilltop::kWildcatFormat) page = WildcatToAnsi(page, ColourDialect::kAixterm);
-  std::cout << TerminalText(page) << std::flush;
+  std::setlocale(LC_CTYPE, "");
+  std::cout << TerminalText(page, quilltop::LocaleGlyphs()) << std::flush;
   return std::cout ? 0 : kStatusFailed;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/cp437.h"
+
 
 namespace quilltop::preview {
 namespace {
@@ -24,7 +24,7 @@ std::size_t PageSequenceLength(std::string_view page, std::size_t at) {
 
 }  // namespace
 
-std::string TerminalText(std::string_view page) {
+std::string TerminalText(std::string_view page, const std::array<std::string, 256>& glyphs) {
   std::string out;
   out.reserve(page.size() * 2);
   for (std::size_t i = 0; i < page.size(); ++i) {
@@ -36,7 +36,7 @@ std::string TerminalText(std::string_view page) {
       out.append(page.substr(i, n));
       i += n - 1;
     } else {
-      AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+      out += glyphs[static_cast<unsigned char>(c)];
     }
   }
   out += "\x1b[0m";

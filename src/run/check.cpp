@@ -1,6 +1,5 @@
 #include "run/check.h"
 
-#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,9 +145,7 @@ class Report {
 }  // namespace
 
 std::string InLocaleCharacters(const std::string& cp437) {
-  const char* codeset = ::nl_langinfo(CODESET);
-  const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  static const std::array<std::string, 256> glyphs = TerminalGlyphs(utf8, codeset);
+  static const std::array<std::string, 256> glyphs = LocaleGlyphs();
   std::string out;
   for (char c : cp437) {
     auto byte = static_cast<unsigned char>(c);

@@ -187,11 +187,16 @@ struct CodesetCase {
   const char* shown;
 };
 
+// A character set without a box character draws the frame with + - = |
+// and the shading with #; anything else without a counterpart is "?".
 TEST(TerminalGlyphsTest, OtherCharacterSetsGetTheirOwnBytesOrAQuestionMark) {
   const CodesetCase cases[] = {
-      {"ANSI_X3.4-1968", 'A', "A"},     {"ANSI_X3.4-1968", 186, "?"}, {"ANSI_X3.4-1968", 10, "?"},
+      {"ANSI_X3.4-1968", 'A', "A"},     {"ANSI_X3.4-1968", 186, "|"}, {"ANSI_X3.4-1968", 10, "?"},
       {"ANSI_X3.4-1968", 0x81, "?"},    {"ISO-8859-1", 0x81, "\xFC"}, {"ISO-8859-1", 0xE1, "\xDF"},
-      {"ISO-8859-1", 205, "?"},         {"ISO-8859-1", 27, "?"},
+      {"ISO-8859-1", 205, "="},         {"ISO-8859-1", 27, "?"},       {"ANSI_X3.4-1968", 0xC9, "+"},
+      {"ANSI_X3.4-1968", 0xBB, "+"},    {"ANSI_X3.4-1968", 0xC4, "-"}, {"ANSI_X3.4-1968", 0xB3, "|"},
+      {"ANSI_X3.4-1968", 0xDA, "+"},    {"ANSI_X3.4-1968", 0xB0, "#"}, {"ANSI_X3.4-1968", 0xDB, "#"},
+      {"ANSI_X3.4-1968", 0xE1, "?"},
   };
   for (const CodesetCase& c : cases) {
     EXPECT_EQ(TerminalGlyphs(false, c.codeset)[static_cast<std::size_t>(c.byte)], c.shown)

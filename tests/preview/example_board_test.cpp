@@ -34,9 +34,9 @@ class ExampleBoard : public ::testing::Test {
   }
 
   // Runs quilltop-preview in the board with the arguments; its exit status.
-  int Preview(const std::string& args) {
-    const std::string command = "cd '" + board_.path() + "' && '" QUILLTOP_PREVIEW_BINARY "' " + args +
-                                " >preview.out 2>preview.err";
+  int Preview(const std::string& args, const std::string& locale = "C.UTF-8") {
+    const std::string command = "cd '" + board_.path() + "' && LC_ALL=" + locale + " '" QUILLTOP_PREVIEW_BINARY "' " +
+                                args + " >preview.out 2>preview.err";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -135,6 +135,13 @@ TEST_F(ExampleBoard, TerminalShowsTheAsciiPageInUtf8) {
   const std::string shown = ReadFile(board_ / "preview.out");
   EXPECT_TRUE(shown.starts_with("   \u2554\u2550\u2550")) << shown.substr(0, 40);
   EXPECT_NE(shown.find("Proudly Presents Our Newest Supporting Members"), std::string::npos);
+}
+
+// Without UTF-8 the frame is drawn as quilltop draws its own: + = |.
+TEST_F(ExampleBoard, TerminalWithoutUtf8DrawsAnAsciiFrame) {
+  ASSERT_EQ(Preview("--terminal newmem.asc", "C"), 0);
+  const std::string shown = ReadFile(board_ / "preview.out");
+  EXPECT_TRUE(shown.starts_with("   +" + std::string(67, '=') + "+\r\n   |")) << shown.substr(0, 80);
 }
 
 }  // namespace

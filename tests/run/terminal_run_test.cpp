@@ -38,7 +38,8 @@ using testing::WriteFile;
 // that the terminal shows only what the program draws on it.
 class TerminalRun {
  public:
-  TerminalRun(const std::string& dir, int columns = 80, int rows = 25) : screen_(columns, rows) {
+  TerminalRun(const std::string& dir, int columns = 80, int rows = 25, const char* locale = "C.UTF-8")
+      : screen_(columns, rows) {
     int outPipe[2], errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     winsize size{};
@@ -50,7 +51,7 @@ class TerminalRun {
       ::dup2(outPipe[1], STDOUT_FILENO);
       ::dup2(errPipe[1], STDERR_FILENO);
       if (::chdir(dir.c_str()) != 0) ::_exit(120);
-      ::setenv("LC_ALL", "C.UTF-8", 1);
+      ::setenv("LC_ALL", locale, 1);
       std::string binary = testing::QuilltopBinary();
       char* argv[] = {binary.data(), nullptr};
       ::execv(binary.c_str(), argv);
@@ -283,6 +284,19 @@ TEST(TerminalRunTest, NormalEndWithNothingSelected) {
     // Nothing selected: no file beside the configuration.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
   }
+}
+
+// Under LANG=C the box keeps its shape: its frame in + = |.
+TEST(TerminalRunTest, WithoutUtf8TheFrameIsDrawnInAscii) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(NoneSelected("members.log")));
+  TerminalRun run(dir.path(), 80, 25, "C");
+  ASSERT_EQ(run.Finish(), 0) << run.err();
+  const std::string top = "+" + std::string(68, '=') + "+";
+  EXPECT_NE(run.screen().RowText(5).find(top), std::string::npos) << run.screen().RowText(5);
+  EXPECT_NE(run.screen().RowText(7).find(top), std::string::npos) << run.screen().RowText(7);
+  EXPECT_EQ(run.screen().RowText(6).substr(4, 1), "|") << run.screen().RowText(6);
+  EXPECT_EQ(run.screen().RowText(6).substr(73, 1), "|") << run.screen().RowText(6);
 }
 
 TEST(TerminalRunTest, MissingConfigurationShowsItsStopScreen) {
