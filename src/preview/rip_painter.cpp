@@ -73,7 +73,25 @@ struct Rect {
   int Height() const { return y1 - y0 + 1; }
 };
 
-bool HasDescender(unsigned char c) { return std::string_view("Qgjpqy").find(static_cast<char>(c)) != std::string_view::npos; }
+// The characters that reach below the baseline, as RIPscrip's own table
+// (low_char) lists them: Q g j p q y, some accented letters, the line and
+// block characters.
+bool HasDescender(unsigned char c) {
+  if (std::string_view("Qgjpqy").find(static_cast<char>(c)) != std::string_view::npos) return true;
+  switch (c) {
+    case 0x80: case 0x87: case 0x98: case 0x9F: case 0xAB: case 0xAC: case 0xE6: case 0xF4:
+      return true;
+    default:
+      return c >= 0xB0 && c <= 0xDF;
+  }
+}
+
+// The original triplex script letters are about 1.44 times as wide for their
+// height as the Hershey script letters that stand in for them (measured on
+// the example board's title against an independent RIPscrip viewer): their
+// widths are stretched by that, so that a label takes the room the scene
+// was laid out for.
+constexpr double kScriptWidthStretch = 1.44;
 
 class Painter {
  public:
@@ -203,7 +221,7 @@ class Painter {
   int CharWidth(unsigned char c) const {
     if (!Stroked()) return kBitmapGlyphSize * font_.size;
     const StrokeGlyph& g = Glyph(c);
-    return static_cast<int>((g.right - g.left) * StrokeScale() + 0.5);
+    return static_cast<int>((g.right - g.left) * StrokeScale() * kScriptWidthStretch + 0.5);
   }
 
   int TextWidth(std::string_view text) const {
@@ -236,7 +254,7 @@ class Painter {
     for (const auto& stroke : g.strokes) {
       for (std::size_t i = 0; i < stroke.size(); ++i) {
         // Pixel centres, so that a stroke on a whole coordinate fills its pixel.
-        const double px = x + (stroke[i].x - g.left) * k + 0.5;
+        const double px = x + (stroke[i].x - g.left) * k * kScriptWidthStretch + 0.5;
         const double py = capTop + (stroke[i].y - fonts_.script->capTop) * k + 0.5;
         i == 0 ? cairo_move_to(cr_, px, py) : cairo_line_to(cr_, px, py);
       }
@@ -260,13 +278,17 @@ class Painter {
     if (label.empty()) return;
     const FontMetric m = Metric();
     const int width = TextWidth(label);
-    const int height = ((style_.flags & kAdjustCentring) ? m.drop : m.base) - m.top + 1;
+    // The label is centred on its capitals; adjusted centring counts the
+    // descenders in where the label has one, lifting it by half of them.
+    const bool descends =
+        std::any_of(label.begin(), label.end(), [](char c) { return HasDescender(static_cast<unsigned char>(c)); });
+    const int lift = (style_.flags & kAdjustCentring) && descends ? (m.drop - m.base + 1) / 2 : 0;
     auto across = [&] {
       if (style_.flags2 & kLeftJustify) return base.x0 + kLabelIndent;
       if (style_.flags2 & kRightJustify) return base.x1 + 1 - kLabelIndent - width;
       return base.x0 + (base.Width() - width) / 2;
     };
-    const int centredTop = base.y0 + (base.Height() - height) / 2 - m.top;
+    const int centredTop = base.y0 + (base.Height() - (m.base - m.top + 1)) / 2 - m.top - lift;
     int x = across();
     int top = centredTop;
     switch (style_.orientation) {

@@ -164,6 +164,22 @@ TEST_F(RipSceneTest, TitleBarIsARecessedBevelledButtonWithItsLabelInside) {
     }
   }
   EXPECT_GT(inside, 200);
+  // The title takes the room the scene gives it: an independent RIPscrip
+  // viewer draws this title (font 7, size 1) 488 pixels wide, from row 71
+  // to row 87 (shared reference picture of the example board).
+  int minX = kRipWidth, maxX = -1, minY = kRipHeight, maxY = -1;
+  for (int y = 64; y <= 88; ++y) {
+    for (int x = 40; x <= 590; ++x) {
+      if (Colour(x, y) != kBlue) continue;
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+    }
+  }
+  EXPECT_NEAR(maxX - minX + 1, 488, 10);
+  EXPECT_NEAR(minY, 71, 1);
+  EXPECT_NEAR(maxY, 87, 1);
 }
 
 TEST_F(RipSceneTest, MemberLabelsAreCentredInsideTheirCells) {
@@ -220,10 +236,12 @@ TEST_F(RipSceneTest, ContinueStripCarriesItsThreeLabels) {
   EXPECT_GE(phone.minX, 360);
   EXPECT_LE(phone.maxX, 580);
   EXPECT_GE(phone.maxX, 577);
-  for (const Ink& ink : {maker, phone}) {
-    EXPECT_GE(ink.minY, 286);
-    EXPECT_LE(ink.maxY, 293);
-  }
+  // Centred on the 12-pixel strip by its capitals (7 rows: 286 to 292);
+  // the maker's name has a descender ("p"), which adjusted centring counts
+  // in by lifting the label half a descender, one row.
+  EXPECT_EQ(maker.minY, 285);
+  EXPECT_EQ(phone.minY, 286);
+  for (const Ink& ink : {maker, phone}) EXPECT_LE(ink.maxY, 293);
 }
 
 TEST_F(RipSceneTest, ScaleDrawsEachPixelAsASquare) {
