@@ -40,9 +40,11 @@ constexpr int kMaxScale = 8;
 constexpr const char* kUsage =
     "usage: quilltop-preview [--format ansi|ascii|rip|wildcat] [--scale N] [-o DIR] [FILE...]\n"
     "       quilltop-preview --terminal [--format ansi|ascii|wildcat] FILE\n"
-    "Writes FILE.png for each bulletin (into DIR with -o); without FILE, every\n"
-    "bulletin that Quilltop.cfg in the current directory selects. --scale N\n"
-    "draws each pixel N x N (default 2). --terminal shows a text bulletin here.\n";
+    "       quilltop-preview --help | --version\n"
+    "Writes FILE.png for each bulletin into the current directory (into DIR\n"
+    "with -o); without FILE, every bulletin that Quilltop.cfg in the current\n"
+    "directory selects. --scale N draws each pixel N x N (default 2).\n"
+    "--terminal shows a text bulletin here.\n";
 
 struct Options {
   const quilltop::BulletinFormat* format = nullptr;  // nullptr: told from the page
@@ -110,10 +112,12 @@ bool IsFile(const std::string& path) {
   return quilltop::RealSystemCalls().Stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// FILE.png in DIR, or in the current directory: never beside the bulletin,
+// whose directory the board may serve to its callers.
 std::string PngPath(const std::string& file, const std::string& outDir) {
-  if (outDir.empty()) return file + ".png";
   const std::size_t slash = file.rfind('/');
   const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+  if (outDir.empty()) return base + ".png";
   return outDir + (outDir.ends_with('/') ? "" : "/") + base + ".png";
 }
 
@@ -213,6 +217,10 @@ int main(int argc, char** argv) {
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
+      return 0;
+    }
+    if (arg == "--version" || arg == "-V") {
+      std::cout << "quilltop-preview " QUILLTOP_VERSION "\n";
       return 0;
     }
   }

@@ -1,5 +1,7 @@
 #include "preview/png_surface.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace quilltop::preview {
@@ -39,7 +41,20 @@ Surface ReadPng(std::string_view bytes) {
 }
 
 void WritePng(cairo_surface_t* surface, const std::string& path) {
-  Check(cairo_surface_write_to_png(surface, path.c_str()), "cannot write " + path);
+  // Written through a file of its own, so that a directory that is missing
+  // or not writable is told with the system's own reason.
+  auto fail = [&path](int err) { throw PreviewError("cannot write " + path + ": " + std::strerror(err)); };
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) fail(errno);
+  auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+    return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
+                                                                                      : CAIRO_STATUS_WRITE_ERROR;
+  };
+  cairo_status_t status = cairo_surface_write_to_png_stream(surface, write, file);
+  int err = std::ferror(file) ? errno : 0;
+  if (std::fclose(file) != 0 && err == 0) err = errno;
+  if (err != 0) fail(err);
+  Check(status, "cannot write " + path);
 }
 
 std::uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {

@@ -137,6 +137,23 @@ TEST_F(ExampleBoard, TerminalShowsTheAsciiPageInUtf8) {
   EXPECT_NE(shown.find("Proudly Presents Our Newest Supporting Members"), std::string::npos);
 }
 
+// The pictures go to the current directory, or to -o DIR: never beside the
+// bulletins, whose directory the board serves.
+TEST_F(ExampleBoard, PicturesGoToTheCurrentDirectory) {
+  TempDir elsewhere;
+  const std::string command = "cd '" + elsewhere.path() + "' && '" QUILLTOP_PREVIEW_BINARY "' --scale 1 '" +
+                              (board_ / "newmem.asc") + "' >out 2>err";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(elsewhere / "err");
+  EXPECT_TRUE(FileExists(elsewhere / "newmem.asc.png"));
+  EXPECT_FALSE(FileExists(board_ / "newmem.asc.png"));
+
+  EXPECT_EQ(Preview("-o nosuch newmem.asc"), 1);
+  EXPECT_EQ(ReadFile(board_ / "preview.err"),
+            "quilltop-preview: newmem.asc: cannot write nosuch/newmem.asc.png: No such file or directory\n");
+  ASSERT_EQ(Preview("--version"), 0);
+  EXPECT_EQ(ReadFile(board_ / "preview.out"), "quilltop-preview 1.04\n");
+}
+
 // Without UTF-8 the frame is drawn as quilltop draws its own: + = |.
 TEST_F(ExampleBoard, TerminalWithoutUtf8DrawsAnAsciiFrame) {
   ASSERT_EQ(Preview("--terminal newmem.asc", "C"), 0);
