@@ -90,8 +90,8 @@ Options ParseArgs(const std::vector<std::string>& args) {
         throw UsageError{"--scale takes a whole number from 1 to " + std::to_string(kMaxScale)};
       }
       options.scale = scale;
-    } else if (is("-o")) {
-      options.outDir = OptionValue(args, i, "-o");
+    } else if (is("-o") || is("--output")) {
+      options.outDir = OptionValue(args, i, arg.starts_with("--") ? "--output" : "-o");
     } else {
       throw UsageError{"unknown option " + arg};
     }
