@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "support/member_block.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -37,6 +39,27 @@ TEST(RunSequenceTest, OnlyAYFlagAndAnExactListingModeRunTheStages) {
     EXPECT_EQ(r.status, 0) << name << ": " << r.err;
     EXPECT_EQ(FileExists(dir / "Ans.dat"), c.runs) << name;
   }
+}
+
+// A Quilltop.cfg written on Linux, with LF line ends, makes the same pages
+// as its CR LF twin.
+TEST(RunSequenceTest, LinuxLineEndsInTheConfigurationGiveTheSamePages) {
+  const std::vector<std::string> lines = {"members.log", "Y", "newmem.ans", "Y", "newmem.asc",
+                                          "Y",           "newmem.rip", "Y", "newmem.bbs", "BOTH"};
+  std::string lfOnly;
+  for (const std::string& line : lines) lfOnly += line + "\n";
+  std::vector<std::string> pages[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    TempDir dir;
+    WriteFile(dir / "Quilltop.cfg", pass == 0 ? ConfigText(lines) : lfOnly);
+    WriteFile(dir / "members.log", testing::MemberBlock({.date = "02/19/93", .name = "Olga Hart", .amount = "$5"}));
+    testing::ProgramResult r = RunQuilltop(dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* page : {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs"}) {
+      pages[pass].push_back(testing::ReadFile(dir / page));
+    }
+  }
+  EXPECT_EQ(pages[1], pages[0]);
 }
 
 }  // namespace
