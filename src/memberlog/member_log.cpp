@@ -24,6 +24,13 @@ void TakeAfterLabel(std::string_view line, std::size_t label, std::string& field
 
 }  // namespace
 
+// Out of the way of the reading of whole blocks: only the first reading of a
+// run's log has an observer, and few blocks are read line by line.
+void MemberLog::ShowBlock(std::string_view dateLine, std::string_view nameLine, std::string_view amountLine,
+                          const MemberRecord& record) {
+  observer_->OnBlock(dateLine.substr(0, 13), nameLine.substr(0, 13), amountLine.substr(0, 15), record);
+}
+
 bool MemberLog::AtEndSkippingBlanks() {
   while (true) {
     int next = reader_.Peek();
@@ -42,11 +49,13 @@ void MemberLog::ReadMemberRecord(MemberRecord& record) {
     TakeAfterLabel(lines[1], 13, record.date);
     TakeAfterLabel(lines[2], 13, record.name);
     TakeAfterLabel(lines[10], 15, record.amount);
-    if (observer_ != nullptr) {
-      observer_->OnBlock(lines[1].substr(0, 13), lines[2].substr(0, 13), lines[10].substr(0, 15), record);
-    }
+    if (observer_ != nullptr) ShowBlock(lines[1], lines[2], lines[10], record);
     return;
   }
+  ReadLineByLine(record);
+}
+
+void MemberLog::ReadLineByLine(MemberRecord& record) {
   std::string labels[3];
   auto keepLabel = [this](std::string& label, const std::string& line, std::size_t width) {
     if (observer_ != nullptr) label.assign(line, 0, width);

@@ -61,6 +61,11 @@ class MemberLog {
   void Close() { reader_.Close(); }
 
  private:
+  // A block that does not stand whole in the buffer.
+  [[gnu::noinline]] void ReadLineByLine(MemberRecord& record);
+  [[gnu::noinline]] void ShowBlock(std::string_view dateLine, std::string_view nameLine, std::string_view amountLine,
+                                   const MemberRecord& record);
+
   TextReader reader_;
   BlockObserver* observer_ = nullptr;
 };
