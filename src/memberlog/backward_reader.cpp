@@ -1,9 +1,5 @@
 #include "memberlog/backward_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +7,7 @@
 #include <limits>
 
 #include "platform/dos_error.h"
+#include "platform/system_types.h"
 #include "platform/text_file.h"
 
 namespace quilltop {
@@ -77,7 +74,7 @@ void BackwardReader::Prepare(std::uint16_t size) {
   ownsFd_ = !name_.empty();  // the standard input stays open after Close
   // The size is learnt first and then moved to, so that a failed move
   // leaves the reader at the end with bytes still before it.
-  struct stat st;
+  FileStatus st;
   if (sys_.Fstat(fd_, &st) != 0) {
     FailWithErrno(FileOp::kSeek, errno);
     return;

@@ -1,13 +1,11 @@
 #include "memberlog/log_shape.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/dos_name.h"
+#include "platform/system_types.h"
 
 namespace quilltop {
 namespace {
@@ -111,7 +109,7 @@ void LogShape::SampleFile(SystemCalls& sys, const std::string& path) {
   if (HoldsNul(resolved)) return;
   int fd = sys.Open(resolved.c_str(), O_RDONLY | O_NONBLOCK, 0);
   if (fd < 0) return;
-  struct stat st;
+  FileStatus st;
   if (sys.Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     sys.Close(fd);
     return;

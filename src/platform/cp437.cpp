@@ -45,6 +45,14 @@ constexpr std::array<char32_t, 256> kCp437 = {
 
 char32_t Cp437ToUnicode(std::uint8_t byte) { return kCp437[byte]; }
 
+int UnicodeToCp437(char32_t ch) {
+  if (ch == U' ') return ' ';  // bytes 0 and 255 show as blanks too
+  for (std::size_t byte = 0; byte < kCp437.size(); ++byte) {
+    if (kCp437[byte] == ch) return static_cast<int>(byte);
+  }
+  return -1;
+}
+
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out += static_cast<char>(ch);

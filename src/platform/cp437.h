@@ -11,6 +11,10 @@ namespace quilltop {
 // the PC text screen draws every byte as a character.
 char32_t Cp437ToUnicode(std::uint8_t byte);
 
+// The code page 437 byte that shows a Unicode character, or -1 where none
+// does (the inverse of Cp437ToUnicode; a space is byte 32).
+int UnicodeToCp437(char32_t ch);
+
 // Appends the UTF-8 encoding of a Unicode character.
 void AppendUtf8(std::string& out, char32_t ch);
 

@@ -1,14 +1,12 @@
 #include "platform/directory_lock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <thread>
 
 #include "platform/dos_error.h"
 #include "platform/file_error.h"
+#include "platform/system_types.h"
 
 namespace quilltop {
 
@@ -22,12 +20,10 @@ std::string DurationWords(std::chrono::milliseconds duration) {
   return count(ms, "millisecond");
 }
 
-int LockCurrentDirectory(SystemCalls& sys, std::chrono::milliseconds limit, const std::function<bool()>& stop) {
-  int fd = sys.Open(".", O_RDONLY | O_DIRECTORY, 0);
-  if (fd < 0) {
-    int err = errno;
-    throw FileError(FailureFromErrno(sys, err, FileRole::kDirectory, FileOp::kLock, sys.CurrentDirectory()));
-  }
+std::optional<int> LockCurrentDirectory(SystemCalls& sys, std::chrono::milliseconds limit,
+                                        const std::function<bool()>& stop) {
+  int fd = OpenLockTarget(sys);
+  if (fd < 0) return -1;
   using Clock = std::chrono::steady_clock;
   const Clock::time_point giveUp = Clock::now() + limit;
   // Looked at often at first, for the run that is nearly done, then every
@@ -39,7 +35,7 @@ int LockCurrentDirectory(SystemCalls& sys, std::chrono::milliseconds limit, cons
     if (err != EWOULDBLOCK) return fd;  // no locks here: the run goes on without
     if (stop()) {
       sys.Close(fd);
-      return -1;
+      return std::nullopt;
     }
     Clock::time_point now = Clock::now();
     if (now >= giveUp) break;

@@ -36,7 +36,9 @@ int DosErrorFromErrno(int err, FileOp op) {
     case EXDEV:
       return kDosNotSameDevice;
     case ENOSPC:
+#ifdef EDQUOT  // no quotas on Windows
     case EDQUOT:
+#endif
     case EFBIG:
       return kDosDiskWrite;
     default:

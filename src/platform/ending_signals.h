@@ -12,29 +12,43 @@
 // job started in the background) stays ignored: the board wants the run to
 // complete. SIGKILL and SIGSTOP cannot be caught; a later run clears what a
 // killed one left (see replace_file.h).
+//
+// Windows has no signals but the console's events, which a handler of
+// SetConsoleCtrlHandler's hears on a thread of its own
+// (ending_signals_windows.cpp): Ctrl-C and Ctrl-Break are the break; closing
+// the console window, logging off and shutting down end the run, and the
+// handler removes the temporary bulletin first. A process that is
+// terminated (Task Manager, a scheduled task's time limit) hears nothing;
+// a later run clears what it left, as on Linux.
 #pragma once
-
-#include <signal.h>
 
 #include <csignal>
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
 namespace quilltop {
 
+// Installs the handlers. `breakFlag` is set to 1 on SIGINT (on Windows
+// Ctrl-C or Ctrl-Break).
+void InstallSignalHandlers(volatile std::sig_atomic_t* breakFlag);
+
+#ifndef _WIN32
 // The signals the handler ends the process for.
 sigset_t EndingSignalSet();
-
-// Installs the handlers. `breakFlag` is set to 1 on SIGINT.
-void InstallSignalHandlers(volatile std::sig_atomic_t* breakFlag);
 
 // The terminal that the handler gives its default rendition back; -1 for
 // none. Withdrawn before the terminal is closed, so that the handler never
 // writes to a descriptor number that a file may have taken over.
 void SetSignalTerminal(int fd);
+#endif
 
 // Holds the ending signals back for a scope: a handler that ran between a
 // file's creation and the publishing of its name would leave the file
 // behind, and one that ran between a rename and the withdrawal of the name
-// would remove a name that is no longer the run's.
+// would remove a name that is no longer the run's. On Windows the console's
+// handler waits for the scope to end instead.
 class EndingSignalsHeld {
  public:
   EndingSignalsHeld();
@@ -43,8 +57,10 @@ class EndingSignalsHeld {
   EndingSignalsHeld(const EndingSignalsHeld&) = delete;
   EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
+#ifndef _WIN32
  private:
   sigset_t previous_;
+#endif
 };
 
 }  // namespace quilltop

@@ -15,7 +15,7 @@ class ForwardingSystemCalls : public SystemCalls {
   ssize_t Read(int fd, void* buf, std::size_t count) override { return next_.Read(fd, buf, count); }
   ssize_t Write(int fd, const void* buf, std::size_t count) override { return next_.Write(fd, buf, count); }
   off_t Seek(int fd, off_t offset, int whence) override { return next_.Seek(fd, offset, whence); }
-  int Fstat(int fd, struct stat* st) override { return next_.Fstat(fd, st); }
+  int Fstat(int fd, FileStatus* st) override { return next_.Fstat(fd, st); }
   int Fcntl(int fd, int cmd, int arg) override { return next_.Fcntl(fd, cmd, arg); }
   int Fsync(int fd) override { return next_.Fsync(fd); }
   int Fchmod(int fd, mode_t mode) override { return next_.Fchmod(fd, mode); }
@@ -23,9 +23,9 @@ class ForwardingSystemCalls : public SystemCalls {
   int Flock(int fd, int operation) override { return next_.Flock(fd, operation); }
   int Close(int fd) override { return next_.Close(fd); }
 
-  int Stat(const char* path, struct stat* st) override { return next_.Stat(path, st); }
+  int Stat(const char* path, FileStatus* st) override { return next_.Stat(path, st); }
   int Access(const char* path, int mode) override { return next_.Access(path, mode); }
-  int Lstat(const char* path, struct stat* st) override { return next_.Lstat(path, st); }
+  int Lstat(const char* path, FileStatus* st) override { return next_.Lstat(path, st); }
   ssize_t ReadLink(const char* path, char* buf, std::size_t size) override { return next_.ReadLink(path, buf, size); }
   int ListDirectory(const char* path, std::vector<std::string>& names) override {
     return next_.ListDirectory(path, names);
@@ -40,7 +40,7 @@ class ForwardingSystemCalls : public SystemCalls {
   int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
     return next_.OpenAt(dirFd, name, flags, mode);
   }
-  int StatAt(int dirFd, const char* name, struct stat* st, int flags) override {
+  int StatAt(int dirFd, const char* name, FileStatus* st, int flags) override {
     return next_.StatAt(dirFd, name, st, flags);
   }
   ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) override {

@@ -1,6 +1,5 @@
 #include "platform/replace_file.h"
 
-#include <fcntl.h>
 #include <limits.h>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 
 #include "platform/dos_name.h"
 #include "platform/ending_signals.h"
+#include "platform/path_names.h"
+#include "platform/system_types.h"
 
 namespace quilltop {
 namespace {
@@ -30,7 +31,7 @@ volatile std::sig_atomic_t gTemporaryPublished = 0;
 // that cannot be read); a plain create then meets the same trouble.
 std::string FollowLinks(SystemCalls& sys, std::string path) {
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat st;
+    FileStatus st;
     if (sys.Lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     char link[PATH_MAX];
     ssize_t n = sys.ReadLink(path.c_str(), link, sizeof link);
@@ -79,9 +80,8 @@ void ReplacingWriter::Discard() {
 bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
   target_ = FollowLinks(sys_, resolved);
   if (target_.empty()) return false;
-  std::size_t slash = target_.rfind('/');
-  base_ = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  directory_ = slash == std::string::npos ? "." : slash == 0 ? "/" : target_.substr(0, slash);
+  base_ = target_.substr(LastComponentStart(target_));
+  directory_ = DirectoryOf(target_);
   if (base_.empty() || base_ == "." || base_ == "..") return false;
   RemoveLeftTemporaries();
 
@@ -105,7 +105,7 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
 
   // In a sticky directory only the owner of a file may rename over it; the
   // file stays writable in place.
-  struct stat dir;
+  FileStatus dir;
   uid_t self = sys_.EffectiveUser();
   if (self != 0 && existing_.st_uid != self && sys_.Stat(directory_.c_str(), &dir) == 0 &&
       (dir.st_mode & S_ISVTX) != 0 && dir.st_uid != self) {
@@ -129,7 +129,7 @@ void ReplacingWriter::RemoveLeftTemporaries() {
     auto mkstempLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
     if (!std::all_of(name.end() - 6, name.end(), mkstempLetter)) continue;
     std::string path = directory_ + "/" + name;
-    struct stat st;
+    FileStatus st;
     if (sys_.Lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == sys_.EffectiveUser()) {
       sys_.Unlink(path.c_str());
     }

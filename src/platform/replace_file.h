@@ -12,8 +12,6 @@
 // writable.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <string>
 #include <string_view>
 
@@ -78,7 +76,7 @@ class ReplacingWriter {
   std::string directory_;  // where the temporary file is made
   std::string base_;       // the target's last component
   bool existed_ = false;
-  struct stat existing_ {};
+  FileStatus existing_ {};
   int tempFd_ = -1;
   bool pending_ = false;   // the temporary file exists under its name
 };

@@ -2,15 +2,15 @@
 // can swap in a fake for any of them or make a chosen call fail.
 //
 // Nothing else in the program calls the file system, the user database or
-// the memory hook directly; the POSIX side is posix_system_calls.cpp.
+// the memory hook directly; the POSIX side is posix_system_calls.cpp, the
+// Windows side windows_system_calls.cpp.
 #pragma once
-
-#include <sys/stat.h>
-#include <sys/types.h>
 
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "platform/system_types.h"
 
 namespace quilltop {
 
@@ -31,7 +31,7 @@ class SystemCalls {
   virtual ssize_t Read(int fd, void* buf, std::size_t count) = 0;
   virtual ssize_t Write(int fd, const void* buf, std::size_t count) = 0;
   virtual off_t Seek(int fd, off_t offset, int whence) = 0;
-  virtual int Fstat(int fd, struct stat* st) = 0;
+  virtual int Fstat(int fd, FileStatus* st) = 0;
   // fcntl with an int argument (F_GETFL, F_SETFL).
   virtual int Fcntl(int fd, int cmd, int arg) = 0;
   virtual int Fsync(int fd) = 0;
@@ -41,10 +41,10 @@ class SystemCalls {
   virtual int Close(int fd) = 0;
 
   // ---- names
-  virtual int Stat(const char* path, struct stat* st) = 0;
+  virtual int Stat(const char* path, FileStatus* st) = 0;
   // access(2): whether the process may read (R_OK) or write (W_OK) it.
   virtual int Access(const char* path, int mode) = 0;
-  virtual int Lstat(const char* path, struct stat* st) = 0;
+  virtual int Lstat(const char* path, FileStatus* st) = 0;
   virtual ssize_t ReadLink(const char* path, char* buf, std::size_t size) = 0;
   // The entries of a directory, "." and ".." left out, in the order the
   // directory gives them.
@@ -60,7 +60,7 @@ class SystemCalls {
 
   // ---- names in an open directory (AT_FDCWD: the current one)
   virtual int OpenAt(int dirFd, const char* name, int flags, mode_t mode) = 0;
-  virtual int StatAt(int dirFd, const char* name, struct stat* st, int flags) = 0;
+  virtual int StatAt(int dirFd, const char* name, FileStatus* st, int flags) = 0;
   virtual ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) = 0;
   virtual int RenameAt(int fromDir, const char* from, int toDir, const char* to) = 0;
   virtual int UnlinkAt(int dirFd, const char* name) = 0;

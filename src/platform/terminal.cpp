@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/ending_signals.h"
 #include "platform/pc_colours.h"
 
 namespace quilltop {
@@ -112,10 +113,21 @@ TerminalSink::TerminalSink(SystemCalls& sys, int fd, bool ownsFd, int columns, i
   if (fd_ >= 0) glyphs_ = TerminalGlyphs(utf8_, ::nl_langinfo(CODESET));
 }
 
+std::unique_ptr<Screen> OpenScreen(SystemCalls& sys) {
+  std::unique_ptr<TerminalSink> terminal = TerminalSink::OpenControllingTerminal(sys);
+  SetSignalTerminal(terminal->fd());
+  return terminal;
+}
+
 TerminalSink::~TerminalSink() { Close(); }
 
+// The handler is told first, so that it never writes to a descriptor number
+// that a file may take over.
 void TerminalSink::Close() {
-  if (fd_ >= 0 && ownsFd_) sys_.Close(fd_);
+  if (fd_ >= 0 && ownsFd_) {
+    SetSignalTerminal(-1);
+    sys_.Close(fd_);
+  }
   fd_ = -1;
 }
 

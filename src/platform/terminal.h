@@ -13,11 +13,13 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/locale_glyphs.h"
+#include "platform/screen.h"
 #include "platform/system_calls.h"
 
 namespace quilltop {
 
-class TerminalSink final : public ScreenSink {
+class TerminalSink final : public Screen {
  public:
   // The controlling terminal (/dev/tty), or a sink that shows nothing when
   // there is none.
@@ -30,7 +32,7 @@ class TerminalSink final : public ScreenSink {
   void Update(const Console& console) override;
   // Closes the terminal; nothing is shown afterwards. The colours stay as
   // the last screen left them.
-  void Close();
+  void Close() override;
   // The descriptor, for the signal handler's last SGR 0; -1 when none.
   int fd() const { return fd_; }
 
@@ -57,8 +59,5 @@ class TerminalSink final : public ScreenSink {
 // the line characters and # for the blocks (so that a frame stays a frame
 // under LANG=C), "?" for the rest. No entry holds a C0 or C1 control byte.
 std::array<std::string, 256> TerminalGlyphs(bool utf8, const char* codeset);
-
-// The same for the locale's character set (setlocale done by the caller).
-std::array<std::string, 256> LocaleGlyphs();
 
 }  // namespace quilltop

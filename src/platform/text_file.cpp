@@ -1,9 +1,5 @@
 #include "platform/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -15,6 +11,8 @@
 #include <cstring>
 
 #include "platform/dos_name.h"
+#include "platform/path_names.h"
+#include "platform/system_types.h"
 
 namespace quilltop {
 namespace {
@@ -25,10 +23,9 @@ namespace {
 int OpenErrorCode(SystemCalls& sys, const std::string& path, int err, FileOp op) {
   if (err == ENOENT && op == FileOp::kOpen) {
     if (HoldsNul(path)) return kDosPathNotFound;
-    std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos) {
-      std::string dir = path.substr(0, slash == 0 ? 1 : slash);
-      struct stat st;
+    if (LastComponentStart(path) != 0) {
+      std::string dir = DirectoryOf(path);
+      FileStatus st;
       if (sys.Stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
     }
     return kDosFileNotFound;
@@ -55,7 +52,7 @@ int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, int flags, Fil
     failure = FailureFromErrno(sys, err, role, op, path, OpenErrorCode(sys, path, err, op));
     return -1;
   }
-  struct stat st;
+  FileStatus st;
   if (sys.Fstat(fd, &st) == 0) {
     if (kind == FileKind::kRegular && !S_ISREG(st.st_mode)) return refuse(fd, EACCES, "not a regular file");
     if (S_ISDIR(st.st_mode)) return refuse(fd, EISDIR, {});
@@ -137,7 +134,7 @@ int CreateForWriting(SystemCalls& sys, const std::string& name, FileRole role, F
 }
 
 std::optional<FileIdentity> IdentifyFile(SystemCalls& sys, const std::string& name) {
-  struct stat st;
+  FileStatus st;
   if (name.empty()) {
     if (sys.Fstat(STDIN_FILENO, &st) != 0) return std::nullopt;
   } else {

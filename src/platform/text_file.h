@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,8 +48,8 @@ int CreateForWriting(SystemCalls& sys, const std::string& name, FileRole role, F
 // standard input); nothing when there is no such file or it is no regular
 // file (a device, a FIFO), whose bytes no other name could lose.
 struct FileIdentity {
-  dev_t device;
-  ino_t inode;
+  std::uint64_t device;
+  std::uint64_t inode;
   bool operator==(const FileIdentity&) const = default;
 };
 std::optional<FileIdentity> IdentifyFile(SystemCalls& sys, const std::string& name);

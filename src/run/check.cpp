@@ -1,8 +1,5 @@
 #include "run/check.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -18,7 +15,9 @@
 #include "memberlog/log_shape.h"
 #include "platform/dos_name.h"
 #include "platform/file_error.h"
-#include "platform/terminal.h"
+#include "platform/locale_glyphs.h"
+#include "platform/path_names.h"
+#include "platform/system_types.h"
 #include "platform/text_file.h"
 #include "run/plain_words.h"
 
@@ -40,12 +39,6 @@ std::string Numbered(std::size_t n, std::size_t width) {
   return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // What a run would find at a path: a file it reads (the member log) or one
 // it writes (a bulletin), and whether a run would fail on it.
 struct Place {
@@ -57,7 +50,7 @@ struct Place {
 Place Reading(SystemCalls& sys, const std::string& path) {
   if (path.empty()) return {"", "the standard input", false};
   Place place{ResolveDosName(sys, path), "", false};
-  struct stat st;
+  FileStatus st;
   if (HoldsNul(place.resolved) || sys.Stat(place.resolved.c_str(), &st) != 0) {
     place.words = place.resolved + " does not exist: a run stops with its stop screen";
     place.fails = true;
@@ -76,7 +69,7 @@ Place Reading(SystemCalls& sys, const std::string& path) {
 Place Writing(SystemCalls& sys, const std::string& path, const std::string& written) {
   if (path.empty()) return {"", "the standard output", false};
   Place place{ResolveNewName(sys, path, written), "", false};
-  struct stat st;
+  FileStatus st;
   auto fails = [&place](std::string why) {
     place.words = std::move(why) + ": a run fails on it";
     place.fails = true;
@@ -94,7 +87,7 @@ Place Writing(SystemCalls& sys, const std::string& path, const std::string& writ
     }
   } else {
     const std::string dir = DirectoryOf(place.resolved);
-    struct stat dst;
+    FileStatus dst;
     if (sys.Stat(dir.c_str(), &dst) != 0) {
       fails("the directory " + dir + " does not exist");
     } else if (!S_ISDIR(dst.st_mode)) {

@@ -1,11 +1,10 @@
 #include "run/program.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <clocale>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +16,8 @@
 #include "platform/ending_signals.h"
 #include "platform/file_error.h"
 #include "platform/root_rules.h"
-#include "platform/terminal.h"
+#include "platform/screen.h"
+#include "platform/system_types.h"
 #include "run/check.h"
 #include "run/command_line.h"
 #include "run/plain_words.h"
@@ -70,7 +70,6 @@ class HeldLock {
   }
   HeldLock(const HeldLock&) = delete;
   HeldLock& operator=(const HeldLock&) = delete;
-  bool held() const { return fd_ >= 0; }
 
  private:
   SystemCalls& sys_;
@@ -95,11 +94,10 @@ int Check(SystemCalls& system) {
 int Run(SystemCalls& system, const ProgramSettings& settings) {
   RootRules rules(system);
   std::vector<std::string> warnings;
-  std::unique_ptr<TerminalSink> terminal;
+  std::unique_ptr<Screen> screen;
   // The console is flushed and closed before the stop's or failure's words.
-  auto closeTerminal = [&terminal] {
-    SetSignalTerminal(-1);
-    if (terminal) terminal->Close();
+  auto closeScreen = [&screen] {
+    if (screen) screen->Close();
   };
   try {
     // Root takes the identity of the directory's owner before it opens
@@ -109,25 +107,25 @@ int Run(SystemCalls& system, const ProgramSettings& settings) {
     InstallSignalHandlers(&gBreakRequested);
     // One run at a time in a directory; Ctrl-Break ends the wait at once,
     // as nothing has been drawn yet.
-    HeldLock lock(sys, LockCurrentDirectory(sys, settings.lockWait, [] { return gBreakRequested != 0; }));
-    if (!lock.held()) return 255;
+    std::optional<int> locked = LockCurrentDirectory(sys, settings.lockWait, [] { return gBreakRequested != 0; });
+    if (!locked) return 255;
+    HeldLock lock(sys, *locked);
 
-    terminal = TerminalSink::OpenControllingTerminal(sys);
-    SetSignalTerminal(terminal->fd());
-    Console console(terminal.get());
+    screen = OpenScreen(sys);
+    Console console(screen.get());
     Screens screens(console);
     BackwardReader reader(sys);
     RunSequence(sys, screens, reader, warnings);
-    SetSignalTerminal(-1);  // the start-up colours are back
+    screen->Close();  // the start-up colours are back
     Warn(system, warnings);
     return 0;
   } catch (const RunStop& stop) {
-    closeTerminal();
+    closeScreen();
     Complain(system, stop.why);
     Warn(system, warnings);
     return stop.status;
   } catch (const FileError& error) {
-    closeTerminal();
+    closeScreen();
     int status = RuntimeErrorExit(system, error.failure());
     Warn(system, warnings);
     return status;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -53,11 +54,12 @@ class DirectoryLockTest : public ::testing::Test {
 bool Never() { return false; }
 
 TEST_F(DirectoryLockTest, IsHeldUntilClosed) {
-  int fd = LockCurrentDirectory(RealSystemCalls(), 0ms, Never);
-  ASSERT_GE(fd, 0);
+  std::optional<int> fd = LockCurrentDirectory(RealSystemCalls(), 0ms, Never);
+  ASSERT_TRUE(fd);
+  ASSERT_GE(*fd, 0);
   int other = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
-  close(fd);
+  close(*fd);
   EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
   close(other);
 }
@@ -69,12 +71,13 @@ TEST_F(DirectoryLockTest, WaitsForTheOtherRun) {
     other.End();
   });
   auto start = std::chrono::steady_clock::now();
-  int fd = LockCurrentDirectory(RealSystemCalls(), 10s, Never);
+  std::optional<int> fd = LockCurrentDirectory(RealSystemCalls(), 10s, Never);
   auto waited = std::chrono::steady_clock::now() - start;
   ends.join();
-  EXPECT_GE(fd, 0);
+  ASSERT_TRUE(fd);
+  EXPECT_GE(*fd, 0);
   EXPECT_GE(waited, 150ms);
-  close(fd);
+  close(*fd);
 }
 
 TEST_F(DirectoryLockTest, GivesUpAfterTheWaitAsALockViolation) {
@@ -93,7 +96,7 @@ TEST_F(DirectoryLockTest, GivesUpAfterTheWaitAsALockViolation) {
 TEST_F(DirectoryLockTest, StopsWaitingWhenAsked) {
   OtherRun other(dir_.path());
   int looks = 0;
-  EXPECT_EQ(LockCurrentDirectory(RealSystemCalls(), 10s, [&looks] { return ++looks == 3; }), -1);
+  EXPECT_EQ(LockCurrentDirectory(RealSystemCalls(), 10s, [&looks] { return ++looks == 3; }), std::nullopt);
   EXPECT_EQ(looks, 3);
 }
 

@@ -40,7 +40,7 @@ class FailingSystemCalls final : public ForwardingSystemCalls {
     if (Fails(FsCall::kSeek)) return -1;
     return next_.Seek(fd, offset, whence);
   }
-  int Fstat(int fd, struct stat* st) override {
+  int Fstat(int fd, FileStatus* st) override {
     if (Fails(FsCall::kFstat)) return -1;
     return next_.Fstat(fd, st);
   }

@@ -1,0 +1,28 @@
+#include "platform/path_names.h"
+
+namespace quilltop {
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kSeparators = "\\/:";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
+}  // namespace
+
+std::size_t LastComponentStart(const std::string& path) {
+  return path.find_last_of(kSeparators) + 1;  // npos + 1 is 0
+}
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t start = LastComponentStart(path);
+  if (start == 0) return ".";
+  std::string dir = path.substr(0, start - 1);
+  // What is left before the last separator names no directory of its own:
+  // the separator itself is the root ("/", "C:\", or the drive "C:").
+  if (dir.empty() || path[start - 1] == ':' || dir.back() == ':') return path.substr(0, start);
+  return dir;
+}
+
+}  // namespace quilltop

@@ -1,0 +1,18 @@
+// Windows has no root that takes a board user's identity: a run has the
+// rights of whoever started it (the sysop, a scheduled task's account), and
+// the system's access lists decide what it may open. So the rules for a run
+// that stays root have nothing to hold there, and the run never uses them.
+#include "platform/root_rules.h"
+
+namespace quilltop {
+
+bool TakeDirectoryOwner(SystemCalls&) { return false; }
+
+int RootRules::Open(const char* path, int flags, mode_t mode) { return next_.Open(path, flags, mode); }
+ssize_t RootRules::ReadLink(const char* path, char* buf, std::size_t size) { return next_.ReadLink(path, buf, size); }
+int RootRules::MakeTemporary(char* templ) { return next_.MakeTemporary(templ); }
+int RootRules::Rename(const char* from, const char* to) { return next_.Rename(from, to); }
+int RootRules::Unlink(const char* path) { return next_.Unlink(path); }
+std::string RootRules::TakeRefusal() { return {}; }
+
+}  // namespace quilltop

@@ -1,0 +1,75 @@
+// The POSIX types and constants of the system seam on Windows, where the C
+// library (MinGW-w64's) has no user ids, no links, no locks and no
+// non-blocking opens, and a struct stat too narrow for a file's identity (a
+// 16-bit inode) and, but with _FILE_OFFSET_BITS, its size.
+#pragma once
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+
+namespace quilltop {
+
+// Windows has no user ids. Every file counts as the running user's, and the
+// running user is never root: the rules for root have no counterpart there
+// (root_rules_windows.cpp).
+using uid_t = std::uint32_t;
+using gid_t = std::uint32_t;
+constexpr uid_t kWindowsUser = 1000;
+
+struct FileStatus {
+  std::uint64_t st_dev = 0;   // the volume's serial number
+  std::uint64_t st_ino = 0;   // the file's index on its volume
+  unsigned st_mode = 0;       // S_IFREG, S_IFDIR, S_IFCHR, S_IFIFO, S_IFLNK and 0666 or, read-only, 0444
+  unsigned st_nlink = 0;
+  uid_t st_uid = kWindowsUser;
+  gid_t st_gid = kWindowsUser;
+  std::int64_t st_size = 0;
+};
+
+}  // namespace quilltop
+
+// A reparse point (a symbolic link or a junction) as Lstat reports it.
+#ifndef S_IFLNK
+#define S_IFLNK 0xA000
+#endif
+#ifndef S_ISLNK
+#define S_ISLNK(m) (((m) & S_IFMT) == S_IFLNK)
+#endif
+#ifndef S_ISVTX
+#define S_ISVTX 0  // no sticky directories
+#endif
+
+// Open flags of POSIX's that Windows has no use for: no open waits there, and
+// no handle is inherited unless asked. Bits the C library's own flags leave
+// free.
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0x100000
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+
+// A name's longest component, in characters, on NTFS as on most of Linux.
+#ifndef NAME_MAX
+#define NAME_MAX 255
+#endif
+
+#ifndef F_GETFL
+#define F_GETFL 3
+#define F_SETFL 4
+#endif
+
+// flock's operations, which Flock carries out with LockFileEx.
+#ifndef LOCK_EX
+#define LOCK_SH 1
+#define LOCK_EX 2
+#define LOCK_NB 4
+#define LOCK_UN 8
+#endif

@@ -1,0 +1,384 @@
+// The system seam over Win32: descriptors stand for handles, and every
+// failure's Win32 code becomes an errno through the one table of
+// windows_error.cpp. The only file, with the console's (windows_console_api.cpp)
+// and the Ctrl-C handler's (ending_signals_windows.cpp), that calls Windows.
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "platform/system_calls.h"
+#include "platform/windows_error.h"
+#include "platform/windows_names.h"
+
+namespace quilltop {
+namespace {
+
+// Fails the call with the system's reason.
+int FailWithLastError() {
+  errno = ErrnoFromWin32(::GetLastError());
+  return -1;
+}
+
+// Others may read, write, rename and delete a file while the run has it
+// open, as on Linux: a board reading its bulletin holds no run off, and the
+// Ctrl-C handler can remove the temporary page the run is writing.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// flock's lock, taken as one byte far beyond any end of a file: Windows locks
+// are mandatory, and a lock on the bytes themselves would fail every other
+// reader of Quilltop.cfg, the run's own among them.
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
+
+struct Descriptor {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  int flags = 0;  // as given to Open, for F_GETFL and O_APPEND
+};
+
+class WindowsSystemCalls final : public SystemCalls {
+ public:
+  WindowsSystemCalls() {
+    // 0, 1 and 2 are the standard handles, as the C library numbers them.
+    open_.resize(3);
+    open_[0] = {::GetStdHandle(STD_INPUT_HANDLE), O_RDONLY};
+    open_[1] = {::GetStdHandle(STD_OUTPUT_HANDLE), O_WRONLY};
+    open_[2] = {::GetStdHandle(STD_ERROR_HANDLE), O_WRONLY};
+  }
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    DWORD access = 0;
+    switch (flags & (O_RDONLY | O_WRONLY | O_RDWR)) {
+      case O_WRONLY: access = GENERIC_WRITE; break;
+      case O_RDWR: access = GENERIC_READ | GENERIC_WRITE; break;
+      default: access = GENERIC_READ; break;
+    }
+    DWORD disposition = OPEN_EXISTING;
+    if ((flags & O_CREAT) != 0) {
+      disposition = (flags & O_EXCL) != 0 ? CREATE_NEW : (flags & O_TRUNC) != 0 ? CREATE_ALWAYS : OPEN_ALWAYS;
+    } else if ((flags & O_TRUNC) != 0) {
+      disposition = TRUNCATE_EXISTING;
+    }
+    DWORD attributes = (flags & O_CREAT) != 0 && (mode & 0200) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+    HANDLE h = ::CreateFileW(WideName(path).c_str(), access, kShareAll, nullptr, disposition, attributes, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
+    return Adopt(h, flags);
+  }
+
+  ssize_t Read(int fd, void* buf, std::size_t count) override {
+    HANDLE h = HandleOf(fd);
+    if (h == INVALID_HANDLE_VALUE) return -1;
+    DWORD got = 0;
+    if (!::ReadFile(h, buf, Chunk(count), &got, nullptr)) {
+      // A pipe whose writer is gone has ended, as a POSIX read sees it.
+      if (::GetLastError() == ERROR_BROKEN_PIPE || ::GetLastError() == ERROR_HANDLE_EOF) return 0;
+      return FailWithLastError();
+    }
+    return static_cast<ssize_t>(got);
+  }
+
+  ssize_t Write(int fd, const void* buf, std::size_t count) override {
+    HANDLE h = HandleOf(fd);
+    if (h == INVALID_HANDLE_VALUE) return -1;
+    if ((open_[static_cast<std::size_t>(fd)].flags & O_APPEND) != 0) {
+      LARGE_INTEGER none{};
+      if (!::SetFilePointerEx(h, none, nullptr, FILE_END)) return FailWithLastError();
+    }
+    DWORD put = 0;
+    if (!::WriteFile(h, buf, Chunk(count), &put, nullptr)) return FailWithLastError();
+    return static_cast<ssize_t>(put);
+  }
+
+  off_t Seek(int fd, off_t offset, int whence) override {
+    HANDLE h = HandleOf(fd);
+    if (h == INVALID_HANDLE_VALUE) return -1;
+    DWORD method = whence == SEEK_END ? FILE_END : whence == SEEK_CUR ? FILE_CURRENT : FILE_BEGIN;
+    LARGE_INTEGER to;
+    to.QuadPart = offset;
+    LARGE_INTEGER at;
+    if (!::SetFilePointerEx(h, to, &at, method)) return FailWithLastError();
+    return static_cast<off_t>(at.QuadPart);
+  }
+
+  int Fstat(int fd, FileStatus* st) override {
+    HANDLE h = HandleOf(fd);
+    if (h == INVALID_HANDLE_VALUE) return -1;
+    return StatusOf(h, false, st);
+  }
+
+  int Fcntl(int fd, int cmd, int arg) override {
+    if (HandleOf(fd) == INVALID_HANDLE_VALUE) return -1;
+    Descriptor& d = open_[static_cast<std::size_t>(fd)];
+    switch (cmd) {
+      case F_GETFL:
+        return d.flags;
+      case F_SETFL:
+        // No read or write waits on a file, and the run opens no pipe:
+        // O_NONBLOCK is only kept.
+        d.flags = arg;
+        return 0;
+      default:
+        errno = EINVAL;
+        return -1;
+    }
+  }
+
+  int Fsync(int fd) override {
+    HANDLE h = HandleOf(fd);
+    if (h == INVALID_HANDLE_VALUE) return -1;
+    return ::FlushFileBuffers(h) ? 0 : FailWithLastError();
+  }
+
+  // The mode's one meaning on Windows: without a write bit, read-only.
+  int Fchmod(int fd, mode_t mode) override {
+    HANDLE h = HandleOf(fd);
+    if (h == INVALID_HANDLE_VALUE) return -1;
+    FILE_BASIC_INFO info{};
+    if (!::GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info)) return FailWithLastError();
+    DWORD attributes = info.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_NORMAL);
+    if ((mode & 0222) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
+    info.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+    if (!::SetFileInformationByHandle(h, FileBasicInfo, &info, sizeof info)) return FailWithLastError();
+    return 0;
+  }
+
+  // A file's owner is no user id here; the run is never root (see
+  // EffectiveUser), so nothing asks.
+  int Fchown(int, uid_t, gid_t) override {
+    errno = EPERM;
+    return -1;
+  }
+
+  int Flock(int fd, int operation) override {
+    HANDLE h = HandleOf(fd);
+    if (h == INVALID_HANDLE_VALUE) return -1;
+    OVERLAPPED at{};
+    at.OffsetHigh = kLockOffsetHigh;
+    if ((operation & LOCK_UN) != 0) return ::UnlockFileEx(h, 0, 1, 0, &at) ? 0 : FailWithLastError();
+    DWORD how = (operation & LOCK_EX) != 0 ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+    if ((operation & LOCK_NB) != 0) how |= LOCKFILE_FAIL_IMMEDIATELY;
+    return ::LockFileEx(h, how, 0, 1, 0, &at) ? 0 : FailWithLastError();
+  }
+
+  int Close(int fd) override {
+    HANDLE h = HandleOf(fd);
+    if (h == INVALID_HANDLE_VALUE) return -1;
+    open_[static_cast<std::size_t>(fd)] = Descriptor{};
+    return ::CloseHandle(h) ? 0 : FailWithLastError();
+  }
+
+  int Stat(const char* path, FileStatus* st) override { return StatByName(path, false, st); }
+
+  // Whether the process may open it so: asked of the system, which alone
+  // knows the access lists.
+  int Access(const char* path, int mode) override {
+    DWORD access = ((mode & R_OK) != 0 ? GENERIC_READ : 0) | ((mode & W_OK) != 0 ? GENERIC_WRITE : 0);
+    HANDLE h = ::CreateFileW(WideName(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
+    ::CloseHandle(h);
+    return 0;
+  }
+
+  int Lstat(const char* path, FileStatus* st) override { return StatByName(path, true, st); }
+
+  // A link is never followed by hand here: a page behind one is written in
+  // place, through the link (replace_file.h).
+  ssize_t ReadLink(const char*, char*, std::size_t) override {
+    errno = EINVAL;
+    return -1;
+  }
+
+  int ListDirectory(const char* path, std::vector<std::string>& names) override {
+    names.clear();
+    std::wstring pattern = WideName(path) + L"\\*";
+    WIN32_FIND_DATAW entry;
+    HANDLE find = ::FindFirstFileW(pattern.c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) {
+      if (::GetLastError() == ERROR_FILE_NOT_FOUND) return 0;  // not even "." in a root
+      return FailWithLastError();
+    }
+    do {
+      if (std::wcscmp(entry.cFileName, L".") != 0 && std::wcscmp(entry.cFileName, L"..") != 0) {
+        names.push_back(NarrowName(entry.cFileName));
+      }
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+    return 0;
+  }
+
+  // mkstemp's six letters, tried until a name is free; the file is made
+  // anew, never opened where another stands.
+  int MakeTemporary(char* templ) override {
+    std::size_t length = std::strlen(templ);
+    if (length < 6 || std::strcmp(templ + length - 6, "XXXXXX") != 0) {
+      errno = EINVAL;
+      return -1;
+    }
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 random(std::random_device{}() ^ static_cast<std::uint64_t>(::GetTickCount64()) ^
+                                  (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      for (std::size_t i = length - 6; i < length; ++i) templ[i] = kLetters[random() % (sizeof kLetters - 1)];
+      int fd = Open(templ, O_RDWR | O_CREAT | O_EXCL, 0600);
+      if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+  }
+
+  // The temporary page goes over the page at once and for good: nothing
+  // returns before the move is on the disk. An existing page keeps its name
+  // as the directory spells it, as a rename over a name does on Linux.
+  int Rename(const char* from, const char* to) override {
+    std::wstring target = WideName(to);
+    WIN32_FIND_DATAW existing;
+    HANDLE find = ::FindFirstFileW(target.c_str(), &existing);
+    if (find != INVALID_HANDLE_VALUE) {
+      ::FindClose(find);
+      std::size_t cut = target.find_last_of(L"\\/:");
+      target = (cut == std::wstring::npos ? std::wstring() : target.substr(0, cut + 1)) + existing.cFileName;
+    }
+    if (!::MoveFileExW(WideName(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return FailWithLastError();
+    }
+    return 0;
+  }
+
+  int Unlink(const char* path) override { return ::DeleteFileW(WideName(path).c_str()) ? 0 : FailWithLastError(); }
+
+  // No creation mask: a new file is writable by whoever the directory lets.
+  mode_t Umask() override { return 0; }
+
+  std::string CurrentDirectory() override {
+    DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+    if (size == 0) return ".";
+    std::wstring dir(size, L'\0');
+    size = ::GetCurrentDirectoryW(size, dir.data());
+    if (size == 0 || size >= dir.size()) return ".";
+    dir.resize(size);
+    return NarrowName(dir.c_str());
+  }
+
+  int ChangeDirectory(const char* path) override {
+    return ::SetCurrentDirectoryW(WideName(path).c_str()) ? 0 : FailWithLastError();
+  }
+
+  // The names in an open directory serve the rules for root alone, which
+  // have no counterpart on Windows (root_rules_windows.cpp).
+  int OpenAt(int, const char*, int, mode_t) override { return NotHere(); }
+  int StatAt(int, const char*, FileStatus*, int) override { return NotHere(); }
+  ssize_t ReadLinkAt(int, const char*, char*, std::size_t) override { return NotHere(); }
+  int RenameAt(int, const char*, int, const char*) override { return NotHere(); }
+  int UnlinkAt(int, const char*) override { return NotHere(); }
+
+  uid_t EffectiveUser() override { return kWindowsUser; }
+  bool LookUpUser(uid_t, UserEntry&) override { return false; }
+  int BecomeUser(uid_t, gid_t, const std::string&) override {
+    errno = EPERM;
+    return -1;
+  }
+
+  void* Allocate(std::size_t size) override { return ::operator new(size, std::nothrow); }
+  void Free(void* block) override { ::operator delete(block); }
+
+  std::string TakeRefusal() override { return {}; }
+
+ private:
+  static int NotHere() {
+    errno = ENOSYS;
+    return -1;
+  }
+
+  // One ReadFile or WriteFile takes at most 4 GiB - 1; the callers loop.
+  static DWORD Chunk(std::size_t count) { return count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(count); }
+
+  HANDLE HandleOf(int fd) {
+    if (fd < 0 || static_cast<std::size_t>(fd) >= open_.size() || open_[static_cast<std::size_t>(fd)].handle == INVALID_HANDLE_VALUE ||
+        open_[static_cast<std::size_t>(fd)].handle == nullptr) {
+      errno = EBADF;
+      return INVALID_HANDLE_VALUE;
+    }
+    return open_[static_cast<std::size_t>(fd)].handle;
+  }
+
+  // The lowest free number from 3 on, as POSIX gives them.
+  int Adopt(HANDLE h, int flags) {
+    std::size_t fd = 3;
+    while (fd < open_.size() && open_[fd].handle != INVALID_HANDLE_VALUE) ++fd;
+    if (fd == open_.size()) open_.emplace_back();
+    open_[fd] = {h, flags};
+    return static_cast<int>(fd);
+  }
+
+  // Opened for its attributes alone (no access asked, a directory too); with
+  // `noFollow` a link itself.
+  int StatByName(const char* path, bool noFollow, FileStatus* st) {
+    DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (noFollow ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    HANDLE h = ::CreateFileW(WideName(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
+    int result = StatusOf(h, noFollow, st);
+    ::CloseHandle(h);
+    return result;
+  }
+
+  static int StatusOf(HANDLE h, bool linkItself, FileStatus* st) {
+    *st = FileStatus{};
+    switch (::GetFileType(h)) {
+      case FILE_TYPE_CHAR:
+        st->st_mode = S_IFCHR | 0666;
+        st->st_nlink = 1;
+        return 0;
+      case FILE_TYPE_PIPE:
+        st->st_mode = S_IFIFO | 0666;
+        st->st_nlink = 1;
+        return 0;
+      case FILE_TYPE_DISK:
+        break;
+      default:
+        if (::GetLastError() != NO_ERROR) return FailWithLastError();
+        st->st_mode = S_IFCHR | 0666;
+        return 0;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(h, &info)) return FailWithLastError();
+    st->st_dev = info.dwVolumeSerialNumber;
+    st->st_ino = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    st->st_nlink = info.nNumberOfLinks;
+    st->st_size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    unsigned permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+    if (linkItself && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      st->st_mode = S_IFLNK | 0777;
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      st->st_mode = S_IFDIR | 0777;
+    } else {
+      st->st_mode = S_IFREG | permissions;
+    }
+    return 0;
+  }
+
+  std::vector<Descriptor> open_;
+};
+
+}  // namespace
+
+void UnlinkAtOnce(const char* path) {
+  wchar_t wide[1024];
+  if (WideNameInto(path, wide, sizeof wide / sizeof wide[0])) ::DeleteFileW(wide);
+}
+
+void WriteAtOnce(int fd, const char* bytes, std::size_t size) {
+  DWORD which = fd == 1 ? STD_OUTPUT_HANDLE : fd == 2 ? STD_ERROR_HANDLE : 0;
+  if (which == 0) return;  // only the standard streams are written so
+  DWORD put = 0;
+  ::WriteFile(::GetStdHandle(which), bytes, static_cast<DWORD>(size), &put, nullptr);
+}
+
+SystemCalls& RealSystemCalls() {
+  static WindowsSystemCalls calls;
+  return calls;
+}
+
+}  // namespace quilltop
