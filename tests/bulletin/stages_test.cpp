@@ -152,7 +152,7 @@ class ReversalFails final : public ForwardingSystemCalls {
     if (reversal) reversalFd_ = fd;
     return fd;
   }
-  int Fstat(int fd, struct stat* st) override {
+  int Fstat(int fd, FileStatus* st) override {
     // The reader's own look at the size, after the open's.
     if (fd == reversalFd_ && fault_ == ReversalFault::kSize && ++reversalStats_ == 2) return Fail();
     return next_.Fstat(fd, st);

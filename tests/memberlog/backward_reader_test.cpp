@@ -4,10 +4,10 @@
 // every failure, each of which freezes it.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -309,7 +309,7 @@ TEST_F(BackwardReaderTest, EveryFailureFreezesTheReader) {
 TEST_F(BackwardReaderTest, RefusesAFileBeyondTheReachOfItsPosition) {
   const std::string path = dir_ / "Big.dat";
   WriteFile(path, "");
-  ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 31), 0);  // sparse: takes no room
+  std::filesystem::resize_file(path, std::uintmax_t{1} << 31);  // sparse: takes no room
   BackwardReader reader(RealSystemCalls());
   reader.Open(path);
   reader.Prepare(1024);

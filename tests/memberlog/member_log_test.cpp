@@ -248,6 +248,9 @@ TEST(MemberLogRead, AFailingReadIsAFileError) {
   }
 }
 
+// POSIX pipes and a child process: in the Windows build the standard input
+// is read by the whole runs that tests/windows/compare_runs.sh compares.
+#ifndef _WIN32
 // A descriptor that is not a file, as the standard input may be: lines come
 // whole over short reads, and a descriptor the reader does not own stays
 // open after Close.
@@ -287,6 +290,7 @@ TEST(MemberLogStandardInput, ACollectStageReadsTheLogFromStandardInput) {
             "Ann Lee          " "    " "12/25/94\r\n"
             "Bob Ray          " "    " "01/02/95\r\n");
 }
+#endif
 
 }  // namespace
 }  // namespace quilltop

@@ -1,0 +1,128 @@
+// Files through Win32: names matched by the system, new names as written,
+// pages replaced whole under the name the directory has, the standard
+// streams for the empty name, a file's identity, and the DOS numbers of the
+// failures a board meets.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos_name.h"
+#include "platform/file_error.h"
+#include "platform/replace_file.h"
+#include "platform/system_types.h"
+#include "platform/text_file.h"
+#include "support/program_run.h"
+
+namespace quilltop {
+namespace {
+
+using testing::ReadFile;
+using testing::WriteFile;
+
+class WindowsFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+  }
+  void TearDown() override { std::filesystem::current_path(home_); }
+
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    EXPECT_EQ(sys_.ListDirectory(".", names), 0);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  SystemCalls& sys_ = RealSystemCalls();
+  testing::TempDir dir_;
+  std::filesystem::path home_;
+};
+
+TEST_F(WindowsFilesTest, NamesAreMatchedIgnoringCaseByTheSystem) {
+  WriteFile("members.log", "Ann\r\n");
+  EXPECT_EQ(ResolveDosName(sys_, "MEMBERS.LOG"), "MEMBERS.LOG");  // handed on as it is
+  TextReader reader(sys_, FileRole::kMemberLog);
+  ASSERT_EQ(reader.Open("MEMBERS.LOG"), std::nullopt);
+  std::string line;
+  reader.ReadLine(line, 255);
+  EXPECT_EQ(line, "Ann");
+  reader.Close();
+}
+
+TEST_F(WindowsFilesTest, APageIsReplacedWholeUnderTheNameTheDirectoryHas) {
+  WriteFile("newmem.ans", "old page\r\n");
+  ReplacingWriter writer(sys_, FileRole::kBulletin);
+  writer.Create("NEWMEM.ANS", "NEWMEM.ANS");
+  writer.Write("new page\r\n");
+  EXPECT_EQ(ReadFile("newmem.ans"), "old page\r\n");  // until the close, callers see the old one
+  writer.Close();
+  EXPECT_EQ(Names(), std::vector<std::string>{"newmem.ans"});  // no temporary file left, no renaming
+  EXPECT_EQ(ReadFile("newmem.ans"), "new page\r\n");
+}
+
+TEST_F(WindowsFilesTest, ANewPageKeepsTheCaseItIsWrittenIn) {
+  ReplacingWriter writer(sys_, FileRole::kBulletin);
+  writer.Create("NEWMEM.RIP", "NewMem.rip");
+  writer.Write("page");
+  writer.Close();
+  EXPECT_EQ(Names(), std::vector<std::string>{"NewMem.rip"});
+}
+
+TEST_F(WindowsFilesTest, CodePage437NamesAreTheSystemsUnicodeNames) {
+  ReplacingWriter writer(sys_, FileRole::kBulletin);
+  writer.Create("\x8E\x81.ANS", "\x8E\x81.ans");  // Äü
+  writer.Close();
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(L"\u00C4\u00FC.ans")));
+  EXPECT_EQ(Names(), std::vector<std::string>{"\x8E\x81.ans"});
+}
+
+TEST_F(WindowsFilesTest, TheEmptyNameIsTheStandardStreams) {
+  FileFailure failure;
+  EXPECT_EQ(OpenForReading(sys_, "", FileRole::kMemberLog, FileKind::kAny, failure), 0);
+  EXPECT_EQ(CreateForWriting(sys_, "", FileRole::kBulletin, FileKind::kAny, failure), 1);
+}
+
+TEST_F(WindowsFilesTest, AFileIsKnownByItsIdentityUnderAnyName) {
+  WriteFile("members.log", "x");
+  WriteFile("other.log", "x");
+  ASSERT_TRUE(::CreateHardLinkW(L"second.log", L"members.log", nullptr));
+  std::optional<FileIdentity> log = IdentifyFile(sys_, "MEMBERS.LOG");
+  ASSERT_TRUE(log);
+  EXPECT_EQ(IdentifyFile(sys_, "second.log"), log);
+  EXPECT_NE(IdentifyFile(sys_, "other.log"), log);
+  EXPECT_EQ(IdentifyFile(sys_, "missing.log"), std::nullopt);
+}
+
+struct FailureCase {
+  const char* name;
+  bool create;
+  int code;
+};
+
+TEST_F(WindowsFilesTest, FailuresCarryTheirDosNumbers) {
+  std::filesystem::create_directory("Pages");
+  const FailureCase cases[] = {
+      {"missing.log", false, kDosFileNotFound},
+      {"NoDir\\missing.log", false, kDosPathNotFound},
+      {"NoDir/missing.log", false, kDosPathNotFound},
+      {"NoDir\\NEWMEM.ANS", true, kDosPathNotFound},
+      {"Pages", false, kDosAccessDenied},  // a directory is no file to read
+      {"Pages", true, kDosAccessDenied},
+  };
+  for (const FailureCase& c : cases) {
+    FileFailure failure;
+    int fd = c.create ? CreateForWriting(sys_, c.name, FileRole::kBulletin, FileKind::kAny, failure)
+                      : OpenForReading(sys_, c.name, FileRole::kMemberLog, FileKind::kAny, failure);
+    EXPECT_EQ(fd, -1) << c.name;
+    EXPECT_EQ(failure.code, c.code) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quilltop

@@ -1,0 +1,54 @@
+# The tests of the cross build for Windows, run under Wine (the toolchain
+# file makes wine64 CMake's emulator): the unit tests of the layers above the
+# platform that drive them in-process, and those of the Windows platform
+# layer. A whole quilltop.exe run is compared with the Linux build's by
+# tests/windows/compare_runs.sh.
+#
+# GoogleTest is built from Debian's sources (the googletest package) by the
+# cross compiler, with its own warnings left to it.
+set(QUILLTOP_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, built for Windows")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(${QUILLTOP_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+target_compile_options(gtest PRIVATE -w)
+target_compile_options(gtest_main PRIVATE -w)
+
+add_library(quilltop_test_support STATIC support/test_files.cpp)
+target_include_directories(quilltop_test_support PUBLIC .)
+target_link_libraries(quilltop_test_support PUBLIC quilltop_core gtest)
+
+# One program per subsystem, each one Wine process for all its cases: a Wine
+# start costs far more than a case.
+function(quilltop_windows_tests name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE quilltop_core quilltop_test_support gtest gtest_main)
+  add_test(NAME windows.${name} COMMAND ${name} --gtest_brief=1)
+  # A Wine prefix of the build's own, made on the first start, so that a
+  # fresh machine needs no set-up.
+  set_tests_properties(windows.${name} PROPERTIES ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all")
+endfunction()
+
+quilltop_windows_tests(platform_tests
+  platform/console_test.cpp
+  platform/windows_console_test.cpp
+  platform/windows_error_test.cpp
+  platform/windows_files_test.cpp
+  platform/windows_lock_test.cpp
+)
+quilltop_windows_tests(memberlog_tests
+  memberlog/backward_reader_test.cpp
+  memberlog/member_log_test.cpp
+)
+quilltop_windows_tests(bulletin_tests
+  bulletin/ansi_format_test.cpp
+  bulletin/ascii_format_test.cpp
+  bulletin/bulletin_format_test.cpp
+  bulletin/rip_format_test.cpp
+  bulletin/run_config_test.cpp
+  bulletin/stages_test.cpp
+  bulletin/wildcat_format_test.cpp
+)
+quilltop_windows_tests(run_tests
+  run/plain_words_test.cpp
+  run/screens_test.cpp
+)
