@@ -29,3 +29,9 @@ BUILD_PACKAGES=(g++ cmake make)
 # What the tests and quilltop-preview take besides.
 TEST_PACKAGES=(libgtest-dev libgmock-dev pkg-config libvterm-dev libansilove-dev libcairo2-dev zlib1g-dev
                console-setup-linux hershey-fonts-data mandoc dpkg-dev file)
+
+# What the Windows build takes (scripts/windows.sh): the MinGW-w64 cross
+# compiler; for its tests (scripts/windows-test.sh) Wine to run them and
+# GoogleTest's sources to build them.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix cmake make)
+WINDOWS_TEST_PACKAGES=(wine64 googletest)

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The Windows build's tests under Wine: cross-builds quilltop.exe and the unit
+# tests (warnings are errors), runs the unit tests, then compares whole runs
+# of quilltop.exe with those of the Linux build LINUX_QUILLTOP
+# (tests/windows/compare_runs.sh).
+#   scripts/windows-test.sh LINUX_QUILLTOP [BUILD_DIR]   (default build-win-test)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/needs.sh"
+needs "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
+linux=$(realpath "$1")
+build=$(realpath -m "${2:-$top/build-win-test}")
+cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" -DQUILLTOP_WERROR=ON >/dev/null
+
+# A Wine prefix of the build's own, so that a fresh machine needs no set-up,
+# and one wineserver kept for every run, started while the build goes on.
+export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+/usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1 &
+boot=$!
+cmake --build "$build" -j "$(nproc)"
+wait "$boot" || true
+
+ctest --test-dir "$build" --output-on-failure -j 4
+"$top/tests/windows/compare_runs.sh" "$linux" "$build/quilltop.exe"

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# quilltop.exe under Wine against the Linux build, run for run: on the example
+# board and on boards like the bulletin tests' (every listing, odd and full
+# pages, trailing blank lines, a Ctrl-Z, an unknown listing, the standard
+# input, a second run over the first one's pages), each board's bulletins,
+# working files and Regs.dat must be byte-identical, and so must the exit
+# status and the standard output (the run-time error line) of a missing
+# member log, a bulletin in a missing directory and a full disk.
+#   tests/windows/compare_runs.sh LINUX_QUILLTOP QUILLTOP_EXE
+# WINEPREFIX and WINEDEBUG as the caller sets them.
+set -euo pipefail
+linux=$1
+exe=$2
+top=$(cd "$(dirname "$0")/../.." && pwd)
+wine=${WINE:-/usr/lib/wine/wine64}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# One 13-line member log block: date on line 2, name on line 3 (after 13
+# characters of label), amount on line 11 (after 15).
+block() {
+  printf 'Member #:    %04d\r\nDate:        %s\r\nName:        %s\r\n' "$1" "$2" "$3"
+  printf 'Street:      1 Main St\r\nCity:        Springfield\r\nState:       IL\r\nZip:         62701\r\n'
+  printf 'Phone:       555-0100\r\nBirthday:    01/01/70\r\nHandle:      none\r\n'
+  printf 'Amount Paid:   %s\r\nMethod:      check\r\nNotes:       none\r\n' "$4"
+}
+log() {  # members, then an optional trailer
+  local i
+  for ((i = 1; i <= $1; i++)); do block "$i" "0$((i % 9 + 1))/1$((i % 10))/9$((i % 7))" "Member Number $i" "\$$((i * 5))"; done
+  printf '%b' "${2:-}"
+}
+config() {  # logPath mode [page paths]
+  printf '%s\r\nY\r\n%s\r\nY\r\n%s\r\nY\r\n%s\r\nY\r\n%s\r\n%s\r\n' "$1" "${3:-newmem.ans}" "${4:-newmem.asc}" \
+    "${5:-newmem.rip}" "${6:-newmem.bbs}" "$2"
+}
+
+failures=0
+passed=0
+# Runs both builds on a copy of board $1 each (with standard input $2) and
+# compares everything they leave and say.
+compare() {
+  local name=$1 input=${2:-/dev/null} lin="$work/$1.linux" win="$work/$1.windows"
+  cp -r "$work/$name" "$lin"
+  cp -r "$work/$name" "$win"
+  local ls=0 ws=0
+  (cd "$lin" && "$linux" <"$input" >"$work/$name.linux.out" 2>/dev/null) || ls=$?
+  (cd "$win" && "$wine" "$exe" <"$input" >"$work/$name.windows.out" 2>/dev/null) || ws=$?
+  local why=""
+  [ "$ls" = "$ws" ] || why="exit status $ls on Linux, $ws on Windows"
+  cmp -s "$work/$name.linux.out" "$work/$name.windows.out" || why="$why; standard output differs"
+  diff -r "$lin" "$win" >"$work/$name.diff" 2>&1 || why="$why; files differ: $(head -c 300 "$work/$name.diff")"
+  if [ -n "$why" ]; then
+    echo "FAILED $name: $why"
+    failures=$((failures + 1))
+  else
+    echo "ok $name (status $ls, $(find "$lin" -type f | wc -l) files)"
+    passed=$((passed + 1))
+  fi
+}
+
+mkdir "$work/example" && cp "$top"/examples/board/* "$work/example/"
+compare example
+# A second run over the first one's pages and working files.
+rm -rf "$work/example.again" && cp -r "$work/example.linux" "$work/example.again" && compare example.again
+
+for mode in DATE AMOUNT BOTH; do
+  for members in 0 5 31; do
+    b="$mode.$members"
+    mkdir "$work/$b"
+    log "$members" >"$work/$b/members.log"
+    config members.log "$mode" >"$work/$b/Quilltop.cfg"
+    compare "$b"
+  done
+done
+mkdir "$work/trailing-blank-lines" && log 7 '\r\n\r\n' >"$work/trailing-blank-lines/members.log"
+config members.log DATE >"$work/trailing-blank-lines/Quilltop.cfg"
+compare trailing-blank-lines
+mkdir "$work/ctrl-z" && log 6 '\x1a\r\njunk' >"$work/ctrl-z/members.log"
+config members.log AMOUNT >"$work/ctrl-z/Quilltop.cfg"
+compare ctrl-z
+# Linux line ends in Quilltop.cfg, a lower-case flag and mode, an unknown
+# listing that leaves only the RIP page.
+mkdir "$work/lf-config" && log 4 >"$work/lf-config/members.log"
+config members.log both | tr -d '\r' | sed 's/^Y$/y/' >"$work/lf-config/Quilltop.cfg"
+compare lf-config
+mkdir "$work/unknown-listing" && log 4 >"$work/unknown-listing/members.log"
+config members.log WEEKLY >"$work/unknown-listing/Quilltop.cfg"
+compare unknown-listing
+# The member log on the standard input.
+mkdir "$work/standard-input" && log 9 >"$work/standard-input.log"
+config "" DATE >"$work/standard-input/Quilltop.cfg"
+compare standard-input "$work/standard-input.log"
+
+# How runs end early.
+mkdir "$work/missing-log" && config nolog.txt DATE >"$work/missing-log/Quilltop.cfg"
+compare missing-log
+mkdir "$work/missing-config"
+compare missing-config
+mkdir "$work/missing-directory" && log 3 >"$work/missing-directory/members.log"
+config members.log DATE nodir/newmem.ans >"$work/missing-directory/Quilltop.cfg"
+compare missing-directory
+
+# A full disk: Linux's /dev/full, which Wine reaches as Z:\dev\full; the
+# boards differ in that path alone, so only the statuses and the run-time
+# error lines are compared.
+mkdir "$work/full-disk.linux" "$work/full-disk.windows"
+log 3 >"$work/full-disk.linux/members.log" && cp "$work/full-disk.linux/members.log" "$work/full-disk.windows/"
+config members.log DATE /dev/full >"$work/full-disk.linux/Quilltop.cfg"
+config members.log DATE 'Z:\dev\full' >"$work/full-disk.windows/Quilltop.cfg"
+ls=0 ws=0
+lout=$(cd "$work/full-disk.linux" && "$linux" </dev/null 2>/dev/null) || ls=$?
+wout=$(cd "$work/full-disk.windows" && "$wine" "$exe" </dev/null 2>/dev/null) || ws=$?
+if [ "$ls" = 101 ] && [ "$ws" = "$ls" ] && [ "$lout" = "$wout" ]; then
+  echo "ok full-disk (status $ls, $wout)"
+  passed=$((passed + 1))
+else
+  echo "FAILED full-disk: Linux $ls '$lout', Windows $ws '$wout'"
+  failures=$((failures + 1))
+fi
+
+echo "compare_runs: $passed passed, $failures failed"
+[ "$failures" -eq 0 ]
