@@ -15,6 +15,9 @@
 //   in a directory that a user other than root may write (owned by another
 //   user, or writable by its group or by every user, sticky or not). Such a
 //   file is refused as access denied, with the reason (RootRules).
+//
+// Windows has no such root; there TakeDirectoryOwner never changes the
+// identity and the rules are never used (root_rules_windows.cpp).
 #pragma once
 
 #include <string>
