@@ -30,6 +30,7 @@ endfunction()
 
 quilltop_windows_tests(platform_tests
   platform/console_test.cpp
+  platform/path_names_test.cpp
   platform/windows_console_test.cpp
   platform/windows_error_test.cpp
   platform/windows_files_test.cpp
