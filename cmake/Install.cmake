@@ -1,6 +1,7 @@
 # Installing QUILLTOP the way a Linux tool is installed: the programs in
-# bin/, their manual pages in section 1, the README, the licence and the
-# example board among the documentation; and a Debian package of the same.
+# bin/, their manual pages in section 1, and the README, the licence, the
+# example board, systemd units and a cron file among the documentation; and
+# a Debian package of the same.
 #
 #   cmake --install BUILD [--prefix /usr]
 #   cpack -G DEB --config BUILD/CPackConfig.cmake     (or: cd BUILD && cpack)
@@ -21,6 +22,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DEST
 # Only the board's two inputs: what a run makes there is not part of it.
 install(FILES ${PROJECT_SOURCE_DIR}/examples/board/Quilltop.cfg ${PROJECT_SOURCE_DIR}/examples/board/members.log
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/board)
+# Templates to copy to /etc: units for one board directory each (run, hourly
+# timer, run on a changed member log), and an /etc/cron.d file.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/systemd/quilltop@.service
+              ${PROJECT_SOURCE_DIR}/examples/systemd/quilltop@.timer
+              ${PROJECT_SOURCE_DIR}/examples/systemd/quilltop@.path
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/systemd)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/cron/quilltop DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/cron)
 
 # The Debian package: quilltop_VERSION_ARCH.deb, its version the project's,
 # the one `quilltop --version` prints and the bulletins' banners show.

@@ -21,6 +21,10 @@ usr="$work/root/usr"
   echo share/doc/quilltop/README.md
   echo share/doc/quilltop/examples/board/Quilltop.cfg
   echo share/doc/quilltop/examples/board/members.log
+  echo share/doc/quilltop/examples/cron/quilltop
+  echo share/doc/quilltop/examples/systemd/quilltop@.path
+  echo share/doc/quilltop/examples/systemd/quilltop@.service
+  echo share/doc/quilltop/examples/systemd/quilltop@.timer
   echo share/man/man1/quilltop.1
   if [ "$preview" = 1 ]; then
     echo bin/quilltop-preview
