@@ -1,7 +1,8 @@
 # Installing QUILLTOP the way a Linux tool is installed: the programs in
-# bin/, their manual pages in section 1, and the README, the licence, the
-# example board, systemd units and a cron file among the documentation; and
-# a Debian package of the same.
+# bin/, their manual pages in section 1, their bash completions where
+# bash-completion loads them by command name, and the README, the licence,
+# the example board, systemd units and a cron file among the documentation;
+# and a Debian package of the same.
 #
 #   cmake --install BUILD [--prefix /usr]
 #   cpack -G DEB --config BUILD/CPackConfig.cmake     (or: cd BUILD && cpack)
@@ -10,12 +11,15 @@ include(GNUInstallDirs)
 
 install(TARGETS quilltop RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/man/quilltop.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+set(QUILLTOP_COMPLETIONS_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${PROJECT_SOURCE_DIR}/completions/quilltop DESTINATION ${QUILLTOP_COMPLETIONS_DIR})
 
 # quilltop-preview is built only where its libraries were found; its page
 # goes with it, so no manual page speaks of a program that is not there.
 if(TARGET quilltop-preview)
   install(TARGETS quilltop-preview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/man/quilltop-preview.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/completions/quilltop-preview DESTINATION ${QUILLTOP_COMPLETIONS_DIR})
 endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -28,4 +28,4 @@ needs() {
 BUILD_PACKAGES=(g++ cmake make)
 # What the tests and quilltop-preview take besides.
 TEST_PACKAGES=(libgtest-dev libgmock-dev pkg-config libvterm-dev libansilove-dev libcairo2-dev zlib1g-dev
-               console-setup-linux hershey-fonts-data mandoc dpkg-dev file systemd)
+               console-setup-linux hershey-fonts-data mandoc dpkg-dev file systemd bash-completion)

@@ -25,9 +25,11 @@ usr="$work/root/usr"
   echo share/doc/quilltop/examples/systemd/quilltop@.path
   echo share/doc/quilltop/examples/systemd/quilltop@.service
   echo share/doc/quilltop/examples/systemd/quilltop@.timer
+  echo share/bash-completion/completions/quilltop
   echo share/man/man1/quilltop.1
   if [ "$preview" = 1 ]; then
     echo bin/quilltop-preview
+    echo share/bash-completion/completions/quilltop-preview
     echo share/man/man1/quilltop-preview.1
   fi
 } | LC_ALL=C sort > "$work/expected-files"
