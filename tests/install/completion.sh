@@ -50,10 +50,10 @@ check() {
   # The loader that bash-completion registers for commands without one yet.
   complete -p "$1" &>/dev/null || _completion_loader "$1"
   # Where none is found, the loader leaves a default one in its place.
-  local function=_${1//-/_} spec
-  spec=$(complete -p "$1" 2>/dev/null)
-  if [[ $spec != *" -F $function "* ]]; then
-    echo "FAIL: the completion of $1 is not loaded (${spec:-none})"
+  local function=_${1//-/_} loaded
+  loaded=$(complete -p "$1" 2>/dev/null)
+  if [[ $loaded != *" -F $function "* ]]; then
+    echo "FAIL: the completion of $1 is not loaded (${loaded:-none})"
     failures=$((failures + 1))
     return
   fi
