@@ -28,7 +28,10 @@ needs() {
 BUILD_PACKAGES=(g++ cmake make)
 # What the tests and quilltop-preview take besides.
 TEST_PACKAGES=(libgtest-dev libgmock-dev pkg-config libvterm-dev libansilove-dev libcairo2-dev zlib1g-dev
-               console-setup-linux hershey-fonts-data mandoc dpkg-dev file)
+               console-setup-linux hershey-fonts-data mandoc dpkg-dev file systemd bash-completion)
+# What building the Debian packages takes besides (debian/control's
+# Build-Depends), and what CI checks them with.
+PACKAGING_PACKAGES=(build-essential debhelper pkgconf lintian man-db)
 
 # What the Windows build takes (scripts/windows.sh): the MinGW-w64 cross
 # compiler; for its tests (scripts/windows-test.sh) Wine to run them and

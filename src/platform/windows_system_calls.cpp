@@ -231,11 +231,14 @@ class WindowsSystemCalls final : public SystemCalls {
 
   // The temporary page goes over the page at once and for good: nothing
   // returns before the move is on the disk. An existing page keeps its name
-  // as the directory spells it, as a rename over a name does on Linux.
+  // as the directory spells it, as a rename over a name does on Linux. A
+  // name with a wildcard names no file and is looked up as none, for
+  // FindFirstFileW would take it as a pattern that matches another page.
   int Rename(const char* from, const char* to) override {
     std::wstring target = WideName(to);
     WIN32_FIND_DATAW existing;
-    HANDLE find = ::FindFirstFileW(target.c_str(), &existing);
+    HANDLE find = target.find_first_of(L"*?") == std::wstring::npos ? ::FindFirstFileW(target.c_str(), &existing)
+                                                                     : INVALID_HANDLE_VALUE;
     if (find != INVALID_HANDLE_VALUE) {
       ::FindClose(find);
       std::size_t cut = target.find_last_of(L"\\/:");

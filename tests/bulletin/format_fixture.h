@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,12 +52,6 @@ class FormatStageTest : public ::testing::Test {
  protected:
   explicit FormatStageTest(const BulletinFormat& format) : format_(format) {}
 
-  void SetUp() override {
-    home_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
-  }
-  void TearDown() override { std::filesystem::current_path(home_); }
-
   // The format's stages under `listingMode` on a log of `members` followed
   // by `trailer`: its three collect stages, then its render stages. Returns
   // the bulletin.
@@ -78,8 +71,7 @@ class FormatStageTest : public ::testing::Test {
   }
 
   const BulletinFormat& format_;
-  testing::TempDir dir_;
-  std::filesystem::path home_;
+  testing::CurrentTempDir dir_;
 };
 
 }  // namespace quilltop

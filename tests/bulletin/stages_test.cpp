@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
@@ -65,14 +64,7 @@ class WatchingFileSystem final : public ForwardingSystemCalls {
 
 class StagesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
-  }
-  void TearDown() override { std::filesystem::current_path(home_); }
-
-  testing::TempDir dir_;
-  std::filesystem::path home_;
+  testing::CurrentTempDir dir_;
   WatchingFileSystem fs_;
   BackwardReader reader_{fs_};
 };

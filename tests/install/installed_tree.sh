@@ -21,9 +21,15 @@ usr="$work/root/usr"
   echo share/doc/quilltop/README.md
   echo share/doc/quilltop/examples/board/Quilltop.cfg
   echo share/doc/quilltop/examples/board/members.log
+  echo share/doc/quilltop/examples/cron/quilltop
+  echo share/doc/quilltop/examples/systemd/quilltop@.path
+  echo share/doc/quilltop/examples/systemd/quilltop@.service
+  echo share/doc/quilltop/examples/systemd/quilltop@.timer
+  echo share/bash-completion/completions/quilltop
   echo share/man/man1/quilltop.1
   if [ "$preview" = 1 ]; then
     echo bin/quilltop-preview
+    echo share/bash-completion/completions/quilltop-preview
     echo share/man/man1/quilltop-preview.1
   fi
 } | LC_ALL=C sort > "$work/expected-files"
@@ -31,9 +37,7 @@ usr="$work/root/usr"
 diff "$work/expected-files" "$work/installed-files" >&2 || fail "installed files differ (< expected, > installed)"
 [ -x "$usr/bin/quilltop" ] || fail "bin/quilltop is not executable"
 
-# One version for the program and its package.
 [ "$("$usr/bin/quilltop" --version)" = "quilltop 1.04" ] || fail "installed quilltop --version is not \"quilltop 1.04\""
-grep -qx 'set(CPACK_PACKAGE_VERSION "1.04")' "$build/CPackConfig.cmake" || fail "the package's version is not 1.04"
 
 # A run on the installed example board, without a controlling terminal as
 # from cron: status 0, nothing on standard output or standard error.

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -39,16 +38,10 @@ class OtherRun {
   int fd_;
 };
 
+// Each test stands in a directory of its own, as a run stands in its board.
 class DirectoryLockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
-  }
-  void TearDown() override { std::filesystem::current_path(home_); }
-
-  testing::TempDir dir_;
-  std::filesystem::path home_;
+  testing::CurrentTempDir dir_;
 };
 
 bool Never() { return false; }

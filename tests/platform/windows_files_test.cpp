@@ -26,12 +26,6 @@ using testing::WriteFile;
 
 class WindowsFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
-  }
-  void TearDown() override { std::filesystem::current_path(home_); }
-
   std::vector<std::string> Names() {
     std::vector<std::string> names;
     EXPECT_EQ(sys_.ListDirectory(".", names), 0);
@@ -40,8 +34,7 @@ class WindowsFilesTest : public ::testing::Test {
   }
 
   SystemCalls& sys_ = RealSystemCalls();
-  testing::TempDir dir_;
-  std::filesystem::path home_;
+  testing::CurrentTempDir dir_;  // each test stands in a directory of its own
 };
 
 TEST_F(WindowsFilesTest, NamesAreMatchedIgnoringCaseByTheSystem) {

@@ -1,7 +1,6 @@
 // The lock that keeps two runs out of one directory, on Windows: held on
 // Quilltop.cfg, which every run reads, without holding off its reading.
 #include <chrono>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -21,12 +20,6 @@ using namespace std::chrono_literals;
 
 class WindowsLockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
-  }
-  void TearDown() override { std::filesystem::current_path(home_); }
-
   // Another run's hold: a handle of its own, as a second process has.
   int OtherRun() {
     int fd = sys_.Open("Quilltop.cfg", O_RDONLY, 0);
@@ -36,8 +29,7 @@ class WindowsLockTest : public ::testing::Test {
   }
 
   SystemCalls& sys_ = RealSystemCalls();
-  testing::TempDir dir_;
-  std::filesystem::path home_;
+  testing::CurrentTempDir dir_;  // each test stands in a directory of its own
 };
 
 bool Never() { return false; }

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,6 +73,18 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// A temporary directory that is the process's current directory while it
+// lives, for pieces that work on names relative to it as a run does; the
+// directory that was current before is current again afterwards.
+class CurrentTempDir : public TempDir {
+ public:
+  CurrentTempDir();
+  ~CurrentTempDir();
+
+ private:
+  std::filesystem::path home_;
 };
 
 void WriteFile(const std::string& path, const std::string& bytes);

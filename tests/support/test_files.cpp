@@ -35,6 +35,13 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+CurrentTempDir::CurrentTempDir() : home_(std::filesystem::current_path()) { std::filesystem::current_path(path()); }
+
+CurrentTempDir::~CurrentTempDir() {
+  std::error_code ec;
+  std::filesystem::current_path(home_, ec);
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   if (!f) throw std::runtime_error("cannot write " + path);

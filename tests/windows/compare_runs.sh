@@ -7,26 +7,22 @@
 # status and the standard output (the run-time error line) of a missing
 # member log, a bulletin in a missing directory and a full disk.
 #   tests/windows/compare_runs.sh LINUX_QUILLTOP QUILLTOP_EXE
-# WINEPREFIX and WINEDEBUG as the caller sets them.
+# WINEPREFIX and WINEDEBUG as the caller sets them; MAKE_LOG names the member
+# log generator when it is not in the Linux build's bench/.
 set -euo pipefail
-linux=$1
-exe=$2
+linux=$(realpath "$1")
+exe=$(realpath "$2")
 top=$(cd "$(dirname "$0")/../.." && pwd)
 wine=${WINE:-/usr/lib/wine/wine64}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# One 13-line member log block: date on line 2, name on line 3 (after 13
-# characters of label), amount on line 11 (after 15).
-block() {
-  printf 'Member #:    %04d\r\nDate:        %s\r\nName:        %s\r\n' "$1" "$2" "$3"
-  printf 'Street:      1 Main St\r\nCity:        Springfield\r\nState:       IL\r\nZip:         62701\r\n'
-  printf 'Phone:       555-0100\r\nBirthday:    01/01/70\r\nHandle:      none\r\n'
-  printf 'Amount Paid:   %s\r\nMethod:      check\r\nNotes:       none\r\n' "$4"
-}
+# Member logs from the benchmark's generator beside the Linux build, so that
+# every log of the tests comes from one builder of member blocks.
+make_log=${MAKE_LOG:-$(dirname "$linux")/bench/quilltop_bench_log}
 log() {  # members, then an optional trailer
-  local i
-  for ((i = 1; i <= $1; i++)); do block "$i" "0$((i % 9 + 1))/1$((i % 10))/9$((i % 7))" "Member Number $i" "\$$((i * 5))"; done
+  "$make_log" "$1" "$work/log.tmp"
+  cat "$work/log.tmp"
   printf '%b' "${2:-}"
 }
 config() {  # logPath mode [page paths]
