@@ -53,3 +53,13 @@ quilltop_windows_tests(run_tests
   run/plain_words_test.cpp
   run/screens_test.cpp
 )
+
+# Ctrl-C needs a console to be pressed in: Wine makes one for a program whose
+# standard streams are a terminal, so this one runs under script(1)'s
+# pseudo-terminal.
+add_executable(break_tests run/windows_break_test.cpp)
+target_link_libraries(break_tests PRIVATE quilltop_core quilltop_test_support gtest gtest_main)
+find_program(QUILLTOP_SCRIPT script REQUIRED)
+add_test(NAME windows.break_tests
+         COMMAND ${QUILLTOP_SCRIPT} -qec "'${QUILLTOP_WINE}' '$<TARGET_FILE:break_tests>' --gtest_brief=1" /dev/null)
+set_tests_properties(windows.break_tests PROPERTIES ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all")

@@ -1,0 +1,95 @@
+// Ctrl-C in a Windows console: the console's handler sets the break, and the
+// run ends at its next console output with "^C" there and status 255, as
+// Ctrl-Break does on Linux. This program needs a console of its own (the
+// Windows tests run it under a pseudo-terminal, where Wine makes one).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "platform/forwarding_system_calls.h"
+#include "run/program.h"
+#include "run/screens.h"
+#include "support/member_block.h"
+#include "support/program_run.h"
+
+namespace quilltop {
+namespace {
+
+// The real system, but the first read of the member log first presses
+// Ctrl-C and waits until the handler has heard it: the break is pending
+// while the ANSI collect stage reads, before any later console output.
+class CtrlCWhileReadingTheLog : public ForwardingSystemCalls {
+ public:
+  int Open(const char* path, int flags, mode_t mode) override {
+    int fd = ForwardingSystemCalls::Open(path, flags, mode);
+    std::string name = path;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (fd >= 0 && name == "members.log") logFds_.push_back(fd);
+    return fd;
+  }
+  ssize_t Read(int fd, void* buf, std::size_t count) override {
+    if (!pressed_ && std::find(logFds_.begin(), logFds_.end(), fd) != logFds_.end()) {
+      pressed_ = true;
+      heard_ = ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
+      for (int i = 0; heard_ && i < 500 && gBreakRequested == 0; ++i) ::Sleep(10);
+      heard_ = heard_ && gBreakRequested != 0;
+    }
+    return ForwardingSystemCalls::Read(fd, buf, count);
+  }
+  bool heard() const { return heard_; }
+
+ private:
+  std::vector<int> logFds_;
+  bool pressed_ = false;
+  bool heard_ = false;
+};
+
+// The console window's rows as text, top to bottom.
+std::vector<std::wstring> ConsoleRows() {
+  HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  std::vector<std::wstring> rows;
+  if (!::GetConsoleScreenBufferInfo(out, &info)) return rows;
+  const int width = info.srWindow.Right - info.srWindow.Left + 1;
+  for (SHORT y = info.srWindow.Top; y <= info.srWindow.Bottom; ++y) {
+    std::wstring row(static_cast<std::size_t>(width), L' ');
+    DWORD got = 0;
+    ::ReadConsoleOutputCharacterW(out, row.data(), static_cast<DWORD>(width), COORD{info.srWindow.Left, y}, &got);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(WindowsBreakTest, CtrlCEndsTheRunAtTheNextConsoleOutput) {
+  DWORD mode;
+  ASSERT_TRUE(::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode)) << "no console to press Ctrl-C in";
+  testing::CurrentTempDir dir;
+  testing::WriteFile("Quilltop.cfg", testing::ConfigText({"members.log", "Y", "newmem.ans", "Y", "newmem.asc", "N",
+                                                          "newmem.rip", "N", "newmem.bbs", "DATE"}));
+  testing::WriteFile("members.log", testing::MemberBlock({.date = "03/14/94", .name = "ADA LOVELACE", .amount = "$25.00"}));
+
+  CtrlCWhileReadingTheLog sys;
+  char name[] = "quilltop";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(RunProgram(1, argv, sys), 255);
+  ASSERT_TRUE(sys.heard());
+
+  // The ANSI row, then "^C" where the ASCII row would have begun.
+  const std::vector<std::wstring> rows = ConsoleRows();
+  auto writing = std::find_if(rows.begin(), rows.end(),
+                              [](const std::wstring& row) { return row.find(L"Writing NEWMEM.ANS") != std::wstring::npos; });
+  ASSERT_NE(writing, rows.end());
+  ASSERT_NE(writing + 1, rows.end());
+  EXPECT_EQ((writing + 1)->find(L"^C"), writing->find(L"Writing"));
+  for (const std::wstring& row : rows) EXPECT_EQ(row.find(L"NEWMEM.ASC"), std::wstring::npos);
+  EXPECT_FALSE(testing::FileExists("newmem.asc"));
+  EXPECT_EQ(testing::DotFiles("."), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace quilltop
