@@ -4,8 +4,9 @@
 # pages, trailing blank lines, a Ctrl-Z, an unknown listing, the standard
 # input, a second run over the first one's pages), each board's bulletins,
 # working files and Regs.dat must be byte-identical, and so must the exit
-# status and the standard output (the run-time error line) of a missing
-# member log, a bulletin in a missing directory and a full disk.
+# status, the standard output (the run-time error line) and the plain words
+# on standard error, also of a missing member log, a missing Quilltop.cfg, a
+# bulletin in a missing directory and a full disk.
 #   tests/windows/compare_runs.sh LINUX_QUILLTOP QUILLTOP_EXE
 # WINEPREFIX and WINEDEBUG as the caller sets them; MAKE_LOG names the member
 # log generator when it is not in the Linux build's bench/.
@@ -39,11 +40,16 @@ compare() {
   cp -r "$work/$name" "$lin"
   cp -r "$work/$name" "$win"
   local ls=0 ws=0
-  (cd "$lin" && "$linux" <"$input" >"$work/$name.linux.out" 2>/dev/null) || ls=$?
-  (cd "$win" && "$wine" "$exe" <"$input" >"$work/$name.windows.out" 2>/dev/null) || ws=$?
+  (cd "$lin" && "$linux" <"$input" >"$work/$name.linux.out" 2>"$work/$name.linux.err") || ls=$?
+  (cd "$win" && "$wine" "$exe" <"$input" >"$work/$name.windows.out" 2>"$work/$name.windows.err") || ws=$?
   local why=""
   [ "$ls" = "$ws" ] || why="exit status $ls on Linux, $ws on Windows"
   cmp -s "$work/$name.linux.out" "$work/$name.windows.out" || why="$why; standard output differs"
+  # The plain words name the run's directory as each system spells it.
+  local lerr werr windir="Z:${win//\//\\}"
+  lerr=$(<"$work/$name.linux.err")
+  werr=$(<"$work/$name.windows.err")
+  [ "${lerr//"$lin"/DIR}" = "${werr//"$windir"/DIR}" ] || why="$why; standard error differs"
   diff -r "$lin" "$win" >"$work/$name.diff" 2>&1 || why="$why; files differ: $(head -c 300 "$work/$name.diff")"
   if [ -n "$why" ]; then
     echo "FAILED $name: $why"
