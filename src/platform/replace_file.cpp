@@ -13,12 +13,12 @@
 #include "platform/ending_signals.h"
 #include "platform/path_names.h"
 #include "platform/system_types.h"
+#include "platform/temporary_name.h"
 
 namespace quilltop {
 namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the kernel counts before ELOOP
-constexpr const char* kTemporaryLetters = "XXXXXX";  // as mkstemp fills them in
 
 // The temporary file's name, for a signal handler as much as for the
 // destructor: written before the file exists, published once it does.
@@ -37,8 +37,7 @@ std::string FollowLinks(SystemCalls& sys, std::string path) {
     ssize_t n = sys.ReadLink(path.c_str(), link, sizeof link);
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return {};
     std::string target(link, static_cast<std::size_t>(n));
-    std::size_t slash = path.rfind('/');
-    if (target[0] != '/' && slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+    if (target[0] != '/') target = path.substr(0, LastComponentStart(path)) + target;
     path = std::move(target);
   }
   return {};
@@ -117,7 +116,7 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
 // ".NAME." in front of the six letters that make the temporary name, NAME
 // cut where the whole would be longer than a directory entry may be.
 std::string ReplacingWriter::TemporaryPrefix() const {
-  return "." + base_.substr(0, NAME_MAX - 2 - std::strlen(kTemporaryLetters)) + ".";
+  return "." + base_.substr(0, NAME_MAX - 2 - kTemporaryPlaceholder.size()) + ".";
 }
 
 void ReplacingWriter::RemoveLeftTemporaries() {
@@ -125,9 +124,10 @@ void ReplacingWriter::RemoveLeftTemporaries() {
   std::vector<std::string> names;
   if (sys_.ListDirectory(directory_.c_str(), names) != 0) return;
   for (const std::string& name : names) {
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    auto mkstempLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
-    if (!std::all_of(name.end() - 6, name.end(), mkstempLetter)) continue;
+    if (name.size() != prefix.size() + kTemporaryPlaceholder.size() || name.compare(0, prefix.size(), prefix) != 0) {
+      continue;
+    }
+    if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), IsTemporaryLetter)) continue;
     std::string path = directory_ + "/" + name;
     FileStatus st;
     if (sys_.Lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == sys_.EffectiveUser()) {
@@ -165,7 +165,7 @@ void ReplacingWriter::Create(const std::string& name, const std::string& spellin
     return;
   }
 
-  std::string templ = directory_ + "/" + TemporaryPrefix() + kTemporaryLetters;
+  std::string templ = directory_ + "/" + TemporaryPrefix() + std::string(kTemporaryPlaceholder);
   if (templ.size() >= sizeof gTemporaryName) {
     writer_.Create(resolved_);  // too long to be a name of its own: in place
     return;

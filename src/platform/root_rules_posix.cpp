@@ -5,13 +5,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <deque>
-#include <random>
 
 #include "platform/dos_error.h"
 #include "platform/file_error.h"
+#include "platform/temporary_name.h"
 
 namespace quilltop {
 namespace {
@@ -177,27 +176,24 @@ ssize_t RootRules::ReadLink(const char* path, char* buf, std::size_t size) {
 
 int RootRules::MakeTemporary(char* templ) {
   refusal_.clear();
-  std::size_t length = std::strlen(templ);
-  if (length < 6 || std::strcmp(templ + length - 6, "XXXXXX") != 0) {
+  if (!EndsInPlaceholder(templ)) {
     errno = EINVAL;
     return -1;
   }
   Place place;
   if (!Walk(templ, false, true, place)) return -1;
-  // mkstemp's six letters, tried until a name is free; the file is made
-  // anew (O_EXCL) in the directory that was checked, never through a link.
-  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::mt19937_64 random(std::random_device{}() ^
-                         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  // The file is made anew (O_EXCL) in the directory that was checked, never
+  // through a link.
   std::string name = place.name;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    for (std::size_t i = name.size() - 6; i < name.size(); ++i) name[i] = kLetters[random() % (sizeof kLetters - 1)];
-    fd = next_.OpenAt(place.dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  char* letters = name.data() + name.size() - kTemporaryPlaceholder.size();
+  int fd = CreateUnderFreshLetters(letters, [&] {
+    return next_.OpenAt(place.dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+  });
   CloseKeepingErrno(next_, place.dir);
-  if (fd >= 0) std::memcpy(templ + length - 6, name.data() + name.size() - 6, 6);
+  if (fd >= 0) {
+    const std::size_t count = kTemporaryPlaceholder.size();
+    std::memcpy(templ + std::strlen(templ) - count, letters, count);
+  }
   return fd;
 }
 

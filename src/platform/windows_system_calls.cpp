@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <random>
 #include <vector>
 
 #include "platform/system_calls.h"
+#include "platform/temporary_name.h"
 #include "platform/windows_error.h"
 #include "platform/windows_names.h"
 
@@ -209,24 +209,14 @@ class WindowsSystemCalls final : public SystemCalls {
     return 0;
   }
 
-  // mkstemp's six letters, tried until a name is free; the file is made
-  // anew, never opened where another stands.
+  // The file is made anew, never opened where another stands.
   int MakeTemporary(char* templ) override {
-    std::size_t length = std::strlen(templ);
-    if (length < 6 || std::strcmp(templ + length - 6, "XXXXXX") != 0) {
+    if (!EndsInPlaceholder(templ)) {
       errno = EINVAL;
       return -1;
     }
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937_64 random(std::random_device{}() ^ static_cast<std::uint64_t>(::GetTickCount64()) ^
-                                  (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      for (std::size_t i = length - 6; i < length; ++i) templ[i] = kLetters[random() % (sizeof kLetters - 1)];
-      int fd = Open(templ, O_RDWR | O_CREAT | O_EXCL, 0600);
-      if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
+    char* letters = templ + std::strlen(templ) - kTemporaryPlaceholder.size();
+    return CreateUnderFreshLetters(letters, [&] { return Open(templ, O_RDWR | O_CREAT | O_EXCL, 0600); });
   }
 
   // The temporary page goes over the page at once and for good: nothing
