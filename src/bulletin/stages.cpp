@@ -1,10 +1,10 @@
 #include "bulletin/stages.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>

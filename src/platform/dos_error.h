@@ -33,8 +33,9 @@ enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kClose, kLock, kIdenti
 
 // The DOS number for a failed operation's errno. A missing file is "file not
 // found" for an open and "path not found" for a create (its directory is
-// what is missing) and for a directory to enter; telling a missing file from a missing directory on an
-// open takes a look at the directory, which text_file.cpp makes.
+// what is missing) and for a directory to enter; telling a missing file
+// from a missing directory on an open takes a look at the directory, which
+// text_file.cpp makes.
 int DosErrorFromErrno(int err, FileOp op);
 
 }  // namespace quilltop

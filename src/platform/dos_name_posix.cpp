@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/path_names.h"
+
 namespace quilltop {
 namespace {
 
@@ -63,9 +65,7 @@ std::string ResolveNewName(SystemCalls& sys, const std::string& path, const std:
   std::string resolved = ResolveDosName(sys, path);
   struct stat st;
   if (spelling.size() != path.size() || HoldsNul(resolved) || sys.Lstat(resolved.c_str(), &st) == 0) return resolved;
-  std::size_t lastOfResolved = resolved.rfind('/') + 1;  // npos + 1 is 0
-  std::size_t lastOfSpelling = spelling.rfind('/') + 1;
-  return resolved.substr(0, lastOfResolved) + spelling.substr(lastOfSpelling);
+  return resolved.substr(0, LastComponentStart(resolved)) + spelling.substr(LastComponentStart(spelling));
 }
 
 }  // namespace quilltop

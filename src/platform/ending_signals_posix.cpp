@@ -1,6 +1,5 @@
 #include "platform/ending_signals.h"
 
-
 #include <cerrno>
 
 #include "platform/replace_file.h"

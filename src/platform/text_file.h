@@ -150,7 +150,6 @@ class TextWriter {
   void Flush();
   void Close();  // flushes, then closes (the standard output stays open)
 
-
  private:
   void WriteAll(const char* data, std::size_t size);
   [[noreturn]] void Fail(FileOp op, int err);

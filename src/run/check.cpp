@@ -208,8 +208,8 @@ CheckResult CheckBoard(SystemCalls& sys) {
     if (pages[p] && !pages[p]->resolved.empty()) named.emplace_back(FlagLine(p) + 2, pages[p]->resolved);
   }
   for (std::size_t a = 0; a < named.size(); ++a) {
+    const std::optional<FileIdentity> first = IdentifyFile(sys, named[a].second);
     for (std::size_t b = a + 1; b < named.size(); ++b) {
-      std::optional<FileIdentity> first = IdentifyFile(sys, named[a].second);
       bool same = named[a].second == named[b].second || (first && first == IdentifyFile(sys, named[b].second));
       if (same) {
         report.Line("lines " + std::to_string(named[a].first) + " and " + std::to_string(named[b].first) +

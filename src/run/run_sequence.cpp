@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "bulletin/board_warnings.h"
 #include "bulletin/stages.h"
 #include "run/config_reader.h"
-#include "bulletin/board_warnings.h"
 #include "run/plain_words.h"
 
 namespace quilltop {
