@@ -216,7 +216,8 @@ CheckResult CheckBoard(SystemCalls& sys) {
   std::vector<std::string> warnings = ConfigWarnings(config);
   LogShape shape;
   BackwardReader reader(sys);
-  RunContext run{config, sys, reader, &shape};
+  StandardInput input(sys);
+  RunContext run{config, sys, reader, &shape, &input};
   std::optional<FileFailure> unreadable;
   std::vector<std::pair<const BulletinFormat*, std::vector<std::vector<MemberRecord>>>> lists;
   try {
