@@ -28,9 +28,10 @@ void StandardInput::Fail(FileOp op, int err) {
 int StandardInput::Rewound() {
   if (!looked_) {
     looked_ = true;
+    // What cannot be told to be a regular file (a handle that Windows will
+    // not describe) is read once and copied, as a pipe is.
     FileStatus st;
-    if (sys_.Fstat(STDIN_FILENO, &st) != 0) Fail(FileOp::kOpen, errno);
-    if (S_ISREG(st.st_mode)) {
+    if (sys_.Fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
       start_ = sys_.Seek(STDIN_FILENO, 0, SEEK_CUR);
       seekable_ = start_ >= 0;
     }
