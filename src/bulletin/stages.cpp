@@ -105,6 +105,7 @@ void RefuseTheRunsOwnFiles(RunContext& run, const std::string& bulletinPath) {
 template <typename Step>
 std::optional<FileFailure> ReadSteps(RunContext& run, const BulletinFormat& format, ListingMode mode, Step step) {
   MemberLog log(run.sys);
+  log.ReadFieldsAs(run.encoding);
   if (std::optional<FileFailure> failure = log.Open(run.config.logPath)) return failure;
   log.Observe(run.shape);
   run.shape = nullptr;

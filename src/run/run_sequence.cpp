@@ -5,26 +5,29 @@
 
 #include "bulletin/board_warnings.h"
 #include "bulletin/stages.h"
+#include "platform/dos_name.h"
 #include "run/config_reader.h"
 #include "run/plain_words.h"
 
 namespace quilltop {
 
-void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings) {
+void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings,
+                 LogEncoding encoding) {
   screens.TitleBox();
   const RunConfig config = ReadConfig(sys, screens);
-  warnings = ConfigWarnings(config);
+  warnings = ConfigWarnings(config, ResolveDosName(sys, kConfigName));
   screens.ShowProgress(5, "Reading " + config.logPath);
 
   const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
-  LogShape shape;
-  RunContext run{config, sys, reader, &shape};
+  LogShape shape(encoding);
+  RunContext run{config, sys, reader, &shape, encoding};
   // The log's warnings once a collect stage has read it, however the run
   // ends.
   auto addLogWarnings = [&] {
     if (run.shape != nullptr) return;  // no collect stage read the log
     shape.SampleFile(sys, config.logPath);
-    for (std::string& warning : LogWarnings(config, shape)) warnings.push_back(std::move(warning));
+    const LogPlace place{ResolveDosName(sys, config.logPath), sys.CurrentDirectory()};
+    for (std::string& warning : LogWarnings(config, shape, place)) warnings.push_back(std::move(warning));
   };
   try {
     for (const BulletinFormat* format : kBulletinFormats) {
