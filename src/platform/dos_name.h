@@ -28,6 +28,12 @@ std::string ResolveDosName(SystemCalls& sys, const std::string& path);
 // ResolveDosName's.
 std::string ResolveNewName(SystemCalls& sys, const std::string& path, const std::string& spelling);
 
+// The path as the disk spells the file it names, for the words a sysop
+// reads: on Linux ResolveDosName's; on Windows, which opens a name in any
+// case, each component that names an entry as that entry spells it. A
+// component that names nothing, and the rest after it, stay as given.
+std::string SpellingOnDisk(SystemCalls& sys, const std::string& path);
+
 // A path with a NUL byte names no file at all: the system call would cut it
 // short at the NUL and so reach another file.
 inline bool HoldsNul(const std::string& path) { return path.find('\0') != std::string::npos; }

@@ -61,6 +61,8 @@ std::string ResolveDosName(SystemCalls& sys, const std::string& path) {
   return resolved;
 }
 
+std::string SpellingOnDisk(SystemCalls& sys, const std::string& path) { return ResolveDosName(sys, path); }
+
 std::string ResolveNewName(SystemCalls& sys, const std::string& path, const std::string& spelling) {
   std::string resolved = ResolveDosName(sys, path);
   struct stat st;

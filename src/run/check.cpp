@@ -50,7 +50,7 @@ struct Place {
 
 Place Reading(SystemCalls& sys, const std::string& path) {
   if (path.empty()) return {"", "the standard input", false};
-  Place place{ResolveDosName(sys, path), "", false};
+  Place place{SpellingOnDisk(sys, path), "", false};
   FileStatus st;
   if (HoldsNul(place.resolved) || sys.Stat(place.resolved.c_str(), &st) != 0) {
     place.words = place.resolved + " does not exist: a run stops with its stop screen";
@@ -201,7 +201,7 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
   }
   const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
 
-  const std::string configName = ResolveDosName(sys, kConfigName);
+  const std::string configName = SpellingOnDisk(sys, kConfigName);
   report.Line(configName + " in " + here + ", as a run reads it:");
   const Place log = Reading(sys, config.logPath);
   std::array<std::optional<Place>, 4> pages;

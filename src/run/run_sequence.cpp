@@ -16,7 +16,7 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std
                  LogEncoding encoding) {
   screens.TitleBox();
   const RunConfig config = ReadConfig(sys, screens);
-  warnings = ConfigWarnings(config, ResolveDosName(sys, kConfigName));
+  warnings = ConfigWarnings(config, SpellingOnDisk(sys, kConfigName));
   screens.ShowProgress(5, "Reading " + config.logPath);
   // Nothing is written on a board that the plan refuses.
   const RunPlan plan = MakeRunPlan(sys, config);
@@ -30,7 +30,7 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std
   auto addLogWarnings = [&] {
     if (run.shape != nullptr) return;  // no collect stage read the log
     shape.SampleFile(sys, config.logPath);
-    const LogPlace place{ResolveDosName(sys, config.logPath), sys.CurrentDirectory()};
+    const LogPlace place{SpellingOnDisk(sys, config.logPath), sys.CurrentDirectory()};
     for (std::string& warning : LogWarnings(config, shape, place)) warnings.push_back(std::move(warning));
   };
   try {
