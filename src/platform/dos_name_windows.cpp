@@ -8,19 +8,6 @@
 #include "platform/system_types.h"
 
 namespace quilltop {
-namespace {
-
-bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::string SpellingOnDisk(SystemCalls& sys, const std::string& path) {
   if (path.empty() || HoldsNul(path)) return path;
   // A drive ("C:") stays as written.
