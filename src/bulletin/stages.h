@@ -25,6 +25,8 @@ struct RunContext {
   // Shown every block of the log by the next collect stage, which then
   // clears it: the first reading of the log also tells its shape.
   LogShape* shape = nullptr;
+  // How the member log's fields are read.
+  LogEncoding encoding = LogEncoding::kUtf8WhereValid;
   // Where a member log on standard input (an empty logPath) is read from,
   // each time from its first byte; none: the standard input as it stands.
   StandardInput* standardInput = nullptr;

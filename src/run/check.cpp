@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -51,7 +52,7 @@ struct Place {
 // `read`: whether a collect stage reads the log, and so stops on it.
 Place Reading(SystemCalls& sys, const std::string& path, bool read) {
   if (path.empty()) return {"", "the standard input"};
-  Place place{ResolveDosName(sys, path), ""};
+  Place place{SpellingOnDisk(sys, path), ""};
   const std::string stops = read ? ": a run stops with its stop screen" : "; no bulletin reads it";
   FileStatus st;
   if (HoldsNul(place.resolved) || sys.Stat(place.resolved.c_str(), &st) != 0) {
@@ -135,6 +136,31 @@ class Report {
   std::string text_;
 };
 
+// The members whose fields were read as UTF-8, and what became of the
+// characters that code page 437 has no byte of their own for.
+void ReportUtf8Members(Report& report, const LogShape& shape) {
+  const std::size_t count = shape.utf8MemberCount();
+  if (count == 0) return;
+  report.Line(std::to_string(count) + (count == 1 ? " member" : " members") +
+              " read as UTF-8, each character as its code page 437 byte (--log-encoding=cp437 keeps the bytes "
+              "instead):");
+  for (const LogShape::Utf8Member& member : shape.utf8Members()) {
+    report.Line("  block " + std::to_string(member.block) + "  " + member.name);
+  }
+  const std::size_t shown = shape.utf8Members().size();
+  if (count > shown) report.Line("  and " + std::to_string(count - shown) + " more");
+  if (shape.replaced().empty()) return;
+  std::string replaced;
+  for (const auto& [ch, spelling] : shape.replaced()) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+    if (!replaced.empty()) replaced += ", ";
+    replaced += code;
+    replaced += spelling.kind == Cp437Spelling::kDropped ? std::string(" left out") : " as " + std::string(1, spelling.byte);
+  }
+  report.Line("Characters replaced: " + replaced);
+}
+
 }  // namespace
 
 std::string InLocaleCharacters(const std::string& cp437) {
@@ -151,7 +177,7 @@ std::string InLocaleCharacters(const std::string& cp437) {
   return out;
 }
 
-CheckResult CheckBoard(SystemCalls& sys) {
+CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
   Report report;
   CheckResult result;
   const std::string here = sys.CurrentDirectory();
@@ -160,8 +186,8 @@ CheckResult CheckBoard(SystemCalls& sys) {
   RunConfig config;
   {
     TextReader reader(sys, FileRole::kConfig, 4096);
-    reader.LetLoneLfEndLines();
-    if (std::optional<FileFailure> failure = reader.Open("Quilltop.cfg")) {
+    reader.ReadAsBoardText();
+    if (std::optional<FileFailure> failure = reader.Open(kConfigName)) {
       report.Line(PlainWords(*failure, here) + ": a run stops with its stop screen");
       return {report.text(), 1};
     }
@@ -182,7 +208,8 @@ CheckResult CheckBoard(SystemCalls& sys) {
   bool logRead = false;
   for (const BulletinFormat* format : kBulletinFormats) logRead = logRead || (mode && LinesOf(config, *format).flag == "Y");
 
-  report.Line("Quilltop.cfg in " + here + ", as a run reads it:");
+  const std::string configName = SpellingOnDisk(sys, kConfigName);
+  report.Line(configName + " in " + here + ", as a run reads it:");
   const Place log = Reading(sys, config.logPath, logRead);
   std::array<std::optional<Place>, 4> pages;
   for (const BulletinFormat* format : kBulletinFormats) {
@@ -213,11 +240,11 @@ CheckResult CheckBoard(SystemCalls& sys) {
   bool fails = forecast.failure.has_value();
 
   // The member log, as each selected bulletin reads it.
-  std::vector<std::string> warnings = ConfigWarnings(config);
-  LogShape shape;
+  std::vector<std::string> warnings = ConfigWarnings(config, configName);
+  LogShape shape(encoding);
   BackwardReader reader(sys);
   StandardInput input(sys);
-  RunContext run{config, sys, reader, &shape, &input};
+  RunContext run{config, sys, reader, &shape, encoding, &input};
   std::optional<FileFailure> unreadable;
   std::vector<std::pair<const BulletinFormat*, std::vector<std::vector<MemberRecord>>>> lists;
   try {
@@ -241,9 +268,10 @@ CheckResult CheckBoard(SystemCalls& sys) {
     fails = fails || logRead;
   } else {
     shape.SampleFile(sys, config.logPath);
-    for (std::string& warning : LogWarnings(config, shape)) warnings.push_back(std::move(warning));
+    for (std::string& warning : LogWarnings(config, shape, {log.resolved, here})) warnings.push_back(std::move(warning));
     report.Line("Member log " + (config.logPath.empty() ? std::string("on standard input") : log.resolved) + ": " +
                 std::to_string(shape.blocks()) + (shape.blocks() == 1 ? " block" : " blocks") + " of 13 lines");
+    ReportUtf8Members(report, shape);
     for (const auto& [format, rows] : lists) {
       std::size_t members = 0;
       for (const std::vector<MemberRecord>& row : rows) {
