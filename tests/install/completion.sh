@@ -67,9 +67,12 @@ check() {
 }
 
 check '--check'                                quilltop --c
-check '--check --directory --help --version -C -V -h'  quilltop -
-check '--directory -C'                         quilltop --check -
-check '--check'                                quilltop -C boards -
+check '--check --directory --help --strict --verbose --version -C -V -h -v'  quilltop -
+check '--directory --strict --verbose -C -v'   quilltop --check -
+check '--check --strict --verbose -v'          quilltop -C boards -
+check '--check --directory --verbose -C -v'    quilltop --strict -
+check '--check --directory --strict -C'        quilltop -v -
+check '--strict'                               quilltop --s
 check ''                                       quilltop --check --c
 check 'boards bulletins'                       quilltop -C b
 check 'boards bulletins'                       quilltop --directory=b
