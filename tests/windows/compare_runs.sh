@@ -129,6 +129,12 @@ args=()
 mkdir "$work/notepad-config" && log 8 >"$work/notepad-config/members.log"
 { printf '\xEF\xBB\xBF'; config 'members.log ' $'date \t' 'newmem.ans ' $'newmem.asc\t'; } >"$work/notepad-config/Quilltop.cfg"
 compare notepad-config
+# "date " lists by date there, and "newmem.ans " is newmem.ans.
+if ! [ -s "$work/notepad-config.windows/Ans.dat" ] || ! [ -s "$work/notepad-config.windows/newmem.ans" ] ||
+  [ -e "$work/notepad-config.windows/newmem.ans " ]; then
+  echo "FAILED notepad-config: no listing by date in newmem.ans"
+  failures=$((failures + 1))
+fi
 
 # How runs end early.
 mkdir "$work/missing-log" && config nolog.txt DATE >"$work/missing-log/Quilltop.cfg"
