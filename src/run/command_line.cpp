@@ -81,9 +81,9 @@ std::string HelpText() {
          "  -V, --version            show the version\n"
          "\n"
          "Exit status: 0 done, 1 Quilltop.cfg or the member log could not be opened\n"
-         "(with --check or --strict: a warning), 255 broken off with Ctrl-C, 64 a bad command\n"
-         "line, any other value the DOS error number of a failed file operation\n"
-         "(see quilltop(1)).\n";
+         "(with --check or --strict: a warning), 255 broken off with Ctrl-C, 64 a\n"
+         "bad command line, any other value the DOS error number of a failed file\n"
+         "operation (see quilltop(1)).\n";
 }
 
 std::string VersionText() { return std::string("quilltop ") + QUILLTOP_VERSION + "\n"; }
