@@ -192,7 +192,9 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
   const RunPlan plan = MakeRunPlan(sys, config);
   const RunForecast forecast = ForecastRun(sys, config, plan);
   bool logRead = false;
-  for (const BulletinFormat* format : kBulletinFormats) logRead = logRead || (mode && LinesOf(config, *format).flag == "Y");
+  for (const BulletinFormat* format : kBulletinFormats) {
+    logRead = logRead || (mode && LinesOf(config, *format).flag == "Y");
+  }
 
   const std::string configName = SpellingOnDisk(sys, kConfigName);
   report.Line(configName + " in " + here + ", as a run reads it:");

@@ -17,32 +17,16 @@ namespace quilltop {
 namespace {
 
 using testing::ConfigText;
+using testing::DirectoryFiles;
+using testing::NumberedMembers;
 using testing::ProgramOptions;
 using testing::ProgramResult;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-// Members 1 to `count`, oldest first.
-std::string Log(int count) {
-  std::string log;
-  for (int i = 1; i <= count; ++i) {
-    std::string n = (i < 10 ? "0" : "") + std::to_string(i);
-    log += testing::MemberBlock({.date = "05/" + n + "/95", .name = "Member " + n, .amount = "$" + n + ".00"});
-  }
-  return log;
-}
-
 std::vector<std::string> Config(const std::string& mode, const std::string& logPath = "members.log") {
   return {logPath, "Y", "newmem.ans", "Y", "newmem.asc", "Y", "newmem.rip", "Y", "newmem.bbs", mode};
-}
-
-std::map<std::string, std::string> Files(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    files[entry.path().filename().string()] = ReadFile(entry.path().string());
-  }
-  return files;
 }
 
 ProgramResult Quilltop(const TempDir& dir, std::vector<std::string> args, const std::string& input = {}) {
@@ -79,7 +63,7 @@ TEST_P(Strict, WritesNothingOnABoardThatCheckWarnsAbout) {
   for (const char* page : {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs", "Rip.dat"}) {
     WriteFile(dir / page, "an earlier page\r\n");
   }
-  const std::map<std::string, std::string> before = Files(dir.path());
+  const std::map<std::string, std::string> before = DirectoryFiles(dir.path());
   ProgramResult check = Quilltop(dir, {"--check"});
   ASSERT_NE(WarningsOf(check.out), "") << check.out;
 
@@ -87,7 +71,7 @@ TEST_P(Strict, WritesNothingOnABoardThatCheckWarnsAbout) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, WarningsOf(check.out));
-  EXPECT_EQ(Files(dir.path()), before);
+  EXPECT_EQ(DirectoryFiles(dir.path()), before);
 }
 
 // A block whose name line holds its label only.
@@ -104,12 +88,13 @@ std::string NarrowLabels() {
   return log;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Strict,
-                         ::testing::Values(StrictCase{"UnknownListing", Config("WEEKLY"), Log(5)},
-                                           StrictCase{"LabelsOfAnotherWidth", Config("DATE"), NarrowLabels()},
-                                           StrictCase{"AnEmptyName", Config("BOTH"), Log(2) + EmptyName()},
-                                           StrictCase{"EmptyLinesAtTheEnd", Config("AMOUNT"), Log(3) + "\r\n\r\n"}),
-                         [](const ::testing::TestParamInfo<StrictCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Strict,
+    ::testing::Values(StrictCase{"UnknownListing", Config("WEEKLY"), NumberedMembers(5)},
+                      StrictCase{"LabelsOfAnotherWidth", Config("DATE"), NarrowLabels()},
+                      StrictCase{"AnEmptyName", Config("BOTH"), NumberedMembers(2) + EmptyName()},
+                      StrictCase{"EmptyLinesAtTheEnd", Config("AMOUNT"), NumberedMembers(3) + "\r\n\r\n"}),
+    [](const ::testing::TestParamInfo<StrictCase>& info) { return std::string(info.param.name); });
 
 // On a clean board --strict changes nothing: the same files as a plain run,
 // also with the log on standard input, which the look reads with the run.
@@ -119,13 +104,13 @@ TEST(StrictOnACleanBoard, WritesWhatARunWrites) {
     TempDir strict;
     for (const TempDir* dir : {&plain, &strict}) {
       WriteFile(*dir / "Quilltop.cfg", ConfigText(Config("DATE", logPath)));
-      if (!logPath.empty()) WriteFile(*dir / "members.log", Log(30));
+      if (!logPath.empty()) WriteFile(*dir / "members.log", NumberedMembers(30));
     }
-    ASSERT_EQ(Quilltop(plain, {}, logPath.empty() ? Log(30) : "").status, 0);
-    ProgramResult run = Quilltop(strict, {"--strict"}, logPath.empty() ? Log(30) : "");
+    ASSERT_EQ(Quilltop(plain, {}, logPath.empty() ? NumberedMembers(30) : "").status, 0);
+    ProgramResult run = Quilltop(strict, {"--strict"}, logPath.empty() ? NumberedMembers(30) : "");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(Files(strict.path()), Files(plain.path())) << "log path \"" << logPath << "\"";
+    EXPECT_EQ(DirectoryFiles(strict.path()), DirectoryFiles(plain.path())) << "log path \"" << logPath << "\"";
   }
 }
 
@@ -138,33 +123,33 @@ std::string Lines(const std::vector<std::string>& lines) {
 TEST(Verbose, TellsEachPageAfterTheRun) {
   TempDir dir;
   WriteFile(dir / "Quilltop.cfg", ConfigText(Config("DATE")));
-  WriteFile(dir / "members.log", Log(32));
+  WriteFile(dir / "members.log", NumberedMembers(32));
   // 28 on a page of two to a row; the RIP scene shows 15.
   ProgramResult first = Quilltop(dir, {"-v"});
   EXPECT_EQ(first.status, 0);
-  EXPECT_EQ(first.err, Lines({"newmem.ans: 28 members, newest Member 32 05/32/95, created",
-                              "newmem.asc: 28 members, newest Member 32 05/32/95, created",
-                              "newmem.rip: 15 members, newest Member 32 05/32/95, created",
-                              "newmem.bbs: 28 members, newest Member 32 05/32/95, created"}));
+  EXPECT_EQ(first.err, Lines({"newmem.ans: 28 members, newest Member 32 01/32/93, created",
+                              "newmem.asc: 28 members, newest Member 32 01/32/93, created",
+                              "newmem.rip: 15 members, newest Member 32 01/32/93, created",
+                              "newmem.bbs: 28 members, newest Member 32 01/32/93, created"}));
   EXPECT_EQ(Quilltop(dir, {"--verbose"}).err,
-            Lines({"newmem.ans: 28 members, newest Member 32 05/32/95, unchanged",
-                   "newmem.asc: 28 members, newest Member 32 05/32/95, unchanged",
-                   "newmem.rip: 15 members, newest Member 32 05/32/95, unchanged",
-                   "newmem.bbs: 28 members, newest Member 32 05/32/95, unchanged"}));
+            Lines({"newmem.ans: 28 members, newest Member 32 01/32/93, unchanged",
+                   "newmem.asc: 28 members, newest Member 32 01/32/93, unchanged",
+                   "newmem.rip: 15 members, newest Member 32 01/32/93, unchanged",
+                   "newmem.bbs: 28 members, newest Member 32 01/32/93, unchanged"}));
 
   // Name, amount and date: 14 to a page.
   WriteFile(dir / "Quilltop.cfg", ConfigText(Config("BOTH")));
-  WriteFile(dir / "members.log", Log(3));
-  EXPECT_EQ(Quilltop(dir, {"-v"}).err, Lines({"newmem.ans: 3 members, newest Member 03 $03.00 05/03/95, replaced",
-                                         "newmem.asc: 3 members, newest Member 03 $03.00 05/03/95, replaced",
-                                         "newmem.rip: 3 members, newest Member 03 $03.00 05/03/95, replaced",
-                                         "newmem.bbs: 3 members, newest Member 03 $03.00 05/03/95, replaced"}));
+  WriteFile(dir / "members.log", NumberedMembers(3));
+  EXPECT_EQ(Quilltop(dir, {"-v"}).err, Lines({"newmem.ans: 3 members, newest Member 03 $03 01/03/93, replaced",
+                                         "newmem.asc: 3 members, newest Member 03 $03 01/03/93, replaced",
+                                         "newmem.rip: 3 members, newest Member 03 $03 01/03/93, replaced",
+                                         "newmem.bbs: 3 members, newest Member 03 $03 01/03/93, replaced"}));
 
   // Only the pages written, and the standard output as such.
   WriteFile(dir / "Quilltop.cfg",
             ConfigText({"members.log", "N", "", "Y", "", "N", "", "N", "", "AMOUNT"}));
   ProgramResult one = Quilltop(dir, {"-v"});
-  EXPECT_EQ(one.err, Lines({"standard output: 3 members, newest Member 03 $03.00, written"}));
+  EXPECT_EQ(one.err, Lines({"standard output: 3 members, newest Member 03 $03, written"}));
 
   // Without a ListingMode, the RIP scene from the Rip.dat an earlier run
   // left, which its rows were made from before too.
