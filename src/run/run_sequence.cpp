@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bulletin/board_warnings.h"
+#include "bulletin/run_plan.h"
 #include "bulletin/stages.h"
 #include "run/config_reader.h"
 #include "run/plain_words.h"
@@ -15,6 +16,9 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std
   const RunConfig config = ReadConfig(sys, screens);
   warnings = ConfigWarnings(config);
   screens.ShowProgress(5, "Reading " + config.logPath);
+  // Nothing is written on a board that the plan refuses.
+  const RunPlan plan = MakeRunPlan(sys, config);
+  if (const FileFailure* refusal = plan.Refusal()) throw FileError(*refusal);
 
   const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
   LogShape shape;

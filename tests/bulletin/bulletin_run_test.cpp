@@ -490,10 +490,8 @@ TEST_F(BulletinRun, PageInMissingDirectoryStopsTheRunWithThree) {
   ProgramResult result = Run();
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.out.substr(0, 21), "Runtime error 003 at ");
-  // ANSI ran before and shows the six members; RIP and WILDCAT never ran.
-  ExpectPage(kAnsi, ListingMode::kDate, Read(kPage[kAnsi]),
-             RegsLines(WorkingLines(kAnsi, ListingMode::kDate, Numbered(6), false)));
-  for (Fmt f : {kAscii, kRip, kWildcat}) EXPECT_EQ(Read(kPage[f]), earlier[f]) << kPage[f];
+  // Found before anything is written: every page is the earlier one.
+  for (Fmt f : kAllFormats) EXPECT_EQ(Read(kPage[f]), earlier[f]) << kPage[f];
 }
 
 // A disk that fills while the RIP scene is written: the earlier scene stays.
