@@ -52,7 +52,11 @@ quilltop_windows_tests(bulletin_tests
 quilltop_windows_tests(run_tests
   run/plain_words_test.cpp
   run/screens_test.cpp
+  run/windows_pipe_input_test.cpp
 )
+# The pipe test runs the built quilltop.exe.
+target_compile_definitions(run_tests PRIVATE QUILLTOP_EXE="$<TARGET_FILE:quilltop>")
+add_dependencies(run_tests quilltop)
 
 # Ctrl-C needs a console to be pressed in: Wine makes one for a program whose
 # standard streams are a terminal, so this one runs under script(1)'s
