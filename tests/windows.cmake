@@ -66,4 +66,7 @@ target_link_libraries(break_tests PRIVATE quilltop_core quilltop_test_support gt
 find_program(QUILLTOP_SCRIPT script REQUIRED)
 add_test(NAME windows.break_tests
          COMMAND ${QUILLTOP_SCRIPT} -qec "'${QUILLTOP_WINE}' '$<TARGET_FILE:break_tests>' --gtest_brief=1" /dev/null)
-set_tests_properties(windows.break_tests PROPERTIES ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all")
+# A break the handler does not take ends the process or leaves it waiting on
+# the handler's lock: the time limit fails the latter.
+set_tests_properties(windows.break_tests PROPERTIES ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all"
+                     TIMEOUT 120)
