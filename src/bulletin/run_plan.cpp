@@ -14,15 +14,6 @@ namespace {
 constexpr const char* kConfigFile = "Quilltop.cfg";
 constexpr const char* kRegsFile = "Regs.dat";
 
-bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 bool NamesNoFile(const std::string& name) { return name.empty() || name == "." || name == ".."; }
 
 std::optional<FileIdentity> IdentityOf(const FileStatus& st) { return FileIdentity{st.st_dev, st.st_ino}; }

@@ -81,6 +81,7 @@ void PrepareRecord(MemberRecord& record, const BulletinFormat& format) {
 template <typename Step>
 std::optional<FileFailure> ReadSteps(RunContext& run, const BulletinFormat& format, ListingMode mode, Step step) {
   MemberLog log(run.sys);
+  log.ReadFieldsAs(run.encoding);
   if (std::optional<FileFailure> failure = log.Open(run.config.logPath)) return failure;
   log.Observe(run.shape);
   run.shape = nullptr;

@@ -24,6 +24,8 @@ struct RunContext {
   // Shown every block of the log by the next collect stage, which then
   // clears it: the first reading of the log also tells its shape.
   LogShape* shape = nullptr;
+  // How the member log's fields are read.
+  LogEncoding encoding = LogEncoding::kUtf8WhereValid;
 };
 
 // Reads the member log into the format's working file, oldest member first,
