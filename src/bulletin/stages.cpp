@@ -82,7 +82,11 @@ template <typename Step>
 std::optional<FileFailure> ReadSteps(RunContext& run, const BulletinFormat& format, ListingMode mode, Step step) {
   MemberLog log(run.sys);
   log.ReadFieldsAs(run.encoding);
-  if (std::optional<FileFailure> failure = log.Open(run.config.logPath)) return failure;
+  if (run.config.logPath.empty() && run.standardInput != nullptr) {
+    log.Attach(run.standardInput->Rewound());
+  } else if (std::optional<FileFailure> failure = log.Open(run.config.logPath)) {
+    return failure;
+  }
   log.Observe(run.shape);
   run.shape = nullptr;
 

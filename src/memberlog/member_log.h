@@ -53,6 +53,9 @@ class MemberLog {
   // OpenMemberLog: the file named by logPath (empty: standard input). The
   // failure when it cannot be opened, else nothing.
   std::optional<FileFailure> Open(const std::string& logPath) { return reader_.Open(logPath); }
+  // Reads the log from a descriptor that stays the caller's (the standard
+  // input as StandardInput gives it).
+  void Attach(int fd) { reader_.Attach(fd, {}, false); }
 
   // Consumes every blank (bytes 0 to 32 other than Ctrl-Z), then: no byte
   // left, or a Ctrl-Z next.

@@ -243,7 +243,8 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
   std::vector<std::string> warnings = ConfigWarnings(config, configName);
   LogShape shape(encoding);
   BackwardReader reader(sys);
-  RunContext run{config, sys, reader, &shape, encoding};
+  StandardInput input(sys);
+  RunContext run{config, sys, reader, &shape, encoding, &input};
   std::optional<FileFailure> unreadable;
   std::vector<std::pair<const BulletinFormat*, std::vector<std::vector<MemberRecord>>>> lists;
   try {

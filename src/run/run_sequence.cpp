@@ -24,7 +24,8 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std
 
   const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
   LogShape shape(encoding);
-  RunContext run{config, sys, reader, &shape, encoding};
+  StandardInput input(sys);
+  RunContext run{config, sys, reader, &shape, encoding, &input};
   // The log's warnings once a collect stage has read it, however the run
   // ends.
   auto addLogWarnings = [&] {
