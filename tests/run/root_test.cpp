@@ -239,12 +239,23 @@ TEST_P(BoardOfRoot, FollowsOnlyRootsLinksAndWritesOnlyWhereOnlyRootMay) {
   WriteFile(board.dir / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", board.pagePaths[0], "Y", board.pagePaths[1],
                                                      "Y", board.pagePaths[2], "Y", board.pagePaths[3], "DATE"}));
 
+  testing::ProgramOptions check;
+  check.args = {"--check"};
+  testing::ProgramResult report = testing::RunQuilltop(board.dir.path(), check);
   testing::ProgramResult result = testing::RunQuilltop(board.dir.path());
 
   EXPECT_EQ(result.status, c.status) << result.out << result.err;
   std::string words = c.words;
   if (std::size_t at = words.find("DIR"); at != std::string::npos) words.replace(at, 3, board.dir.path());
   EXPECT_EQ(result.err, words.empty() ? "" : "quilltop: " + words + "\n");
+  // --check, under the same rules, tells the same end in the same words.
+  const std::string ends = "\na run ends with status ";
+  if (c.status == 0) {
+    EXPECT_EQ(report.out.find(ends), std::string::npos) << report.out;
+  } else {
+    EXPECT_NE(report.out.find(ends + std::to_string(c.status) + ": " + words + "\n"), std::string::npos) << report.out;
+    EXPECT_EQ(report.status, 1);
+  }
   if (c.status == 0) {
     for (const std::string& page : kPages) EXPECT_NE(ReadFile(board.dir / page).find("Ann Lee"), std::string::npos);
   }
