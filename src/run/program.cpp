@@ -78,12 +78,12 @@ class HeldLock {
 
 // --check: as root, with the directory owner's rights or the rules for root,
 // as a run; no lock, since it writes nothing, and no screen.
-int Check(SystemCalls& system) {
+int Check(SystemCalls& system, LogEncoding encoding) {
   RootRules rules(system);
   try {
     SystemCalls& sys = TakeDirectoryOwner(system) ? rules : system;
     std::setlocale(LC_CTYPE, "");
-    CheckResult result = CheckBoard(sys);
+    CheckResult result = CheckBoard(sys, encoding);
     WriteFd(system, STDOUT_FILENO, InLocaleCharacters(result.report));
     return result.status;
   } catch (const FileError& error) {
@@ -91,7 +91,7 @@ int Check(SystemCalls& system) {
   }
 }
 
-int Run(SystemCalls& system, const ProgramSettings& settings) {
+int Run(SystemCalls& system, const ProgramSettings& settings, LogEncoding encoding) {
   RootRules rules(system);
   std::vector<std::string> warnings;
   std::unique_ptr<Screen> screen;
@@ -115,7 +115,7 @@ int Run(SystemCalls& system, const ProgramSettings& settings) {
     Console console(screen.get());
     Screens screens(console);
     BackwardReader reader(sys);
-    RunSequence(sys, screens, reader, warnings);
+    RunSequence(sys, screens, reader, warnings, encoding);
     screen->Close();  // the start-up colours are back
     Warn(system, warnings);
     return 0;
@@ -161,7 +161,7 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& s
       int err = errno;
       return RuntimeErrorExit(sys, FailureFromErrno(sys, err, FileRole::kDirectory, FileOp::kEnter, line.directory));
     }
-    return line.action == CommandLineAction::kCheck ? Check(sys) : Run(sys, settings);
+    return line.action == CommandLineAction::kCheck ? Check(sys, line.encoding) : Run(sys, settings, line.encoding);
   } catch (const std::bad_alloc&) {
     return OutOfMemoryExit(sys);
   }

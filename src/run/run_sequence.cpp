@@ -4,27 +4,35 @@
 #include <string>
 
 #include "bulletin/board_warnings.h"
+#include "bulletin/run_plan.h"
 #include "bulletin/stages.h"
+#include "platform/dos_name.h"
 #include "run/config_reader.h"
 #include "run/plain_words.h"
 
 namespace quilltop {
 
-void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings) {
+void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings,
+                 LogEncoding encoding) {
   screens.TitleBox();
   const RunConfig config = ReadConfig(sys, screens);
-  warnings = ConfigWarnings(config);
+  warnings = ConfigWarnings(config, SpellingOnDisk(sys, kConfigName));
   screens.ShowProgress(5, "Reading " + config.logPath);
+  // Nothing is written on a board that the plan refuses.
+  const RunPlan plan = MakeRunPlan(sys, config);
+  if (const FileFailure* refusal = plan.Refusal()) throw FileError(*refusal);
 
   const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
-  LogShape shape;
-  RunContext run{config, sys, reader, &shape};
+  LogShape shape(encoding);
+  StandardInput input(sys);
+  RunContext run{config, sys, reader, &shape, encoding, &input};
   // The log's warnings once a collect stage has read it, however the run
   // ends.
   auto addLogWarnings = [&] {
     if (run.shape != nullptr) return;  // no collect stage read the log
     shape.SampleFile(sys, config.logPath);
-    for (std::string& warning : LogWarnings(config, shape)) warnings.push_back(std::move(warning));
+    const LogPlace place{SpellingOnDisk(sys, config.logPath), sys.CurrentDirectory()};
+    for (std::string& warning : LogWarnings(config, shape, place)) warnings.push_back(std::move(warning));
   };
   try {
     for (const BulletinFormat* format : kBulletinFormats) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "memberlog/backward_reader.h"
+#include "memberlog/utf8_field.h"
 #include "platform/system_calls.h"
 #include "run/screens.h"
 
@@ -15,7 +16,8 @@ namespace quilltop {
 // a stop screen or Ctrl-Break ends it with RunStop, any other file failure
 // with FileError. `warnings` gets what looks wrong with the configuration
 // (once it is read) and the member log (once a collect stage has read it),
-// however the run ends.
-void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings);
+// however the run ends. `encoding`: how the member log's fields are read.
+void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings,
+                 LogEncoding encoding = LogEncoding::kUtf8WhereValid);
 
 }  // namespace quilltop
