@@ -172,6 +172,18 @@ TEST(Warnings, TheSuggestedCommandWorksWhenPasted) {
   }
 }
 
+// A Quilltop.cfg that the disk spells otherwise is named so.
+TEST(Warnings, NameQuilltopCfgAsTheDiskSpellsIt) {
+  TempDir dir;
+  WriteFile(dir / "QUILLTOP.CFG", ConfigText(Config("members.log", "DATES")));
+  WriteFile(dir / "members.log", kFine);
+  ProgramResult check = Check(dir.path());
+  EXPECT_TRUE(check.out.starts_with("QUILLTOP.CFG in " + dir.path() + ", as a run reads it:\n")) << check.out;
+  EXPECT_NE(check.out.find("(line 10 of QUILLTOP.CFG) is none of"), std::string::npos) << check.out;
+  ProgramResult run = RunQuilltop(dir.path());
+  EXPECT_NE(run.err.find("(line 10 of QUILLTOP.CFG) is none of"), std::string::npos) << run.err;
+}
+
 // What a run now reads as its users mean it is nothing to warn of: blanks
 // after a value, a Notepad Quilltop.cfg, member logs with LF or mixed line
 // ends, a byte-order mark or UTF-8 names.
