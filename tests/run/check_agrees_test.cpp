@@ -116,7 +116,10 @@ CheckAndRun ExpectCheckAgreesWithTheRun(const Board& board) {
        ++it) {
     const std::string path = (*it)[2];
     if (path == "on" || path.starts_with("/")) continue;  // the standard output, a device
-    listed.insert(path);
+    // By its name in the board directory, where it is there (HERE/ is a
+    // link to the board directory itself).
+    const std::filesystem::path file = std::filesystem::weakly_canonical(dir / path);
+    if (file.parent_path() == std::filesystem::canonical(dir.path())) listed.insert(file.filename().string());
     EXPECT_EQ(MembersOn(ReadFile(dir / path)), std::stoul((*it)[3])) << path;
   }
   // Every page it does not list, nor says is made from Rip.dat, stays.
@@ -260,7 +263,8 @@ TEST(CheckAgreesOnGeneratedBoards, WithTheRun) {
   const std::vector<std::string> paths = {"newmem.ans", "NEWMEM.ANS", "newmem.asc", "members.log", "ans.dat",
                                           "WC.DAT",     "regs.dat",   "quilltop.cfg", "x/",        "nodir/page",
                                           "",           "/dev/null",  "here/newmem.rip", "pages"};
-  const std::vector<std::string> logs = {"members.log", "MEMBERS.LOG", "missing.log", "asc.dat", "here/members.log"};
+  const std::vector<std::string> logs = {"members.log", "MEMBERS.LOG", "missing.log", "asc.dat", "here/members.log",
+                                         "members.log/"};
   const std::vector<std::string> modes = {"DATE", "AMOUNT", "BOTH", "LIST"};
   std::mt19937 random(19);
   for (int i = 0; i < 40; ++i) {

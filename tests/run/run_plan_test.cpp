@@ -147,6 +147,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "NEWMEM.ANS and NEWMEM.ANS name one file"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
+// A member log path that ends in "/" names no file: the log cannot be
+// opened, for a run as root (whose rules look names up one directory at a
+// time) as for any other.
+TEST(Plan, LeavesALogWithASlashToItsStopScreen) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg",
+            ConfigText({"members.log/", "Y", "newmem.ans", "N", "", "N", "", "N", "", "DATE"}));
+  WriteFile(dir / "members.log", Log());
+  ProgramResult run = testing::RunQuilltop(dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "quilltop: cannot open member log members.log/: Not a directory\n");
+  EXPECT_FALSE(testing::FileExists(dir / "newmem.ans"));
+}
+
 // What the plan does not refuse: the standard output twice, a character
 // device twice, and the member log that Quilltop.cfg names too.
 TEST(Plan, LetsStreamsAndDevicesBe) {
