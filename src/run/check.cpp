@@ -21,6 +21,7 @@
 #include "platform/path_names.h"
 #include "platform/system_types.h"
 #include "platform/text_file.h"
+#include "run/page_summary.h"
 #include "run/plain_words.h"
 #include "run/run_forecast.h"
 
@@ -113,21 +114,6 @@ std::string ListingMeaning(std::optional<ListingMode> mode) {
   return {};
 }
 
-// A member as its row shows it: the name and the fields the listing shows.
-std::string Shown(const MemberRecord& member, ListingMode mode) {
-  switch (mode) {
-    case ListingMode::kDate: return member.name + "  " + member.date;
-    case ListingMode::kAmount: return member.name + "  " + member.amount;
-    case ListingMode::kBoth: return member.name + "  " + member.amount + "  " + member.date;
-  }
-  return member.name;
-}
-
-bool IsEmpty(const MemberRecord& member) {
-  auto blank = [](const std::string& field) { return field.find_first_not_of(' ') == std::string::npos; };
-  return blank(member.name) && blank(member.date) && blank(member.amount);
-}
-
 class Report {
  public:
   void Line(const std::string& text = {}) { text_ += text + "\n"; }
@@ -178,7 +164,7 @@ std::string InLocaleCharacters(const std::string& cp437) {
   return out;
 }
 
-CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
+CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* input) {
   Report report;
   CheckResult result;
   const std::string here = sys.CurrentDirectory();
@@ -190,14 +176,14 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
     reader.ReadAsBoardText();
     if (std::optional<FileFailure> failure = reader.Open(kConfigName)) {
       report.Line(PlainWords(*failure, here) + ": a run stops with its stop screen");
-      return {report.text(), 1};
+      return {report.text(), 1, {}};
     }
     try {
       config = ParseConfig(reader);
       reader.Close();
     } catch (const FileError& error) {
       report.Line(PlainWords(error.failure(), here));
-      return {report.text(), 1};
+      return {report.text(), 1, {}};
     }
   }
   const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
@@ -207,7 +193,9 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
   const RunPlan plan = MakeRunPlan(sys, config);
   const RunForecast forecast = ForecastRun(sys, config, plan);
   bool logRead = false;
-  for (const BulletinFormat* format : kBulletinFormats) logRead = logRead || (mode && LinesOf(config, *format).flag == "Y");
+  for (const BulletinFormat* format : kBulletinFormats) {
+    logRead = logRead || (mode && LinesOf(config, *format).flag == "Y");
+  }
 
   const std::string configName = SpellingOnDisk(sys, kConfigName);
   report.Line(configName + " in " + here + ", as a run reads it:");
@@ -244,8 +232,8 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
   std::vector<std::string> warnings = ConfigWarnings(config, configName);
   LogShape shape(encoding);
   BackwardReader reader(sys);
-  StandardInput input(sys);
-  RunContext run{config, sys, reader, &shape, encoding, &input};
+  StandardInput ownInput(sys);
+  RunContext run{config, sys, reader, &shape, encoding, input != nullptr ? input : &ownInput};
   std::optional<FileFailure> unreadable;
   std::vector<std::pair<const BulletinFormat*, std::vector<std::vector<MemberRecord>>>> lists;
   try {
@@ -276,7 +264,7 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
     for (const auto& [format, rows] : lists) {
       std::size_t members = 0;
       for (const std::vector<MemberRecord>& row : rows) {
-        for (const MemberRecord& member : row) members += IsEmpty(member) ? 0 : 1;
+        for (const MemberRecord& member : row) members += IsEmptyMember(member) ? 0 : 1;
       }
       const std::string& path = pages[format->position]->resolved;
       report.Line();
@@ -314,6 +302,7 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
   for (const std::string& warning : warnings) report.Line("warning: " + warning);
   if (warnings.empty()) report.Line(fails ? "No warnings, but a run would fail." : "No warnings.");
   result.report = report.text();
+  result.warnings = warnings;
   result.status = warnings.empty() && !fails ? 0 : 1;
   return result;
 }

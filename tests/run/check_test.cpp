@@ -20,6 +20,7 @@ namespace quilltop {
 namespace {
 
 using testing::ConfigText;
+using testing::DirectoryFiles;
 using testing::ProgramOptions;
 using testing::ProgramResult;
 using testing::ReadFile;
@@ -35,15 +36,6 @@ std::string Log(const std::vector<std::string>& names) {
 
 std::vector<std::string> Config(const std::string& logPath = "members.log", const std::string& mode = "DATE") {
   return {logPath, "Y", "newmem.ans", "Y", "newmem.asc", "Y", "newmem.rip", "Y", "newmem.bbs", mode};
-}
-
-// The files of a directory with their bytes.
-std::map<std::string, std::string> Files(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    files[entry.path().filename().string()] = ReadFile(entry.path().string());
-  }
-  return files;
 }
 
 ProgramResult Check(const std::string& dir) {
@@ -69,14 +61,14 @@ TEST_P(Mistake, IsWarnedOfByCheckAndByARun) {
   TempDir dir;
   WriteFile(dir / "Quilltop.cfg", ConfigText(c.config));
   WriteFile(dir / "members.log", c.log);
-  const std::map<std::string, std::string> before = Files(dir.path());
+  const std::map<std::string, std::string> before = DirectoryFiles(dir.path());
 
   ProgramResult check = Check(dir.path());
   EXPECT_EQ(check.status, 1) << check.out;
   EXPECT_NE(check.out.find("\nwarning: "), std::string::npos) << check.out;
   EXPECT_NE(check.out.find(c.warning), std::string::npos) << check.out;
   EXPECT_EQ(check.err, "");
-  EXPECT_EQ(Files(dir.path()), before) << "--check writes nothing";
+  EXPECT_EQ(DirectoryFiles(dir.path()), before) << "--check writes nothing";
 
   ProgramResult run = RunQuilltop(dir.path());
   EXPECT_EQ(run.status, c.runStatus) << run.err;

@@ -21,6 +21,7 @@ namespace quilltop {
 namespace {
 
 using testing::ConfigText;
+using testing::DirectoryFiles;
 using testing::ProgramResult;
 using testing::ReadFile;
 using testing::TempDir;
@@ -32,16 +33,6 @@ std::string Log() {
     log += testing::MemberBlock({.date = "02/19/93", .name = name, .amount = "$5"});
   }
   return log;
-}
-
-// The files of a directory with their bytes, directories as "<dir>".
-std::map<std::string, std::string> Files(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    files[name] = entry.is_directory() ? "<dir>" : ReadFile(entry.path().string());
-  }
-  return files;
 }
 
 struct RefusedCase {
@@ -75,14 +66,14 @@ TEST_P(Refused, BeforeAnythingIsWritten) {
   WriteFile(dir / "Quilltop.cfg", ConfigText({p[4], "Y", p[0], "Y", p[1], "Y", p[2], "Y", p[3], c.mode}));
   WriteFile(dir / "members.log", Log());
   c.arrange(dir);
-  const std::map<std::string, std::string> before = Files(dir.path());
+  const std::map<std::string, std::string> before = DirectoryFiles(dir.path());
 
   ProgramResult run = testing::RunQuilltop(dir.path());
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.out.substr(0, 18), "Runtime error 00" + std::to_string(c.status) + " ") << run.out;
   // The plain words first; warnings may follow.
   EXPECT_TRUE(run.err.starts_with("quilltop: " + c.words + "\n")) << run.err;
-  EXPECT_EQ(Files(dir.path()), before) << "a file was written, made or lost";
+  EXPECT_EQ(DirectoryFiles(dir.path()), before) << "a file was written, made or lost";
 }
 
 const std::array<std::string, 5> kPaths = {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs", "members.log"};
