@@ -79,6 +79,7 @@ Place Writing(SystemCalls& sys, const std::string& path, const std::string& writ
   } else if (name.empty() || name == "." || name == "..") {
     fails("a path that ends in \"/\", \".\" or \"..\" names no file");
   } else if (sys.Stat(place.resolved.c_str(), &st) == 0) {
+    place.resolved = SpellingOnDisk(sys, place.resolved);
     if (S_ISDIR(st.st_mode)) {
       fails(place.resolved + " is a directory");
     } else if (sys.Access(place.resolved.c_str(), W_OK) != 0) {
