@@ -1,5 +1,6 @@
 #include "run/check.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -225,6 +226,16 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
     report.Line();
     report.Line("a run ends with status " + std::to_string(forecast.status()) + ": " +
                 PlainWords(*forecast.failure, here));
+    // What the plan would refuse next, once the first is mended: the rest
+    // in the order that decides, the first being the one above.
+    std::vector<PlanRefusal> refusals = plan.refusals;
+    std::stable_sort(refusals.begin(), refusals.end(), [](const PlanRefusal& a, const PlanRefusal& b) {
+      return a.place != b.place ? a.place < b.place : a.rank < b.rank;
+    });
+    for (std::size_t i = 1; i < refusals.size(); ++i) {
+      report.Line("and also, with status " + std::to_string(refusals[i].failure.code & 0xFF) + ": " +
+                  PlainWords(refusals[i].failure, here));
+    }
   }
   bool fails = forecast.failure.has_value();
 

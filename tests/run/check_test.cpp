@@ -334,6 +334,29 @@ TEST(Check, SaysWhatARunWouldFailOn) {
   EXPECT_TRUE(check.out.ends_with("\nNo warnings, but a run would fail.\n")) << check.out;
 }
 
+// The plan's refusals in the run's words: the one a run ends with, with its
+// status, and the ones it would meet once that is mended, in the order that
+// decides (ANSI, ASCII, RIP, WILDCAT, the member log).
+TEST(Check, SaysTheRefusalsOfTheRunsPlan) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg",
+            ConfigText({"ans.dat", "Y", "newmem.ans", "Y", "NEWMEM.ANS", "N", "", "Y", "x/", "DATE"}));
+  ProgramResult check = Check(dir.path());
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("\n\na run ends with status 5: NEWMEM.ANS and NEWMEM.ANS name one file\n"
+                           "and also, with status 3: cannot create X/: a path that ends in \"/\", \".\" or \"..\" "
+                           "names no file\n"
+                           "and also, with status 5: ANS.DAT and Ans.dat name one file\n"),
+            std::string::npos)
+      << check.out;
+  for (const char* page : {"ANSI", "ASCII", "WILDCAT"}) {
+    EXPECT_NE(check.out.find(std::string("\n") + page + " bulletin: not written, the run ends before it\n"),
+              std::string::npos)
+        << page;
+  }
+  EXPECT_EQ(testing::RunQuilltop(dir.path()).status, 5);
+}
+
 // The example board: its report, built here from its member log by the
 // rules of each page.
 TEST(Check, ReportsTheExampleBoard) {
