@@ -25,6 +25,8 @@ constexpr int kMaxLinkHops = 40;  // as the kernel counts before ELOOP
 char gTemporaryName[PATH_MAX];
 volatile std::sig_atomic_t gTemporaryPublished = 0;
 
+}  // namespace
+
 // The file a create of `path` would open: each symbolic link at the end of
 // the path replaced by its target, a relative target taken from the link's
 // own directory. Empty when the links cannot be followed (a loop, a link
@@ -42,8 +44,6 @@ std::string FollowLinks(SystemCalls& sys, std::string path) {
   }
   return {};
 }
-
-}  // namespace
 
 const char* PendingTemporaryFile() { return gTemporaryPublished ? gTemporaryName : nullptr; }
 
