@@ -290,6 +290,17 @@ TEST(Check, SaysWhichMembersWereReadAsUtf8) {
   EXPECT_EQ(check.out.find("read as UTF-8"), std::string::npos) << check.out;
 }
 
+// A control byte in a name read as UTF-8 is no control byte in the report,
+// as on the pages: the log's own escape sequences never reach the terminal.
+TEST(Check, ShowsAUtf8NameWithoutItsControlBytes) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config()));
+  WriteFile(dir / "members.log", Log({"Jos\x1b[2J\tM\u00fcller"}));
+  ProgramResult check = Check(dir.path());
+  EXPECT_EQ(check.out.find('\x1b'), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("  block 1  Jos [2J M"), std::string::npos) << check.out;
+}
+
 // The run's files and status are what they were without the warnings: the
 // pages hold what the rules make of the log.
 TEST(Warnings, LeaveTheRunsPagesAsTheRulesMakeThem) {
