@@ -172,6 +172,26 @@ TEST(Warnings, TheSuggestedCommandWorksWhenPasted) {
   }
 }
 
+// A member log that is a symbolic link to the file the board writes: the
+// pasted command deletes the empty lines there and leaves the link a link.
+TEST(Warnings, TheSuggestedCommandKeepsALinkedLog) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config("members.log")));
+  std::filesystem::create_directory(dir / "data");
+  WriteFile(dir / "data/members.log", kFine + "\r\n\r\n");
+  std::filesystem::create_symlink("data/members.log", dir / "members.log");
+  const std::string said = Check(dir.path()).out;
+  const std::string lead = "; delete them with: ";
+  ASSERT_NE(said.find(lead), std::string::npos) << said;
+  std::string command = said.substr(said.find(lead) + lead.size());
+  ProgramOptions options;
+  options.binary = "/bin/sh";
+  options.args = {"-c", command.substr(0, command.find('\n'))};
+  EXPECT_EQ(RunQuilltop(dir.path(), options).status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "members.log"));
+  EXPECT_EQ(ReadFile(dir / "data/members.log"), kFine);
+}
+
 // Blocks whose own last lines are empty: those lines are the block's, read
 // with it, and worth no warning; only the empty lines past the last block
 // are, and the command deletes those alone, so that the next block the board
