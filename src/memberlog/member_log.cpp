@@ -1,6 +1,7 @@
 #include "memberlog/member_log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace quilltop {
@@ -45,7 +46,8 @@ void MemberLog::ReadMemberRecord(MemberRecord& record) {
   // found there in one go. Otherwise lines 2, 3 and 11 are read straight
   // into their fields and the others only passed over.
   std::string_view lines[13];
-  if (reader_.TakeWholeLines(13, lines)) {
+  constexpr std::uint64_t kFieldLines = 1 << 1 | 1 << 2 | 1 << 10;  // lines 2, 3 and 11
+  if (reader_.TakeWholeLines(13, lines, kFieldLines)) {
     TakeAfterLabel(lines[1], 13, record.date);
     TakeAfterLabel(lines[2], 13, record.name);
     TakeAfterLabel(lines[10], 15, record.amount);
