@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace quilltop {
@@ -15,12 +16,15 @@ void DropLabel(std::string& field, std::size_t label) { field.erase(0, std::min(
 // The same from a whole line, of which a value keeps its first 255
 // characters.
 void TakeAfterLabel(std::string_view line, std::size_t label, std::string& field) {
-  line = line.substr(0, std::min(line.size(), kLineChars));
-  if (line.size() <= label) {
+  const std::size_t size = std::min(line.size(), kLineChars);
+  if (size <= label) {
     field.clear();
-  } else {
-    field.assign(line.substr(label));
+    return;
   }
+  // Sized, then filled: the field keeps its room from block to block, and
+  // this costs less than a general assign, which must allow for overlap.
+  field.resize(size - label);
+  std::memcpy(field.data(), line.data() + label, size - label);
 }
 
 }  // namespace

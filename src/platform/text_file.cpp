@@ -345,9 +345,7 @@ void TextReader::Close() {
 // ---- TextWriter -------------------------------------------------------------
 
 TextWriter::TextWriter(SystemCalls& sys, FileRole role, std::size_t bufferSize)
-    : sys_(sys), role_(role), capacity_(bufferSize) {
-  buffer_.reserve(bufferSize);
-}
+    : sys_(sys), role_(role), buffer_(new char[bufferSize]), capacity_(bufferSize) {}
 
 TextWriter::~TextWriter() {
   if (fd_ >= 0 && ownsFd_) sys_.Close(fd_);
@@ -382,23 +380,33 @@ void TextWriter::Attach(int fd, const std::string& path, bool owns) {
   fd_ = fd;
   ownsFd_ = owns;
   path_ = path;
-  buffer_.clear();
+  used_ = 0;
 }
 
 void TextWriter::Write(std::string_view bytes) {
-  if (buffer_.size() + bytes.size() > capacity_) {
+  if (used_ + bytes.size() > capacity_) {
     Flush();
     if (bytes.size() > capacity_) {
       WriteAll(bytes.data(), bytes.size());
       return;
     }
   }
-  buffer_.append(bytes);
+  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
 }
 
 void TextWriter::WriteLine(std::string_view bytes) {
-  Write(bytes);
-  Write("\r\n");
+  // As the two writes would, with one look at the room where both fit.
+  if (used_ + bytes.size() + 2 > capacity_) {
+    Write(bytes);
+    Write("\r\n");
+    return;
+  }
+  char* to = buffer_.get() + used_;
+  std::memcpy(to, bytes.data(), bytes.size());
+  to[bytes.size()] = '\r';
+  to[bytes.size() + 1] = '\n';
+  used_ += bytes.size() + 2;
 }
 
 void TextWriter::WriteThrough(std::string_view bytes) {
@@ -407,9 +415,9 @@ void TextWriter::WriteThrough(std::string_view bytes) {
 }
 
 void TextWriter::Flush() {
-  if (buffer_.empty()) return;
-  WriteAll(buffer_.data(), buffer_.size());
-  buffer_.clear();
+  if (used_ == 0) return;
+  WriteAll(buffer_.get(), used_);
+  used_ = 0;
 }
 
 // A write that stores fewer bytes than given is a full disk; the system's

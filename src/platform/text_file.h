@@ -170,8 +170,9 @@ class TextWriter {
 
   SystemCalls& sys_;
   FileRole role_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
+  std::size_t used_ = 0;
   int fd_ = -1;
   bool ownsFd_ = false;
   std::string path_;
