@@ -126,7 +126,9 @@ RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config) {
   for (const BulletinFormat* format : kBulletinFormats) {
     plan.ownFiles.push_back(Found(sys, format->workingFile, ResolveDosName(sys, format->workingFile)));
   }
-  for (const char* name : {kRegsFile, kConfigFile}) plan.ownFiles.push_back(Found(sys, name, ResolveDosName(sys, name)));
+  for (const char* name : {kRegsFile, kConfigFile}) {
+    plan.ownFiles.push_back(Found(sys, name, ResolveDosName(sys, name)));
+  }
   for (PlanCheck check : kPlanChecks) check(sys, plan);
   return plan;
 }

@@ -93,11 +93,11 @@ class TextReader {
   void SkipLines(std::size_t count = 1);
   // The next `count` lines (at most 64), whole and without their line
   // ends, as views into the buffer (valid until the next read), where all
-  // of them end in the buffer ahead of any Ctrl-Z and the byte after each
-  // CR is there too; the reading point then moves behind them. Only the
-  // lines whose bit is set in `wanted` (bit 0: the first) are filled in.
-  // Otherwise false, with nothing consumed: the caller reads them line by
-  // line.
+  // of them end with a line end in the buffer ahead of any Ctrl-Z and the
+  // byte after each CR is there too; the reading point then moves behind
+  // them. Only the lines whose bit is set in `wanted` (bit 0: the first)
+  // are filled in. Otherwise false, with nothing consumed: the caller reads
+  // them line by line.
   bool TakeWholeLines(std::size_t count, std::string_view* lines, std::uint64_t wanted = ~std::uint64_t{0});
 
   void Close();

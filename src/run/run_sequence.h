@@ -7,6 +7,7 @@
 
 #include "memberlog/backward_reader.h"
 #include "memberlog/utf8_field.h"
+#include "platform/standard_input.h"
 #include "platform/system_calls.h"
 #include "run/screens.h"
 
@@ -17,7 +18,11 @@ namespace quilltop {
 // with FileError. `warnings` gets what looks wrong with the configuration
 // (once it is read) and the member log (once a collect stage has read it),
 // however the run ends. `encoding`: how the member log's fields are read.
+// `input`: where a member log on standard input is read from (none: one of
+// the run's own). Where `pages` is given, it gets one line for each page as
+// it is written (-v; see page_summary.h).
 void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings,
-                 LogEncoding encoding = LogEncoding::kUtf8WhereValid);
+                 LogEncoding encoding = LogEncoding::kUtf8WhereValid, StandardInput* input = nullptr,
+                 std::vector<std::string>* pages = nullptr);
 
 }  // namespace quilltop

@@ -1,5 +1,7 @@
 // The lock that keeps two runs out of one directory, on Windows: held on
 // Quilltop.cfg, which every run reads, without holding off its reading.
+#include <windows.h>
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -53,6 +55,25 @@ TEST_F(WindowsLockTest, HoldsOffASecondRunButNotTheReadingOfQuilltopCfg) {
   sys_.Close(*fd);
   EXPECT_EQ(sys_.Flock(other, LOCK_EX | LOCK_NB), 0);
   sys_.Close(other);
+}
+
+// A program that reads Quilltop.cfg under a lock of its bytes (a board
+// program, an editor) is not held off by a run's lock either: another handle
+// takes a shared lock on the file's bytes from its start while a run holds
+// its own.
+TEST_F(WindowsLockTest, LeavesTheFilesBytesFreeToLock) {
+  testing::WriteFile("Quilltop.cfg", "members.log\r\nY\r\n");
+  std::optional<int> fd = LockCurrentDirectory(sys_, 0ms, Never);
+  ASSERT_TRUE(fd);
+  ASSERT_GE(*fd, 0);
+  HANDLE reader = ::CreateFileW(L"Quilltop.cfg", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  OVERLAPPED fromTheStart{};
+  EXPECT_TRUE(::LockFileEx(reader, LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, 0, &fromTheStart)) << ::GetLastError();
+  ::UnlockFileEx(reader, 0, MAXDWORD, 0, &fromTheStart);
+  ::CloseHandle(reader);
+  sys_.Close(*fd);
 }
 
 TEST_F(WindowsLockTest, GivesUpAfterTheWaitAsALockViolationOrWhenAsked) {

@@ -25,22 +25,14 @@ namespace quilltop {
 namespace {
 
 using testing::ConfigText;
+using testing::DirectoryFiles;
+using testing::NumberedMembers;
 using testing::FileExists;
 using testing::ProgramOptions;
 using testing::ProgramResult;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
-
-// Members 01 to `count`, oldest first.
-std::string Log(int count) {
-  std::string log;
-  for (int i = 1; i <= count; ++i) {
-    std::string n = (i < 10 ? "0" : "") + std::to_string(i);
-    log += testing::MemberBlock({.date = "01/" + n + "/93", .name = "Member " + n, .amount = "$" + n});
-  }
-  return log;
-}
 
 // The distinct members a page names.
 std::size_t MembersOn(const std::string& page) {
@@ -57,6 +49,9 @@ struct Board {
   std::vector<std::string> config;
   std::function<void(const TempDir&)> arrange = [](const TempDir&) {};
   bool asRootOnly = false;
+  // --check and the run as nobody, the board given to nobody (needs root):
+  // an ordinary user, whom the system's own access checks refuse.
+  bool asNobody = false;
 };
 
 struct AgreeCase {
@@ -69,31 +64,39 @@ std::ostream& operator<<(std::ostream& os, const AgreeCase& c) { return os << c.
 // A board of 20 members with the earlier pages of its four usual names.
 void Prepare(const TempDir& dir, const Board& board) {
   WriteFile(dir / "Quilltop.cfg", ConfigText(board.config));
-  WriteFile(dir / "members.log", Log(20));
+  WriteFile(dir / "members.log", NumberedMembers(20));
   for (const char* page : {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs"}) {
     WriteFile(dir / page, "an earlier page\r\n");
   }
   board.arrange(dir);
 }
 
-// The files of a directory with their bytes (directories and others as a
-// mark), to tell which the run wrote.
-std::map<std::string, std::string> Files(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    files[entry.path().filename().string()] = entry.is_regular_file() ? ReadFile(entry.path().string()) : "<other>";
-  }
-  return files;
-}
+// --check's report and the run's result.
+struct CheckAndRun {
+  ProgramResult report;
+  ProgramResult run;
+};
 
-void ExpectCheckAgreesWithTheRun(const Board& board) {
+CheckAndRun ExpectCheckAgreesWithTheRun(const Board& board) {
   TempDir dir;
   Prepare(dir, board);
-  ProgramOptions check;
+  ProgramOptions options;
+  if (board.asNobody) {
+    const testing::Nobody nobody;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      EXPECT_EQ(lchown(entry.path().c_str(), nobody.uid, nobody.gid), 0) << entry.path();
+    }
+    EXPECT_EQ(lchown(dir.path().c_str(), nobody.uid, nobody.gid), 0);
+    options.binary = testing::ReachableQuilltopBinary();
+    options.inChild = [nobody] {
+      if (!nobody.Become()) _exit(122);
+    };
+  }
+  ProgramOptions check = options;
   check.args = {"--check"};
   ProgramResult report = testing::RunQuilltop(dir.path(), check);
-  const std::map<std::string, std::string> before = Files(dir.path());
-  ProgramResult run = testing::RunQuilltop(dir.path());
+  const std::map<std::string, std::string> before = DirectoryFiles(dir.path());
+  ProgramResult run = testing::RunQuilltop(dir.path(), options);
   SCOPED_TRACE(report.out + run.out + run.err);
 
   int predicted = 0;
@@ -113,7 +116,10 @@ void ExpectCheckAgreesWithTheRun(const Board& board) {
        ++it) {
     const std::string path = (*it)[2];
     if (path == "on" || path.starts_with("/")) continue;  // the standard output, a device
-    listed.insert(path);
+    // By its name in the board directory, where it is there (HERE/ is a
+    // link to the board directory itself).
+    const std::filesystem::path file = std::filesystem::weakly_canonical(dir / path);
+    if (file.parent_path() == std::filesystem::canonical(dir.path())) listed.insert(file.filename().string());
     EXPECT_EQ(MembersOn(ReadFile(dir / path)), std::stoul((*it)[3])) << path;
   }
   // Every page it does not list, nor says is made from Rip.dat, stays.
@@ -121,10 +127,11 @@ void ExpectCheckAgreesWithTheRun(const Board& board) {
   for (const auto& [name, bytes] : before) {
     if (listed.count(name) != 0 || (ripFromEarlier && name == "newmem.rip")) continue;
     if (name.ends_with(".dat") || name.ends_with(".DAT")) continue;  // the run's own scratch files
-    if (FileExists(dir / name) && bytes != "<other>") {
+    if (FileExists(dir / name) && bytes != "<not a regular file>") {
       EXPECT_EQ(ReadFile(dir / name), bytes) << name;
     }
   }
+  return {report, run};
 }
 
 class CheckAgrees : public ::testing::TestWithParam<AgreeCase> {};
@@ -179,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         AgreeCase{"NoLogUnderNoListing", {Config("missing.log", kUsual, "LIST")}},
         AgreeCase{"NoLog", {Config("missing.log", kUsual, "DATE")}},
         AgreeCase{"TheLogIsAWorkingFile", {Config("ans.dat", kUsual, "DATE"), [](const TempDir& dir) {
-                                             WriteFile(dir / "Ans.dat", Log(3));
+                                             WriteFile(dir / "Ans.dat", NumberedMembers(3));
                                            }}},
         AgreeCase{"APageThatIsADirectory", {Config("members.log", With(1, "pages"), "DATE"), Make("pages", "dir")}},
         AgreeCase{"APageOnAFifo", {Config("members.log", With(3, "pipe"), "DATE"), Make("pipe", "fifo")}},
@@ -200,13 +207,64 @@ INSTANTIATE_TEST_SUITE_P(
                    true}}),
     [](const ::testing::TestParamInfo<AgreeCase>& info) { return std::string(info.param.name); });
 
+// As an ordinary user, what the user may not read or write: --check says
+// the run's status and the run's own words, and the run ends so.
+struct UserCase {
+  const char* name;
+  Board board;
+  int status;
+  std::string words;  // the run's plain-words line
+};
+
+std::ostream& operator<<(std::ostream& os, const UserCase& c) { return os << c.name; }
+
+class CheckAgreesAsAnOrdinaryUser : public ::testing::TestWithParam<UserCase> {};
+
+TEST_P(CheckAgreesAsAnOrdinaryUser, WithTheRun) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as nobody";
+  const UserCase& c = GetParam();
+  const CheckAndRun result = ExpectCheckAgreesWithTheRun(c.board);
+  EXPECT_EQ(result.run.status, c.status);
+  EXPECT_EQ(result.run.err, "quilltop: " + c.words + "\n");
+  EXPECT_EQ(result.report.status, 1);
+  EXPECT_NE(result.report.out.find("\na run ends with status " + std::to_string(c.status) + ": " + c.words + "\n"),
+            std::string::npos)
+      << result.report.out;
+}
+
+Board AsNobody(Board board) {
+  board.asNobody = true;
+  return board;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckAgreesAsAnOrdinaryUser,
+    ::testing::Values(
+        UserCase{"AMemberLogItMayNotRead",
+                 AsNobody({Config("members.log", kUsual, "DATE"),
+                           [](const TempDir& dir) { ASSERT_EQ(chmod((dir / "members.log").c_str(), 0), 0); }}),
+                 1, "cannot open member log members.log: Permission denied"},
+        UserCase{"ABulletinDirectoryItMayNotWrite",
+                 AsNobody({Config("members.log", With(1, "pages/newmem.asc"), "DATE"),
+                           [](const TempDir& dir) {
+                             std::filesystem::create_directory(dir / "pages");
+                             ASSERT_EQ(chmod((dir / "pages").c_str(), 0555), 0);
+                           }}),
+                 5, "cannot create pages/newmem.asc: Permission denied"},
+        UserCase{"ABulletinItMayNotWrite",
+                 AsNobody({Config("members.log", kUsual, "DATE"),
+                           [](const TempDir& dir) { ASSERT_EQ(chmod((dir / "newmem.rip").c_str(), 0444), 0); }}),
+                 5, "cannot create newmem.rip: Permission denied"}),
+    [](const ::testing::TestParamInfo<UserCase>& info) { return std::string(info.param.name); });
+
 // Boards put together at random from the paths that a sysop's mistakes are
 // made of, with a fixed seed.
 TEST(CheckAgreesOnGeneratedBoards, WithTheRun) {
   const std::vector<std::string> paths = {"newmem.ans", "NEWMEM.ANS", "newmem.asc", "members.log", "ans.dat",
                                           "WC.DAT",     "regs.dat",   "quilltop.cfg", "x/",        "nodir/page",
                                           "",           "/dev/null",  "here/newmem.rip", "pages"};
-  const std::vector<std::string> logs = {"members.log", "MEMBERS.LOG", "missing.log", "asc.dat", "here/members.log"};
+  const std::vector<std::string> logs = {"members.log", "MEMBERS.LOG", "missing.log", "asc.dat", "here/members.log",
+                                         "members.log/"};
   const std::vector<std::string> modes = {"DATE", "AMOUNT", "BOTH", "LIST"};
   std::mt19937 random(19);
   for (int i = 0; i < 40; ++i) {

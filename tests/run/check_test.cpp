@@ -20,6 +20,7 @@ namespace quilltop {
 namespace {
 
 using testing::ConfigText;
+using testing::DirectoryFiles;
 using testing::ProgramOptions;
 using testing::ProgramResult;
 using testing::ReadFile;
@@ -35,15 +36,6 @@ std::string Log(const std::vector<std::string>& names) {
 
 std::vector<std::string> Config(const std::string& logPath = "members.log", const std::string& mode = "DATE") {
   return {logPath, "Y", "newmem.ans", "Y", "newmem.asc", "Y", "newmem.rip", "Y", "newmem.bbs", mode};
-}
-
-// The files of a directory with their bytes.
-std::map<std::string, std::string> Files(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    files[entry.path().filename().string()] = ReadFile(entry.path().string());
-  }
-  return files;
 }
 
 ProgramResult Check(const std::string& dir) {
@@ -69,14 +61,14 @@ TEST_P(Mistake, IsWarnedOfByCheckAndByARun) {
   TempDir dir;
   WriteFile(dir / "Quilltop.cfg", ConfigText(c.config));
   WriteFile(dir / "members.log", c.log);
-  const std::map<std::string, std::string> before = Files(dir.path());
+  const std::map<std::string, std::string> before = DirectoryFiles(dir.path());
 
   ProgramResult check = Check(dir.path());
   EXPECT_EQ(check.status, 1) << check.out;
   EXPECT_NE(check.out.find("\nwarning: "), std::string::npos) << check.out;
   EXPECT_NE(check.out.find(c.warning), std::string::npos) << check.out;
   EXPECT_EQ(check.err, "");
-  EXPECT_EQ(Files(dir.path()), before) << "--check writes nothing";
+  EXPECT_EQ(DirectoryFiles(dir.path()), before) << "--check writes nothing";
 
   ProgramResult run = RunQuilltop(dir.path());
   EXPECT_EQ(run.status, c.runStatus) << run.err;
@@ -178,6 +170,60 @@ TEST(Warnings, TheSuggestedCommandWorksWhenPasted) {
     EXPECT_NE(said.find("ends with 2 empty lines"), std::string::npos) << said;
     EXPECT_EQ(said.find("delete them with"), std::string::npos) << said;
   }
+}
+
+// Blocks whose own last lines are empty: those lines are the block's, read
+// with it, and worth no warning; only the empty lines past the last block
+// are, and the command deletes those alone, so that the next block the board
+// appends still starts at a block's first line.
+TEST(Warnings, TheLastBlocksOwnEmptyLinesAreNotPastIt) {
+  std::string blocks;
+  for (const char* name : {"Olga Hart", "Doug Smith", "Ann Lee"}) {
+    std::vector<std::string> lines = testing::MemberBlockLines({.date = "02/19/93", .name = name, .amount = "$5"});
+    lines[11] = "";
+    lines[12] = " ";
+    for (const std::string& line : lines) blocks += line + "\r\n";
+  }
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config()));
+  WriteFile(dir / "members.log", blocks);
+  ProgramResult clean = Check(dir.path());
+  EXPECT_EQ(clean.status, 0) << clean.out;
+  EXPECT_TRUE(clean.out.ends_with("\nNo warnings.\n")) << clean.out;
+
+  WriteFile(dir / "members.log", blocks + "\r\n\n");
+  const std::string said = Check(dir.path()).out;
+  EXPECT_NE(said.find("the member log members.log ends with 2 empty lines: the ASCII and WILDCAT bulletins read "
+                      "them as 1 more member"),
+            std::string::npos)
+      << said;
+  const std::string lead = "; delete them with: ";
+  ASSERT_NE(said.find(lead), std::string::npos) << said;
+  std::string command = said.substr(said.find(lead) + lead.size());
+  command = command.substr(0, command.find('\n'));
+  ProgramOptions options;
+  options.binary = "/bin/sh";
+  options.args = {"-c", command};
+  EXPECT_EQ(RunQuilltop(dir.path(), options).status, 0) << command;
+  EXPECT_EQ(ReadFile(dir / "members.log"), blocks) << command;
+
+  // Past lines that a CR alone ends are no lines to sed: no command.
+  WriteFile(dir / "members.log", blocks + "\r\r\n");
+  const std::string crs = Check(dir.path()).out;
+  EXPECT_NE(crs.find("ends with 2 empty lines"), std::string::npos) << crs;
+  EXPECT_EQ(crs.find("delete them with"), std::string::npos) << crs;
+}
+
+// A Quilltop.cfg that the disk spells otherwise is named so.
+TEST(Warnings, NameQuilltopCfgAsTheDiskSpellsIt) {
+  TempDir dir;
+  WriteFile(dir / "QUILLTOP.CFG", ConfigText(Config("members.log", "DATES")));
+  WriteFile(dir / "members.log", kFine);
+  ProgramResult check = Check(dir.path());
+  EXPECT_TRUE(check.out.starts_with("QUILLTOP.CFG in " + dir.path() + ", as a run reads it:\n")) << check.out;
+  EXPECT_NE(check.out.find("(line 10 of QUILLTOP.CFG) is none of"), std::string::npos) << check.out;
+  ProgramResult run = RunQuilltop(dir.path());
+  EXPECT_NE(run.err.find("(line 10 of QUILLTOP.CFG) is none of"), std::string::npos) << run.err;
 }
 
 // What a run now reads as its users mean it is nothing to warn of: blanks
@@ -286,6 +332,29 @@ TEST(Check, SaysWhatARunWouldFailOn) {
   EXPECT_NE(check.out.find("the directory NODIR does not exist: a run fails on it"), std::string::npos) << check.out;
   EXPECT_NE(check.out.find("cannot open member log NOSUCH.LOG: No such file or directory"), std::string::npos);
   EXPECT_TRUE(check.out.ends_with("\nNo warnings, but a run would fail.\n")) << check.out;
+}
+
+// The plan's refusals in the run's words: the one a run ends with, with its
+// status, and the ones it would meet once that is mended, in the order that
+// decides (ANSI, ASCII, RIP, WILDCAT, the member log).
+TEST(Check, SaysTheRefusalsOfTheRunsPlan) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg",
+            ConfigText({"ans.dat", "Y", "newmem.ans", "Y", "NEWMEM.ANS", "N", "", "Y", "x/", "DATE"}));
+  ProgramResult check = Check(dir.path());
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("\n\na run ends with status 5: NEWMEM.ANS and NEWMEM.ANS name one file\n"
+                           "and also, with status 3: cannot create X/: a path that ends in \"/\", \".\" or \"..\" "
+                           "names no file\n"
+                           "and also, with status 5: ANS.DAT and Ans.dat name one file\n"),
+            std::string::npos)
+      << check.out;
+  for (const char* page : {"ANSI", "ASCII", "WILDCAT"}) {
+    EXPECT_NE(check.out.find(std::string("\n") + page + " bulletin: not written, the run ends before it\n"),
+              std::string::npos)
+        << page;
+  }
+  EXPECT_EQ(testing::RunQuilltop(dir.path()).status, 5);
 }
 
 // The example board: its report, built here from its member log by the
