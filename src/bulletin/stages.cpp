@@ -217,6 +217,9 @@ void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode
   bulletin.Write(format.foot(mode));
   regs.Close();
   bulletin.Close();
+  if (bulletin.OtherLinks() > 0 && run.warnings != nullptr) {
+    run.warnings->push_back(path + " had other hard links, which still show the earlier page");
+  }
 }
 
 std::optional<FileFailure> WriteBulletin(RunContext& run, const BulletinFormat& format,

@@ -24,6 +24,9 @@ struct RunContext {
   // Shown every block of the log by the next collect stage, which then
   // clears it: the first reading of the log also tells its shape.
   LogShape* shape = nullptr;
+  // What the stages find worth a warning, such as a page whose other hard
+  // links keep the earlier page; nullptr: not kept.
+  std::vector<std::string>* warnings = nullptr;
 };
 
 // Reads the member log into the format's working file, oldest member first,

@@ -1,6 +1,11 @@
 #include "run/program.h"
 
+#include <cxxabi.h>
+
 #include <cerrno>
+#include <cstdlib>
+#include <exception>
+#include <typeinfo>
 #include <clocale>
 #include <memory>
 #include <new>
@@ -41,6 +46,24 @@ int OutOfMemoryExit(SystemCalls& sys) {
   WriteFd(sys, STDOUT_FILENO, "Runtime error 203 at 0000:0000.\r\n");
   WriteFd(sys, STDERR_FILENO, "quilltop: out of memory\n");
   return kDosHeapOverflow;
+}
+
+// Where an allocation fails at a point that cannot raise an exception (the
+// language's runtime has no memory left even for the exception itself), the
+// runtime ends the program through the terminate handler. There, too, the
+// run ends as for any failed allocation, after the pending temporary page
+// is removed and the terminal's rendition given back, allocating nothing.
+// Any other reason to terminate is a fault of the program's own, which
+// aborts as usual.
+[[noreturn]] void EndWithoutMemory() {
+  const std::type_info* active = abi::__cxa_current_exception_type();
+  if (active != nullptr && *active != typeid(std::bad_alloc)) std::abort();
+  EndAtOnce();
+  static constexpr char kMessage[] = "Runtime error 203 at 0000:0000.\r\n";
+  static constexpr char kWords[] = "quilltop: out of memory\n";
+  WriteAtOnce(STDOUT_FILENO, kMessage, sizeof kMessage - 1);
+  WriteAtOnce(STDERR_FILENO, kWords, sizeof kWords - 1);
+  std::_Exit(kDosHeapOverflow);
 }
 
 void Complain(SystemCalls& sys, const std::string& why) {
@@ -154,6 +177,7 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& s
   // never an abort: the unwinding removes the pending temporary page and
   // closes the console first, also where it fails while another failure
   // is being reported.
+  std::set_terminate(EndWithoutMemory);
   try {
     // -C comes before anything else, as if the program had been started
     // there: the directory's owner and lock are that directory's.

@@ -18,7 +18,7 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std
 
   const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
   LogShape shape;
-  RunContext run{config, sys, reader, &shape};
+  RunContext run{config, sys, reader, &shape, &warnings};
   // The log's warnings once a collect stage has read it, however the run
   // ends.
   auto addLogWarnings = [&] {
