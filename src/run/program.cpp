@@ -128,17 +128,22 @@ int Run(SystemCalls& system, const ProgramSettings& settings) {
     SystemCalls& sys = TakeDirectoryOwner(system) ? rules : system;
     std::setlocale(LC_CTYPE, "");
     InstallSignalHandlers(&gBreakRequested);
-    // One run at a time in a directory; Ctrl-Break ends the wait at once,
-    // as nothing has been drawn yet.
-    std::optional<int> locked = LockCurrentDirectory(sys, settings.lockWait, [] { return gBreakRequested != 0; });
-    if (!locked) return 255;
-    HeldLock lock(sys, *locked);
-
     screen = OpenScreen(sys);
     Console console(screen.get());
     Screens screens(console);
+    // One run at a time in a directory, from its first write to its end;
+    // Ctrl-Break ends the wait as it ends the run.
+    std::optional<HeldLock> lock;
+    auto takeLock = [&] {
+      std::string unheld;
+      std::optional<int> locked =
+          LockCurrentDirectory(sys, settings.lockWait, [] { return gBreakRequested != 0; }, unheld);
+      if (!locked) screens.CheckBreak();
+      lock.emplace(sys, *locked);
+      if (!unheld.empty()) warnings.push_back(unheld);
+    };
     BackwardReader reader(sys);
-    RunSequence(sys, screens, reader, warnings);
+    RunSequence(sys, screens, reader, warnings, takeLock);
     screen->Close();  // the start-up colours are back
     Warn(system, warnings);
     return 0;

@@ -1,5 +1,6 @@
 #include "run/run_sequence.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -10,7 +11,8 @@
 
 namespace quilltop {
 
-void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings) {
+void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings,
+                 const std::function<void()>& lock) {
   screens.TitleBox();
   const RunConfig config = ReadConfig(sys, screens);
   warnings = ConfigWarnings(config);
@@ -26,6 +28,10 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std
     shape.SampleFile(sys, config.logPath);
     for (std::string& warning : LogWarnings(config, shape)) warnings.push_back(std::move(warning));
   };
+  if (std::any_of(kBulletinFormats.begin(), kBulletinFormats.end(),
+                  [&](const BulletinFormat* format) { return LinesOf(config, *format).flag == "Y"; })) {
+    lock();
+  }
   try {
     for (const BulletinFormat* format : kBulletinFormats) {
       const BulletinLines& lines = LinesOf(config, *format);

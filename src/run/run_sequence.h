@@ -2,6 +2,7 @@
 // the end window.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ namespace quilltop {
 // with FileError. `warnings` gets what looks wrong with the configuration
 // (once it is read) and the member log (once a collect stage has read it),
 // however the run ends.
-void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings);
+// `lock` is called once the board is found sound and before the first file
+// is written, when anything is to be written: it takes the directory's lock
+// (directory_lock.h).
+void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings,
+                 const std::function<void()>& lock);
 
 }  // namespace quilltop

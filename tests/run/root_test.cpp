@@ -198,10 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
                  0, ""},
         RootCase{"GroupWritableDirectory",
                  [](Board& b, const User&) { ASSERT_EQ(chmod(b.dir.path().c_str(), 0775), 0); }, 5,
-                 "cannot create Ans.dat: root writes no file in DIR, which its group may write"},
+                 "cannot lock Quilltop.lck: root writes no file in DIR, which its group may write"},
         RootCase{"StickyDirectoryEveryoneMayWrite",
                  [](Board& b, const User&) { ASSERT_EQ(chmod(b.dir.path().c_str(), 01777), 0); }, 5,
-                 "cannot create Ans.dat: root writes no file in DIR, which every user may write"},
+                 "cannot lock Quilltop.lck: root writes no file in DIR, which every user may write"},
         RootCase{"MemberLogLinkOfAnotherUser",
                  [](Board& b, const User& u) {
                    std::filesystem::rename(b.dir / "MEMBERS.LOG", b.dir / "REAL.LOG");
