@@ -38,6 +38,13 @@ namespace quilltop {
 // the process runs as root afterwards. A failure is thrown as FileError.
 bool TakeDirectoryOwner(SystemCalls& sys);
 
+// Where the run stays root, what it does is what Quilltop.cfg says: the
+// file must be root's own and writable by no one else, as sshd and logrotate
+// hold their configuration files. Says why the open configuration file `st`
+// is not such a file; empty where it is, or where the run does not stay
+// root. With the owner's identity taken, the file is the owner's business.
+std::string UntrustedConfiguration(SystemCalls& sys, const FileStatus& st);
+
 // The rules for a run that stays root, over the calls of another
 // SystemCalls. Every name is looked up one directory at a time from an open
 // directory, so that no link swapped in on the way is followed; a refusal

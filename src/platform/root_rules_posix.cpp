@@ -57,11 +57,23 @@ bool TakeDirectoryOwner(SystemCalls& sys) {
   return false;
 }
 
-std::string RootRules::UserName(uid_t uid) {
+// A user's name from the database, else "uid N".
+std::string NameOfUser(SystemCalls& sys, uid_t uid) {
   UserEntry entry;
-  if (next_.LookUpUser(uid, entry)) return entry.name;
+  if (sys.LookUpUser(uid, entry)) return entry.name;
   return "uid " + std::to_string(uid);
 }
+
+std::string UntrustedConfiguration(SystemCalls& sys, const FileStatus& st) {
+  if (sys.EffectiveUser() != 0) return {};
+  const std::string rule = "root runs by no Quilltop.cfg ";
+  if (st.st_uid != 0) return rule + "of another user's (this one is " + NameOfUser(sys, st.st_uid) + "'s)";
+  if ((st.st_mode & S_IWOTH) != 0) return rule + "that every user may write";
+  if ((st.st_mode & S_IWGRP) != 0) return rule + "that its group may write";
+  return {};
+}
+
+std::string RootRules::UserName(uid_t uid) { return NameOfUser(next_, uid); }
 
 std::string RootRules::OthersWhoMayWrite(const FileStatus& dir) {
   if (dir.st_uid != 0) return "which belongs to " + UserName(dir.st_uid);

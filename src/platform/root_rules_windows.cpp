@@ -7,6 +7,7 @@
 namespace quilltop {
 
 bool TakeDirectoryOwner(SystemCalls&) { return false; }
+std::string UntrustedConfiguration(SystemCalls&, const FileStatus&) { return {}; }
 
 int RootRules::Open(const char* path, int flags, mode_t mode) { return next_.Open(path, flags, mode); }
 ssize_t RootRules::ReadLink(const char* path, char* buf, std::size_t size) { return next_.ReadLink(path, buf, size); }

@@ -46,9 +46,9 @@ class WindowsSystemCalls final : public SystemCalls {
   WindowsSystemCalls() {
     // 0, 1 and 2 are the standard handles, as the C library numbers them.
     open_.resize(3);
-    open_[0] = {::GetStdHandle(STD_INPUT_HANDLE), O_RDONLY};
-    open_[1] = {::GetStdHandle(STD_OUTPUT_HANDLE), O_WRONLY};
-    open_[2] = {::GetStdHandle(STD_ERROR_HANDLE), O_WRONLY};
+    open_[0] = {::GetStdHandle(STD_INPUT_HANDLE), O_RDONLY, {}};
+    open_[1] = {::GetStdHandle(STD_OUTPUT_HANDLE), O_WRONLY, {}};
+    open_[2] = {::GetStdHandle(STD_ERROR_HANDLE), O_WRONLY, {}};
   }
 
   int Open(const char* path, int flags, mode_t mode) override {
@@ -358,7 +358,7 @@ class WindowsSystemCalls final : public SystemCalls {
     std::size_t fd = 3;
     while (fd < open_.size() && open_[fd].handle != INVALID_HANDLE_VALUE) ++fd;
     if (fd == open_.size()) open_.emplace_back();
-    open_[fd] = {h, flags};
+    open_[fd] = {h, flags, {}};
     return static_cast<int>(fd);
   }
 
