@@ -106,6 +106,7 @@ template <typename Step>
 std::optional<FileFailure> ReadSteps(RunContext& run, const BulletinFormat& format, ListingMode mode, Step step) {
   MemberLog log(run.sys);
   if (std::optional<FileFailure> failure = log.Open(run.config.logPath)) return failure;
+
   log.Observe(run.shape);
   run.shape = nullptr;
 
@@ -220,6 +221,16 @@ void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode
   if (bulletin.OtherLinks() > 0 && run.warnings != nullptr) {
     run.warnings->push_back(path + " had other hard links, which still show the earlier page");
   }
+}
+
+std::optional<FileFailure> RefuseTheMemberLog(SystemCalls& sys, const std::string& logPath) {
+  if (logPath.empty()) return std::nullopt;
+  MemberLog log(sys, 0);
+  std::optional<FileFailure> failure = log.Open(logPath);
+  log.Close();
+  // A refusal says why; a plain failure to open has the system's message.
+  if (failure && failure->code == kDosAccessDenied && !failure->reason.empty()) return failure;
+  return std::nullopt;
 }
 
 std::optional<FileFailure> WriteBulletin(RunContext& run, const BulletinFormat& format,

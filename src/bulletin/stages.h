@@ -50,6 +50,15 @@ void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode
 // first.
 void ReverseIntoRegs(RunContext& run, const std::string& workingFile);
 
+// The member log as the collect stages will open it, looked at before
+// anything is written: a log named in Quilltop.cfg that is no regular file
+// (a FIFO that a writer holds open, a device such as /dev/zero, which never
+// ends, would keep the run and its lock for ever) or that the rules for root
+// refuse is returned, to refuse the run with. A log that merely cannot be
+// opened (missing, unreadable) is left to the collect stage's stop screen,
+// and so is the standard input, which may be a pipe.
+std::optional<FileFailure> RefuseTheMemberLog(SystemCalls& sys, const std::string& logPath);
+
 // What a run does for one selected format, `mode` being the ListingMode
 // that listingMode names (none when it names none): the collect stage and
 // the render stage that the mode calls for, `showProgress` called wherever

@@ -41,9 +41,11 @@ class MemberLog {
   explicit MemberLog(SystemCalls& sys, std::size_t bufferSize = TextReader::kDefaultBufferSize)
       : reader_(sys, FileRole::kMemberLog, bufferSize) {}
 
-  // OpenMemberLog: the file named by logPath (empty: standard input). The
-  // failure when it cannot be opened, else nothing.
-  std::optional<FileFailure> Open(const std::string& logPath) { return reader_.Open(logPath); }
+  // OpenMemberLog: the file named by logPath (empty: standard input, which
+  // may be a pipe). The failure when it cannot be opened, else nothing. A
+  // named log must be a regular file: one that is not is refused ("not a
+  // regular file"), as a FIFO or a device could keep the run for ever.
+  std::optional<FileFailure> Open(const std::string& logPath) { return reader_.Open(logPath, FileKind::kRegular); }
 
   // Consumes every blank (bytes 0 to 32 other than Ctrl-Z), then: no byte
   // left, or a Ctrl-Z next.

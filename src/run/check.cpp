@@ -61,8 +61,11 @@ Place Reading(SystemCalls& sys, const std::string& path) {
   } else if (sys.Access(place.resolved.c_str(), R_OK) != 0) {
     place.words = place.resolved + " cannot be read (" + std::strerror(errno) + "): a run stops with its stop screen";
     place.fails = true;
+  } else if (std::optional<FileFailure> refusal = RefuseTheMemberLog(sys, path)) {
+    place.words = PlainWords(*refusal, sys.CurrentDirectory()) + ": a run ends with status 5";
+    place.fails = true;
   } else {
-    place.words = "found as " + place.resolved + (S_ISREG(st.st_mode) ? "" : ", which is no regular file");
+    place.words = "found as " + place.resolved;
   }
   return place;
 }

@@ -17,8 +17,8 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std
   const RunConfig config = ReadConfig(sys, screens);
   warnings = ConfigWarnings(config);
   screens.ShowProgress(5, "Reading " + config.logPath);
-
   const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
+
   LogShape shape;
   RunContext run{config, sys, reader, &shape, &warnings};
   // The log's warnings once a collect stage has read it, however the run
@@ -28,10 +28,13 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std
     shape.SampleFile(sys, config.logPath);
     for (std::string& warning : LogWarnings(config, shape)) warnings.push_back(std::move(warning));
   };
-  if (std::any_of(kBulletinFormats.begin(), kBulletinFormats.end(),
-                  [&](const BulletinFormat* format) { return LinesOf(config, *format).flag == "Y"; })) {
-    lock();
+  const bool writes = std::any_of(kBulletinFormats.begin(), kBulletinFormats.end(),
+                                  [&](const BulletinFormat* format) { return LinesOf(config, *format).flag == "Y"; });
+  // Nothing is written on a board whose member log is refused.
+  if (writes && mode) {
+    if (std::optional<FileFailure> refusal = RefuseTheMemberLog(sys, config.logPath)) throw FileError(*refusal);
   }
+  if (writes) lock();
   try {
     for (const BulletinFormat* format : kBulletinFormats) {
       const BulletinLines& lines = LinesOf(config, *format);

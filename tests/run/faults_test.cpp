@@ -248,7 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {kAnsi, kAscii, kRip, kWildcat}},
         FaultCase{"FifoAsRegsDat", [](Board& b) { MakeFifo(b, "Regs.dat"); }, false, false, kDosAccessDenied,
                   {kAnsi, kAscii, kRip, kWildcat}},
-        FaultCase{"FifoAsTheMemberLog", [](Board& b) { MakeFifo(b, "MEMBERS.LOG"); }, false, false, 0, {}},
+        // A FIFO (or a device) would keep the run for ever where a writer
+        // holds it open: refused before anything is written.
+        FaultCase{"FifoAsTheMemberLog", [](Board& b) { MakeFifo(b, "MEMBERS.LOG"); }, false, false,
+                  kDosAccessDenied, {kAnsi, kAscii, kRip, kWildcat}},
         FaultCase{"FifoAsTheConfiguration", [](Board& b) { b.configAsFifo = true; }, false, false, 0,
                   {kAnsi, kAscii, kRip, kWildcat}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });

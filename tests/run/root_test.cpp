@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                    b.Link("MEMBERS.LOG", "REAL.LOG");
                    ASSERT_EQ(lchown((b.dir / "MEMBERS.LOG").c_str(), u.uid, u.gid), 0);
                  },
-                 1,
+                 5,
                  "cannot open member log MEMBERS.LOG: MEMBERS.LOG is a symbolic link of nobody, and root follows "
                  "only its own"},
         RootCase{"PageLinkOfAnotherUser",
