@@ -39,6 +39,7 @@ quilltop_windows_tests(platform_tests
 quilltop_windows_tests(memberlog_tests
   memberlog/backward_reader_test.cpp
   memberlog/member_log_test.cpp
+  memberlog/utf8_field_test.cpp
 )
 quilltop_windows_tests(bulletin_tests
   bulletin/ansi_format_test.cpp

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "bulletin/bulletin_format.h"
+#include "platform/shell_command.h"
 
 namespace quilltop {
 namespace {
@@ -88,47 +89,31 @@ std::string Quoted(const std::string& value) {
   return out + "\"";
 }
 
-std::vector<std::string> ConfigWarnings(const RunConfig& config) {
+std::vector<std::string> ConfigWarnings(const RunConfig& config, const std::string& configName) {
   std::vector<std::string> warnings;
   for (std::size_t i = 0; i < config.lines.size(); ++i) {
-    const ConfigLine& line = config.lines[i];
-    const std::string where = "line " + Number(i + 1) + " of Quilltop.cfg (" + kLineNames[i] + ")";
-    const std::string& value = ValueOfLine(config, i);
-    if (!IsFlagLine(i) && !value.empty() && (value.back() == ' ' || value.back() == '\t')) {
-      warnings.push_back(where + ", " + Quoted(value) + ", ends in blanks, which are part of the value");
-    }
-    if (!IsFlagLine(i) && line.cut) {
-      warnings.push_back(where + " is longer than 255 characters: the value keeps its first 255");
+    if (!IsFlagLine(i) && config.lines[i].cut) {
+      warnings.push_back("line " + Number(i + 1) + " of " + configName + " (" + kLineNames[i] +
+                         ") is longer than 255 characters: the value keeps its first 255");
     }
   }
   const std::vector<const BulletinFormat*> selected = Selected(config);
   if (selected.empty()) {
-    warnings.push_back("no bulletin is selected: none of lines 2, 4, 6 and 8 of Quilltop.cfg begins with Y");
+    warnings.push_back("no bulletin is selected: none of lines 2, 4, 6 and 8 of " + configName + " begins with Y");
   } else if (!ParseListingMode(config.listingMode)) {
     bool rip = LinesOf(config, kRipFormat).flag == "Y";
-    warnings.push_back("the listing " + Quoted(config.listingMode) +
-                       " (line 10 of Quilltop.cfg) is none of DATE, AMOUNT and BOTH: a run writes " +
+    warnings.push_back("the listing " + Quoted(config.listingMode) + " (line 10 of " + configName +
+                       ") is none of DATE, AMOUNT and BOTH: a run writes " +
                        (rip ? "only the RIP bulletin, from the Rip.dat an earlier run left" : "no bulletin"));
   }
   return warnings;
 }
 
-std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& shape) {
+std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& shape, const LogPlace& place) {
   std::vector<std::string> warnings;
-  const std::string log = config.logPath.empty() ? std::string("on standard input") : config.logPath;
-  if (shape.lfOnly()) {
-    warnings.push_back("the member log " + log +
-                       " has LF line ends without CR, which a run reads as one single line: give it CR LF line "
-                       "ends (unix2dos " + config.logPath + ")");
-  }
+  const std::string log = place.name.empty() ? std::string("on standard input") : place.name;
   if (shape.crOnly()) {
     warnings.push_back("the member log " + log + " has CR line ends without LF, as old Macintosh files have");
-  }
-  if (shape.utf8Sequences() > 0 && shape.otherHighBytes() == 0) {
-    warnings.push_back("the member log " + log +
-                       " looks like UTF-8 rather than code page 437, so its accented names show garbled: convert "
-                       "it with: iconv -f UTF-8 -t CP437 " + config.logPath + " > " + config.logPath + ".437 && mv " +
-                       config.logPath + ".437 " + config.logPath);
   }
   const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
   for (std::size_t i = 0; i < 3; ++i) {
@@ -158,15 +143,24 @@ std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& sh
   if (shape.trailingBlankLines() > 0 && mode) {
     const std::size_t extra = (shape.trailingBlankLines() + 12) / 13;
     std::vector<const BulletinFormat*> plain = Selected(config, EndTest::kPlain);
-    std::string what = "the member log ends with " + Plural(shape.trailingBlankLines(), "empty line", "empty lines");
+    std::string what = "the member log " + log + " ends with " +
+                       Plural(shape.trailingBlankLines(), "empty line", "empty lines");
     if (plain.empty()) {
       warnings.push_back(what + ", which the selected bulletins pass over");
     } else {
       const bool pairs = plain.front()->membersPerLine[static_cast<std::size_t>(*mode)] == 2;
-      warnings.push_back(what + ": " + BulletinList(plain) + " read them as " +
-                         Plural(extra, "more member", "more members") + " with empty fields, which empties " +
-                         EmptiedRows(shape.blocks(), extra, pairs, plain.front()->rowCount) +
-                         (plain.size() == 1 ? " of its page" : " of their pages"));
+      std::string warning = what + ": " + BulletinList(plain) + " read them as " +
+                            Plural(extra, "more member", "more members") + " with empty fields, which empties " +
+                            EmptiedRows(shape.blocks(), extra, pairs, plain.front()->rowCount) +
+                            (plain.size() == 1 ? " of its page" : " of their pages");
+      // A shell's line ends are LFs, and a Ctrl-Z ends the file before its
+      // last byte: the command is offered where it deletes what the
+      // bulletins read.
+      std::optional<std::string> command;
+      if (!place.name.empty() && !shape.crOnly() && shape.endsWithoutCtrlZ()) {
+        command = DropTrailingBlankLinesCommand(InDirectory(place.directory, place.name));
+      }
+      warnings.push_back(warning + (command ? "; delete them with: " + *command : ""));
     }
   }
   return warnings;

@@ -1,9 +1,9 @@
-// The likely mistakes on a board that a run completes on without a word:
-// a value with trailing blanks, a listing that names no ListingMode, no
-// bulletin selected, a path cut at 255 characters, a member log with Linux
-// or old Macintosh line ends, in UTF-8, with empty fields, with labels of
-// another width, or with empty lines at its end. `quilltop --check` reports
-// them, and a run says them on standard error.
+// The likely mistakes on a board that a run completes on without a word: a
+// listing that names no ListingMode, no bulletin selected, a path cut at 255
+// characters, a member log with old Macintosh line ends, with empty fields,
+// with labels of another width, or with empty lines at its end. `quilltop
+// --check` reports them, and a run says them on standard error. Files are
+// named as the disk spells them, and a command suggested works as written.
 #pragma once
 
 #include <string>
@@ -15,12 +15,19 @@
 namespace quilltop {
 
 // What the configuration's values say, one warning each, without the
-// "warning: " in front.
-std::vector<std::string> ConfigWarnings(const RunConfig& config);
+// "warning: " in front; `configName` is Quilltop.cfg as the disk spells it.
+std::vector<std::string> ConfigWarnings(const RunConfig& config, const std::string& configName);
+
+// Where the warnings about the member log point: the log as the disk spells
+// it (empty: the standard input) and the directory the run works in.
+struct LogPlace {
+  std::string name;
+  std::string directory;
+};
 
 // What the member log's shape says, for the bulletins the configuration
 // selects.
-std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& shape);
+std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& shape, const LogPlace& place);
 
 // A value as quoted in a report: in double quotes, with each control byte
 // (below 32, and 127) shown as ^ and its letter, so that trailing blanks and

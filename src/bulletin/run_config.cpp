@@ -13,6 +13,13 @@ void UpperCaseAsciiLetters(std::string& value) {
   }
 }
 
+// DOS and Windows give blanks at the end of a name no meaning, and an editor
+// leaves them unseen: the value ends at its last character that is no space
+// or tab, on every system alike.
+void DropTrailingBlanks(std::string& value) {
+  value.erase(value.find_last_not_of(" \t") + 1);  // npos + 1 is 0: blanks alone leave nothing
+}
+
 // One more character than the value keeps tells whether the line was cut;
 // the rest of the line is skipped either way.
 void ReadValue(TextReader& reader, std::string& value, std::size_t chars, ConfigLine& line) {
@@ -20,6 +27,7 @@ void ReadValue(TextReader& reader, std::string& value, std::size_t chars, Config
   reader.ReadLine(value, chars + 1);
   line.cut = value.size() > chars;
   if (line.cut) value.resize(chars);
+  DropTrailingBlanks(value);
   line.written = value;
   UpperCaseAsciiLetters(value);
 }

@@ -9,6 +9,9 @@
 
 namespace quilltop {
 
+// The configuration file, in the current directory.
+constexpr const char* kConfigName = "Quilltop.cfg";
+
 // The two lines of one bulletin: ansiFlag and ansiPath, asciiFlag and
 // asciiPath, ripFlag and ripPath, wildcatFlag and wildcatPath.
 struct BulletinLines {
@@ -20,7 +23,7 @@ struct BulletinLines {
 struct ConfigLine {
   bool present = false;  // the file had the line: it did not end before it
   bool cut = false;      // the line held more characters than its value keeps
-  std::string written;   // the characters kept, before upper-casing
+  std::string written;   // the characters kept, trailing blanks dropped, before upper-casing
 };
 
 struct RunConfig {
@@ -46,8 +49,9 @@ inline const std::string& ValueOfLine(const RunConfig& config, std::size_t line)
 }
 
 // The ten values from an open reader: the first 255 characters of each path
-// line and of the ListingMode, the first character of each flag line, a to z
-// upper-cased, nothing trimmed; missing lines are empty.
+// line and of the ListingMode, the first character of each flag line, then
+// without trailing spaces and tabs, a to z upper-cased; missing lines are
+// empty.
 RunConfig ParseConfig(TextReader& reader);
 
 }  // namespace quilltop

@@ -1,6 +1,5 @@
 #include "bulletin/stages.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -10,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos_name.h"
 #include "platform/replace_file.h"
 #include "platform/text_file.h"
 
@@ -77,36 +75,18 @@ void PrepareRecord(MemberRecord& record, const BulletinFormat& format) {
   BlankControlBytes(record.amount);
 }
 
-// A page written over one of the run's own files would put it out of the
-// way for good: the member log, the configuration, a working file or
-// Regs.dat, under whatever name or link. Such a bulletin is refused before
-// anything is written.
-void RefuseTheRunsOwnFiles(RunContext& run, const std::string& bulletinPath) {
-  if (bulletinPath.empty()) return;  // the standard output
-  std::optional<FileIdentity> page = IdentifyFile(run.sys, bulletinPath);
-  if (!page) return;  // a new file
-  std::vector<std::pair<std::string, std::string>> own = {{run.config.logPath, "the member log"},
-                                                          {"Quilltop.cfg", "Quilltop.cfg"},
-                                                          {kRegsFile, kRegsFile}};
-  for (const BulletinFormat* format : kBulletinFormats) {
-    own.emplace_back(format->workingFile, std::string("the working file ") + format->workingFile);
-  }
-  for (const auto& [name, what] : own) {
-    if (IdentifyFile(run.sys, name) == page) {
-      throw FileError({kDosAccessDenied, EACCES, FileRole::kBulletin, FileOp::kCreate,
-                       ResolveDosName(run.sys, bulletinPath), {}, bulletinPath + " is " + what});
-    }
-  }
-}
-
 // Reads the member log as the format's collect stage does, handing each
 // step's one or two members, prepared, to `step` (the second nullptr where
 // a step takes one). A log that cannot be opened is returned.
 template <typename Step>
 std::optional<FileFailure> ReadSteps(RunContext& run, const BulletinFormat& format, ListingMode mode, Step step) {
   MemberLog log(run.sys);
-  if (std::optional<FileFailure> failure = log.Open(run.config.logPath)) return failure;
-
+  log.ReadFieldsAs(run.encoding);
+  if (run.config.logPath.empty() && run.standardInput != nullptr) {
+    log.Attach(run.standardInput->Rewound());
+  } else if (std::optional<FileFailure> failure = log.Open(run.config.logPath)) {
+    return failure;
+  }
   log.Observe(run.shape);
   run.shape = nullptr;
 
@@ -194,7 +174,6 @@ void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode
   // once it is whole: callers see the earlier page or the new one, and a
   // run that fails half way leaves the earlier one standing.
   const std::string& path = LinesOf(run.config, format).path;
-  RefuseTheRunsOwnFiles(run, path);
   ReplacingWriter bulletin(run.sys, FileRole::kBulletin);
   bulletin.Create(path, WrittenPathOf(run.config, format));
   bulletin.Write(format.head(mode));

@@ -11,6 +11,7 @@
 #include "memberlog/backward_reader.h"
 #include "memberlog/log_shape.h"
 #include "platform/file_error.h"
+#include "platform/standard_input.h"
 #include "platform/system_calls.h"
 
 namespace quilltop {
@@ -24,6 +25,11 @@ struct RunContext {
   // Shown every block of the log by the next collect stage, which then
   // clears it: the first reading of the log also tells its shape.
   LogShape* shape = nullptr;
+  // How the member log's fields are read.
+  LogEncoding encoding = LogEncoding::kUtf8WhereValid;
+  // Where a member log on standard input (an empty logPath) is read from,
+  // each time from its first byte; none: the standard input as it stands.
+  StandardInput* standardInput = nullptr;
   // What the stages find worth a warning, such as a page whose other hard
   // links keep the earlier page; nullptr: not kept.
   std::vector<std::string>* warnings = nullptr;

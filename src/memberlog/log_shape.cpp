@@ -21,13 +21,14 @@ void Note(LogShape::FieldCount& count, std::size_t block) {
   if (count.blocks++ == 0) count.first = block;
 }
 
-// The number of continuation bytes a UTF-8 lead byte asks for; -1 for a
-// byte that leads no sequence.
-int ContinuationsOf(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 1;
-  if (lead >= 0xE0 && lead <= 0xEF) return 2;
-  if (lead >= 0xF0 && lead <= 0xF4) return 3;
-  return -1;
+// The line ends in [begin, end): CR LF, CR alone, LF alone.
+std::size_t CountLineEnds(std::string::const_iterator begin, std::string::const_iterator end) {
+  std::size_t count = 0;
+  for (auto at = begin; at != end; ++at) {
+    if (*at == '\r' && at + 1 != end && *(at + 1) == '\n') ++at;
+    if (*at == '\r' || *at == '\n') ++count;
+  }
+  return count;
 }
 
 // Reads up to `size` bytes at `offset` of an open file.
@@ -70,36 +71,26 @@ void LogShape::OnBlock(std::string_view dateLabel, std::string_view nameLabel, s
         IsAsciiAlnum(field.front())) {
       Note(insideWord_[i], block);
     }
-    CountHighBytes(field);
   }
+  if (encoding_ == LogEncoding::kUtf8WhereValid) NoteUtf8Fields(block, record);
 }
 
-void LogShape::CountHighBytes(std::string_view field) {
-  // Most fields are plain ASCII: one look at each eight bytes passes them.
-  std::size_t i = 0;
-  for (; i + 8 <= field.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, field.data() + i, sizeof word);
-    if ((word & 0x8080808080808080ULL) != 0) break;
+void LogShape::NoteUtf8Fields(std::size_t block, const MemberRecord& record) {
+  bool utf8 = false;
+  for (const std::string* field : {&record.name, &record.date, &record.amount}) {
+    if (!ReadsAsUtf8(*field)) continue;
+    utf8 = true;
+    for (std::size_t at = 0; at < field->size();) {
+      const char32_t ch = NextUtf8Character(*field, at);
+      const Cp437Spelling spelling = SpellInCp437(ch);
+      if (ch >= 0x80 && spelling.kind != Cp437Spelling::kStandard) replaced_.emplace(ch, spelling);
+    }
   }
-  while (i < field.size()) {
-    auto byte = static_cast<unsigned char>(field[i]);
-    if (byte < 0x80) {
-      ++i;
-      continue;
-    }
-    const int continuations = ContinuationsOf(byte);
-    bool valid = continuations > 0 && i + static_cast<std::size_t>(continuations) < field.size();
-    for (int k = 1; valid && k <= continuations; ++k) {
-      valid = (static_cast<unsigned char>(field[i + static_cast<std::size_t>(k)]) & 0xC0) == 0x80;
-    }
-    if (valid) {
-      ++utf8Sequences_;
-      i += 1 + static_cast<std::size_t>(continuations);
-    } else {
-      ++otherHighBytes_;
-      ++i;
-    }
+  if (!utf8) return;
+  if (utf8MemberCount_++ < kUtf8MembersKept) {
+    std::string name = record.name;
+    if (ReadsAsUtf8(name)) Utf8FieldToCp437(name);
+    utf8Members_.push_back({block, std::move(name)});
   }
 }
 
@@ -126,13 +117,15 @@ void LogShape::SampleFile(SystemCalls& sys, const std::string& path) {
   crs_ = static_cast<std::size_t>(std::count(head.begin(), head.end(), '\r'));
   lfs_ = static_cast<std::size_t>(std::count(head.begin(), head.end(), '\n'));
   if (size > kSample && head.size() < kSample) tail.clear();  // a Ctrl-Z in the head ends the file there
+  const std::size_t tailBytes = tail.size();
   toCtrlZ(tail);
+  endsWithoutCtrlZ_ = tail.size() == tailBytes && (size <= kSample || head.size() == kSample);
 
-  // Blank lines at the end: the CR line ends after the last byte that is
-  // not blank, but the first of them, which ends the line of that byte.
+  // Blank lines at the end: the line ends after the last byte that is not
+  // blank, but the first of them, which ends the line of that byte.
   auto lastText = tail.end();
   while (lastText != tail.begin() && IsBlank(*(lastText - 1))) --lastText;
-  const auto lineEnds = static_cast<std::size_t>(std::count(lastText, tail.end(), '\r'));
+  const std::size_t lineEnds = CountLineEnds(lastText, tail.end());
   trailingBlankLines_ = lastText == tail.begin() ? lineEnds : (lineEnds > 0 ? lineEnds - 1 : 0);
 }
 

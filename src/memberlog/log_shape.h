@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "memberlog/member_log.h"
 #include "platform/system_calls.h"
@@ -22,6 +24,9 @@ constexpr std::array<int, 3> kFieldLines = {2, 3, 11};
 
 class LogShape final : public BlockObserver {
  public:
+  // `encoding`: how the collect stages read the fields.
+  explicit LogShape(LogEncoding encoding = LogEncoding::kUtf8WhereValid) : encoding_(encoding) {}
+
   void OnBlock(std::string_view dateLabel, std::string_view nameLabel, std::string_view amountLabel,
                const MemberRecord& record) override;
 
@@ -46,35 +51,49 @@ class LogShape final : public BlockObserver {
   const FieldCount& insideWord(LogField f) const { return insideWord_[Index(f)]; }
   const std::string& firstLabel(LogField f) const { return firstLabel_[Index(f)]; }
   const std::string& otherLabelText(LogField f) const { return otherLabelText_[Index(f)]; }
-  // The fields' bytes above 127: sequences that are valid UTF-8, and bytes
-  // that are no part of one.
-  std::size_t utf8Sequences() const { return utf8Sequences_; }
-  std::size_t otherHighBytes() const { return otherHighBytes_; }
+
+  // The blocks with a field read as UTF-8: the block (from 1) and its name
+  // as the pages show it, the first kUtf8MembersKept of them, and how many
+  // there are.
+  struct Utf8Member {
+    std::size_t block;
+    std::string name;  // in code page 437
+  };
+  static constexpr std::size_t kUtf8MembersKept = 10;
+  const std::vector<Utf8Member>& utf8Members() const { return utf8Members_; }
+  std::size_t utf8MemberCount() const { return utf8MemberCount_; }
+  // The characters of those fields that code page 437 has no byte of their
+  // own for, with what they became, in code point order.
+  const std::map<char32_t, Cp437Spelling>& replaced() const { return replaced_; }
 
   bool sampled() const { return sampled_; }
-  // In the bytes looked at: line ends made of LF alone, or of CR alone.
-  bool lfOnly() const { return sampled_ && lfs_ > 0 && crs_ == 0; }
+  // In the bytes looked at: line ends made of CR alone.
   bool crOnly() const { return sampled_ && crs_ > 0 && lfs_ == 0; }
   // Blank lines (nothing but spaces, tabs and the like) after the last line
   // that holds anything.
   std::size_t trailingBlankLines() const { return trailingBlankLines_; }
+  // Whether the file ends with its last byte (no Ctrl-Z ends it earlier).
+  bool endsWithoutCtrlZ() const { return endsWithoutCtrlZ_; }
 
  private:
   static std::size_t Index(LogField f) { return static_cast<std::size_t>(f); }
-  void CountHighBytes(std::string_view field);
+  void NoteUtf8Fields(std::size_t block, const MemberRecord& record);
 
+  LogEncoding encoding_;
   std::size_t blocks_ = 0;
   std::array<FieldCount, 3> empty_{};
   std::array<FieldCount, 3> otherLabel_{};
   std::array<FieldCount, 3> insideWord_{};
   std::array<std::string, 3> firstLabel_;
   std::array<std::string, 3> otherLabelText_;
-  std::size_t utf8Sequences_ = 0;
-  std::size_t otherHighBytes_ = 0;
+  std::vector<Utf8Member> utf8Members_;
+  std::size_t utf8MemberCount_ = 0;
+  std::map<char32_t, Cp437Spelling> replaced_;
   bool sampled_ = false;
   std::size_t crs_ = 0;
   std::size_t lfs_ = 0;
   std::size_t trailingBlankLines_ = 0;
+  bool endsWithoutCtrlZ_ = false;
 };
 
 }  // namespace quilltop

@@ -50,9 +50,16 @@ void MemberLog::ReadMemberRecord(MemberRecord& record) {
     TakeAfterLabel(lines[2], 13, record.name);
     TakeAfterLabel(lines[10], 15, record.amount);
     if (observer_ != nullptr) ShowBlock(lines[1], lines[2], lines[10], record);
-    return;
+  } else {
+    ReadLineByLine(record);
   }
-  ReadLineByLine(record);
+  if (encoding_ == LogEncoding::kUtf8WhereValid) {
+    // A board that writes UTF-8 and one that wrote code page 437 may share
+    // a log: each field is read by what it holds.
+    for (std::string* field : {&record.name, &record.date, &record.amount}) {
+      if (ReadsAsUtf8(*field)) Utf8FieldToCp437(*field);
+    }
+  }
 }
 
 void MemberLog::ReadLineByLine(MemberRecord& record) {

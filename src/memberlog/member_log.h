@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "memberlog/utf8_field.h"
 #include "platform/system_calls.h"
 #include "platform/text_file.h"
 
@@ -21,7 +22,7 @@ struct MemberRecord {
 // Told of every block ReadMemberRecord reads: the label of each of the three
 // lines it takes a field from (its first 13 or 15 characters, fewer where
 // the line is shorter) and the record as cut out, before anything else is
-// done to it.
+// done to it (its UTF-8 fields still UTF-8).
 class BlockObserver {
  public:
   virtual ~BlockObserver() = default;
@@ -34,18 +35,29 @@ class BlockObserver {
 // next byte, so trailing blank lines read as one more (empty) block.
 enum class EndTest { kBlankSkipping, kPlain };
 
+// The log is read as a board or an editor writes it: a line ends at CR LF,
+// at CR or at LF, and a UTF-8 byte-order mark at its start is skipped.
 class MemberLog {
  public:
   // The log is read through a buffer of its own, one system call per
   // `bufferSize` bytes.
   explicit MemberLog(SystemCalls& sys, std::size_t bufferSize = TextReader::kDefaultBufferSize)
-      : reader_(sys, FileRole::kMemberLog, bufferSize) {}
+      : reader_(sys, FileRole::kMemberLog, bufferSize) {
+    reader_.ReadAsBoardText();
+  }
+
+  // How the fields are read (LogEncoding); by default a field that is valid
+  // UTF-8 with a multi-byte sequence in it comes out in code page 437.
+  void ReadFieldsAs(LogEncoding encoding) { encoding_ = encoding; }
 
   // OpenMemberLog: the file named by logPath (empty: standard input, which
   // may be a pipe). The failure when it cannot be opened, else nothing. A
   // named log must be a regular file: one that is not is refused ("not a
   // regular file"), as a FIFO or a device could keep the run for ever.
   std::optional<FileFailure> Open(const std::string& logPath) { return reader_.Open(logPath, FileKind::kRegular); }
+  // Reads the log from a descriptor that stays the caller's (the standard
+  // input as StandardInput gives it).
+  void Attach(int fd) { reader_.Attach(fd, {}, false); }
 
   // Consumes every blank (bytes 0 to 32 other than Ctrl-Z), then: no byte
   // left, or a Ctrl-Z next.
@@ -54,7 +66,8 @@ class MemberLog {
   bool AtEndPlain() { return reader_.AtEnd(); }
   bool AtEnd(EndTest test) { return test == EndTest::kPlain ? AtEndPlain() : AtEndSkippingBlanks(); }
 
-  // Reads the next 13 lines; past the end every line is empty.
+  // Reads the next 13 lines; past the end every line is empty. Each field
+  // is the rest of its line after the label, in code page 437.
   void ReadMemberRecord(MemberRecord& record);
 
   // From now on each block read is shown to `observer` (nullptr: none).
@@ -70,6 +83,7 @@ class MemberLog {
 
   TextReader reader_;
   BlockObserver* observer_ = nullptr;
+  LogEncoding encoding_ = LogEncoding::kUtf8WhereValid;
 };
 
 }  // namespace quilltop

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/system_calls.h"
 
@@ -27,6 +28,23 @@ std::string ResolveDosName(SystemCalls& sys, const std::string& path);
 // it), so that a new file keeps the case it was given. Empty `spelling`:
 // ResolveDosName's.
 std::string ResolveNewName(SystemCalls& sys, const std::string& path, const std::string& spelling);
+
+// The path as the disk spells the file it names, for the words a sysop
+// reads: on Linux ResolveDosName's; on Windows, which opens a name in any
+// case, each component that names an entry as that entry spells it. A
+// component that names nothing, and the rest after it, stay as given.
+std::string SpellingOnDisk(SystemCalls& sys, const std::string& path);
+
+// Two names alike but for the case of the letters A to Z, as DOS compares
+// them.
+inline bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
 
 // A path with a NUL byte names no file at all: the system call would cut it
 // short at the NUL and so reach another file.

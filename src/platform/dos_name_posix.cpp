@@ -10,16 +10,6 @@
 namespace quilltop {
 namespace {
 
-bool EqualIgnoringAsciiCase(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size(); ++i) {
-    if (b[i] == '\0') return false;
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return b[i] == '\0';
-}
-
 // The entry of `dir` that equals `name` ignoring case, the first in byte
 // order; none when there is none or the directory cannot be listed.
 std::optional<std::string> FindIgnoringCase(SystemCalls& sys, const std::string& dir, const std::string& name) {
@@ -27,7 +17,7 @@ std::optional<std::string> FindIgnoringCase(SystemCalls& sys, const std::string&
   if (sys.ListDirectory(dir.empty() ? "." : dir.c_str(), entries) != 0) return std::nullopt;
   std::optional<std::string> best;
   for (const std::string& entry : entries) {
-    if (EqualIgnoringAsciiCase(name, entry.c_str()) && (!best || *best > entry)) best = entry;
+    if (EqualIgnoringAsciiCase(name, entry) && (!best || *best > entry)) best = entry;
   }
   return best;
 }
@@ -60,6 +50,8 @@ std::string ResolveDosName(SystemCalls& sys, const std::string& path) {
   }
   return resolved;
 }
+
+std::string SpellingOnDisk(SystemCalls& sys, const std::string& path) { return ResolveDosName(sys, path); }
 
 std::string ResolveNewName(SystemCalls& sys, const std::string& path, const std::string& spelling) {
   std::string resolved = ResolveDosName(sys, path);

@@ -2,10 +2,50 @@
 // handed to the system as it is, with no look at any directory.
 #include "platform/dos_name.h"
 
+#include <vector>
+
 #include "platform/path_names.h"
 #include "platform/system_types.h"
 
 namespace quilltop {
+std::string SpellingOnDisk(SystemCalls& sys, const std::string& path) {
+  if (path.empty() || HoldsNul(path)) return path;
+  // A drive ("C:") stays as written.
+  std::size_t start = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+  std::string spelled = path.substr(0, start);
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("\\/", start);
+    if (end == std::string::npos) end = path.size();
+    std::string component = path.substr(start, end - start);
+    if (!component.empty() && component != "." && component != "..") {
+      std::vector<std::string> entries;
+      // The directory listed is `spelled` without its last separator; a
+      // root ("\", "C:\") as the system lists it.
+      std::string dir = spelled;
+      if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) {
+        dir.pop_back();
+        if (dir.empty()) dir = "\\.";
+      }
+      if (dir.empty()) dir = ".";
+      bool found = false;
+      if (sys.ListDirectory(dir.c_str(), entries) == 0) {
+        for (const std::string& entry : entries) {
+          if (EqualIgnoringAsciiCase(entry, component)) {
+            component = entry;
+            found = true;
+            break;
+          }
+        }
+      }
+      if (!found) return spelled + path.substr(start);
+    }
+    spelled += component;
+    if (end == path.size()) break;
+    spelled += path[end];
+    start = end + 1;
+  }
+  return spelled;
+}
 
 std::string ResolveDosName(SystemCalls&, const std::string& path) { return path; }
 

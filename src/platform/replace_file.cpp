@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/dos_error.h"
 #include "platform/dos_name.h"
 #include "platform/ending_signals.h"
 #include "platform/path_names.h"
@@ -52,6 +53,22 @@ const char* PendingTemporaryFile() { return gTemporaryPublished ? gTemporaryName
 
 void RemovePendingTemporaryAtOnce() {
   if (gTemporaryPublished) UnlinkAtOnce(gTemporaryDir, gTemporaryName + gTemporaryLeaf, gTemporaryName);
+}
+
+std::optional<FileFailure> RulesRefuseToReplace(SystemCalls& sys, FileRole role, const std::string& resolved) {
+  if (resolved.empty() || HoldsNul(resolved)) return std::nullopt;
+  auto refused = [&]() -> std::optional<FileFailure> {
+    std::string reason = sys.TakeRefusal();
+    if (reason.empty()) return std::nullopt;
+    return FileFailure{kDosAccessDenied, EACCES, role, FileOp::kCreate, resolved, std::move(reason)};
+  };
+  sys.TakeRefusal();
+  const std::string target = FollowLinks(sys, resolved);
+  if (target.empty()) return refused();
+  int dir = sys.OpenDirectoryToWrite(DirectoryOf(target).c_str());
+  if (dir < 0) return refused();
+  sys.Close(dir);
+  return std::nullopt;
 }
 
 ReplacingWriter::ReplacingWriter(SystemCalls& sys, FileRole role) : sys_(sys), role_(role), writer_(sys, role) {}

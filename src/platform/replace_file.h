@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,12 @@ void RemovePendingTemporaryAtOnce();
 // The ending signals (ending_signals.h) are held back while the file comes
 // into being, is renamed or is removed, so that the name above is published
 // exactly while the file exists.
+
+// What the rules for root (root_rules.h) would refuse of replacing or making
+// the file `resolved`: a link of another user on the way, or a directory
+// that another user may write; nothing where they refuse nothing. Other
+// failures are the create's to meet. Looks only, and writes nothing.
+std::optional<FileFailure> RulesRefuseToReplace(SystemCalls& sys, FileRole role, const std::string& resolved);
 
 class ReplacingWriter {
  public:

@@ -82,24 +82,25 @@ const char* FindCr(const char* p, std::size_t size) {
   return static_cast<const char*>(std::memchr(p, '\r', size));
 }
 
-// The CRs among the 64 bytes at `p`, one bit each, of which only the first
-// `valid` count. The reading buffer has 64 bytes to spare behind its end, so
-// the look may run past the bytes read.
-std::uint64_t CrBits(const char* p, std::size_t valid) {
+// The bytes equal to `c` among the 64 bytes at `p`, one bit each. The
+// reading buffer has 64 bytes to spare behind its end, so the look may run
+// past the bytes read.
+std::uint64_t ByteBits(const char* p, char c) {
   std::uint64_t bits = 0;
 #if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i wanted = _mm_set1_epi8(c);
   for (int i = 0; i < 4; ++i) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
     bits |= static_cast<std::uint64_t>(hits) << (16 * i);
   }
 #else
-  for (int i = 0; i < 64; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
+  for (int i = 0; i < 64; ++i) bits |= static_cast<std::uint64_t>(p[i] == c) << i;
 #endif
-  if (valid < 64) bits &= (std::uint64_t{1} << valid) - 1;
   return bits;
 }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr std::size_t kScanSpare = 64;
 
@@ -148,7 +149,11 @@ std::optional<FileIdentity> IdentifyFile(SystemCalls& sys, const std::string& na
 // ---- TextReader -------------------------------------------------------------
 
 TextReader::TextReader(SystemCalls& sys, FileRole role, std::size_t bufferSize)
-    : sys_(sys), role_(role), buffer_(new char[bufferSize + kScanSpare]()), capacity_(bufferSize) {}
+    : sys_(sys),
+      role_(role),
+      // Room for a byte-order mark, whatever the buffer's size.
+      buffer_(new char[std::max(bufferSize, kByteOrderMark.size()) + kScanSpare]()),
+      capacity_(bufferSize) {}
 
 TextReader::~TextReader() {
   if (fd_ >= 0 && ownsFd_) sys_.Close(fd_);
@@ -169,6 +174,7 @@ void TextReader::Attach(int fd, const std::string& path, bool owns) {
   path_ = path;
   begin_ = end_ = ctrlZ_ = 0;
   eof_ = false;
+  atStart_ = true;
 }
 
 void TextReader::Fail(FileOp op, int err) {
@@ -177,13 +183,28 @@ void TextReader::Fail(FileOp op, int err) {
 
 bool TextReader::Fill() {
   if (eof_) return false;
-  ssize_t n = sys_.Read(fd_, buffer_.get(), capacity_);
-  if (n < 0) Fail(FileOp::kRead, errno);
+  // The first fill of a board's text file reads on until it holds as many
+  // bytes as a byte-order mark has, or the file ends, to tell whether it
+  // starts with one.
+  const bool markFirst = boardText_ && atStart_;
+  atStart_ = false;
+  const std::size_t room = markFirst ? std::max(capacity_, kByteOrderMark.size()) : capacity_;
+  std::size_t got = 0;
+  do {
+    ssize_t n = sys_.Read(fd_, buffer_.get() + got, room - got);
+    if (n < 0) Fail(FileOp::kRead, errno);
+    if (n == 0) {
+      eof_ = true;
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  } while (markFirst && got < kByteOrderMark.size());
   begin_ = 0;
-  end_ = static_cast<std::size_t>(n);
-  ctrlZ_ = FindCtrlZ(0);
-  if (n == 0) eof_ = true;
-  return n > 0;
+  end_ = got;
+  if (markFirst && std::string_view(buffer_.get(), got).starts_with(kByteOrderMark)) begin_ = kByteOrderMark.size();
+  ctrlZ_ = FindCtrlZ(begin_);
+  if (begin_ == end_) return !eof_ && Fill();  // a file of its mark alone, so far
+  return true;
 }
 
 std::size_t TextReader::FindCtrlZ(std::size_t from) const {
@@ -207,8 +228,15 @@ void TextReader::Skip() {
   if (begin_++ == ctrlZ_) ctrlZ_ = FindCtrlZ(begin_);
 }
 
+std::uint64_t TextReader::LineEndBits(const char* p, std::size_t valid) const {
+  std::uint64_t bits = ByteBits(p, '\r');
+  if (boardText_) bits |= ByteBits(p, '\n');
+  if (valid < 64) bits &= (std::uint64_t{1} << valid) - 1;
+  return bits;
+}
+
 const char* TextReader::FindLineEnd(const char* p, std::size_t size) const {
-  if (!loneLfEndsLine_) return FindCr(p, size);
+  if (!boardText_) return FindCr(p, size);
   const char* end = std::find_if(p, p + size, [](char c) { return c == '\r' || c == '\n'; });
   return end == p + size ? nullptr : end;
 }
@@ -250,25 +278,28 @@ void TextReader::SkipLines(std::size_t count) {
 }
 
 bool TextReader::TakeWholeLines(std::size_t count, std::string_view* lines) {
-  if (loneLfEndsLine_) return false;  // its scan knows CR line ends only
   // The line ends come from one look at each 64 bytes, not one scan per
   // line: the lines' lengths vary, and a branch on where each one ends
   // would be guessed wrong half the time.
   const char* buffer = buffer_.get();
   std::size_t start = begin_;   // of the line being found
-  std::size_t window = begin_;  // the 64 bytes whose CRs are in `bits`
-  std::uint64_t bits = CrBits(buffer + window, ctrlZ_ - window);
+  std::size_t window = begin_;  // the 64 bytes whose line ends are in `bits`
+  std::uint64_t bits = LineEndBits(buffer + window, ctrlZ_ - window);
   for (std::size_t i = 0; i < count; ++i) {
-    while (bits == 0) {
-      window += 64;
-      if (window >= ctrlZ_) return false;
-      bits = CrBits(buffer + window, ctrlZ_ - window);
-    }
-    std::size_t cr = window + static_cast<std::size_t>(std::countr_zero(bits));
-    bits &= bits - 1;
-    lines[i] = std::string_view(buffer + start, cr - start);
-    start = cr + 1;
-    if (start == end_) return false;  // whether an LF follows is in the next block
+    std::size_t end;
+    do {
+      while (bits == 0) {
+        window += 64;
+        if (window >= ctrlZ_) return false;
+        bits = LineEndBits(buffer + window, ctrlZ_ - window);
+      }
+      end = window + static_cast<std::size_t>(std::countr_zero(bits));
+      bits &= bits - 1;
+    } while (end < start);  // the LF of a CR LF, passed already
+    lines[i] = std::string_view(buffer + start, end - start);
+    start = end + 1;
+    if (buffer[end] == '\n') continue;  // a lone LF, where it ends a line
+    if (start == end_) return false;    // whether an LF follows is in the next block
     if (buffer[start] == '\n') ++start;
   }
   begin_ = start;

@@ -1,9 +1,11 @@
 // DOS text files over POSIX descriptors.
 //
 // Reading: a line ends at CR, one LF right after the CR belongs to the line
-// end, a lone LF is an ordinary character, Ctrl-Z (26) ends the file and is
-// never consumed, and reading past the end gives empty lines. Writing: every
-// line ends with CR LF. An empty name is the standard input or output.
+// end, a lone LF is an ordinary character (in the files that boards and
+// editors write, a line end too: ReadAsBoardText), Ctrl-Z (26) ends the file
+// and is never consumed, and reading past the end gives empty lines.
+// Writing: every line ends with CR LF. An empty name is the standard input
+// or output.
 //
 // Failures carry their DOS number up as FileError; only the opens whose
 // failure the caller acts on itself (the two that have stop screens, the
@@ -68,9 +70,13 @@ class TextReader {
   // Reads from a descriptor opened elsewhere (a pipe, the standard input),
   // under the name to report; `owns` says whether Close closes it.
   void Attach(int fd, const std::string& path, bool owns);
-  // From now on an LF that does not follow a CR ends a line too, as a file
-  // written on Linux has it. Quilltop.cfg alone is read so.
-  void LetLoneLfEndLines() { loneLfEndsLine_ = true; }
+  // Reads the file as boards and editors on DOS, Windows and Linux write
+  // it: a line ends at CR LF, at CR or at LF, and a UTF-8 byte-order mark
+  // (EF BB BF) at the very start of the file is skipped. Quilltop.cfg and the
+  // member log are read so; the program's own working files and Regs.dat,
+  // written with CR LF, are read back by the DOS rules. Called before the
+  // first byte is read.
+  void ReadAsBoardText() { boardText_ = true; }
 
   // True when no byte is left or the next one is Ctrl-Z. Consumes nothing.
   bool AtEnd();
@@ -101,6 +107,9 @@ class TextReader {
 
  private:
   bool Fill();  // false at the end of the file
+  // The line ends among the 64 bytes at `p`, one bit each (CRs; LFs too
+  // where they end lines), of which only the first `valid` count.
+  std::uint64_t LineEndBits(const char* p, std::size_t valid) const;
   // Where the next Ctrl-Z at or after `from` stands in the buffer, or end_.
   std::size_t FindCtrlZ(std::size_t from) const;
   [[noreturn]] void Fail(FileOp op, int err);
@@ -110,7 +119,8 @@ class TextReader {
 
   SystemCalls& sys_;
   FileRole role_;
-  bool loneLfEndsLine_ = false;
+  bool boardText_ = false;
+  bool atStart_ = true;  // nothing read since the file was opened
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
   std::size_t begin_ = 0;

@@ -16,7 +16,7 @@ std::vector<BulletinTarget> SelectedBulletins(const RunConfig& config) {
 
 std::optional<RunConfig> ReadBoardConfig() {
   TextReader reader(RealSystemCalls(), FileRole::kConfig, 4096);
-  reader.LetLoneLfEndLines();  // as quilltop reads it
+  reader.ReadAsBoardText();  // as quilltop reads it
   if (reader.Open("Quilltop.cfg")) return std::nullopt;  // it cannot be opened
   RunConfig config = ParseConfig(reader);
   reader.Close();

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "bulletin/board_warnings.h"
+#include "bulletin/run_plan.h"
 #include "bulletin/bulletin_format.h"
 #include "bulletin/run_config.h"
 #include "bulletin/stages.h"
@@ -21,6 +23,7 @@
 #include "platform/text_file.h"
 #include "run/config_reader.h"
 #include "run/plain_words.h"
+#include "run/run_forecast.h"
 
 namespace quilltop {
 namespace {
@@ -41,45 +44,40 @@ std::string Numbered(std::size_t n, std::size_t width) {
 }
 
 // What a run would find at a path: a file it reads (the member log) or one
-// it writes (a bulletin), and whether a run would fail on it.
+// it writes (a bulletin).
 struct Place {
   std::string resolved;  // the file's name on disk; empty for a standard stream
   std::string words;
-  bool fails = false;
 };
 
-Place Reading(SystemCalls& sys, const std::string& path) {
-  if (path.empty()) return {"", "the standard input", false};
-  Place place{ResolveDosName(sys, path), "", false};
+// `read`: whether a collect stage reads the log, and so stops on it.
+Place Reading(SystemCalls& sys, const std::string& path, bool read) {
+  if (path.empty()) return {"", "the standard input"};
+  Place place{SpellingOnDisk(sys, path), ""};
+  const std::string stops = read ? ": a run stops with its stop screen" : "; no bulletin reads it";
   FileStatus st;
   if (HoldsNul(place.resolved) || sys.Stat(place.resolved.c_str(), &st) != 0) {
-    place.words = place.resolved + " does not exist: a run stops with its stop screen";
-    place.fails = true;
+    place.words = place.resolved + " does not exist" + stops;
   } else if (S_ISDIR(st.st_mode)) {
-    place.words = place.resolved + " is a directory: a run stops with its stop screen";
-    place.fails = true;
+    place.words = place.resolved + " is a directory" + stops;
   } else if (sys.Access(place.resolved.c_str(), R_OK) != 0) {
-    place.words = place.resolved + " cannot be read (" + std::strerror(errno) + "): a run stops with its stop screen";
-    place.fails = true;
-  } else if (std::optional<FileFailure> refusal = RefuseTheMemberLog(sys, path)) {
-    place.words = PlainWords(*refusal, sys.CurrentDirectory()) + ": a run ends with status 5";
-    place.fails = true;
+    place.words = place.resolved + " cannot be read (" + std::strerror(errno) + ")" + stops;
   } else {
-    place.words = "found as " + place.resolved;
+    place.words = "found as " + place.resolved + (S_ISREG(st.st_mode) ? "" : ", which is no regular file");
   }
   return place;
 }
 
 Place Writing(SystemCalls& sys, const std::string& path, const std::string& written) {
-  if (path.empty()) return {"", "the standard output", false};
-  Place place{ResolveNewName(sys, path, written), "", false};
+  if (path.empty()) return {"", "the standard output"};
+  Place place{ResolveNewName(sys, path, written), ""};
   FileStatus st;
-  auto fails = [&place](std::string why) {
-    place.words = std::move(why) + ": a run fails on it";
-    place.fails = true;
-  };
+  auto fails = [&place](std::string why) { place.words = std::move(why) + ": a run fails on it"; };
+  const std::string name = place.resolved.substr(LastComponentStart(place.resolved));
   if (HoldsNul(place.resolved)) {
     fails("a NUL byte in the path");
+  } else if (name.empty() || name == "." || name == "..") {
+    fails("a path that ends in \"/\", \".\" or \"..\" names no file");
   } else if (sys.Stat(place.resolved.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
       fails(place.resolved + " is a directory");
@@ -142,6 +140,31 @@ class Report {
   std::string text_;
 };
 
+// The members whose fields were read as UTF-8, and what became of the
+// characters that code page 437 has no byte of their own for.
+void ReportUtf8Members(Report& report, const LogShape& shape) {
+  const std::size_t count = shape.utf8MemberCount();
+  if (count == 0) return;
+  report.Line(std::to_string(count) + (count == 1 ? " member" : " members") +
+              " read as UTF-8, each character as its code page 437 byte (--log-encoding=cp437 keeps the bytes "
+              "instead):");
+  for (const LogShape::Utf8Member& member : shape.utf8Members()) {
+    report.Line("  block " + std::to_string(member.block) + "  " + member.name);
+  }
+  const std::size_t shown = shape.utf8Members().size();
+  if (count > shown) report.Line("  and " + std::to_string(count - shown) + " more");
+  if (shape.replaced().empty()) return;
+  std::string replaced;
+  for (const auto& [ch, spelling] : shape.replaced()) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+    if (!replaced.empty()) replaced += ", ";
+    replaced += code;
+    replaced += spelling.kind == Cp437Spelling::kDropped ? std::string(" left out") : " as " + std::string(1, spelling.byte);
+  }
+  report.Line("Characters replaced: " + replaced);
+}
+
 }  // namespace
 
 std::string InLocaleCharacters(const std::string& cp437) {
@@ -158,7 +181,7 @@ std::string InLocaleCharacters(const std::string& cp437) {
   return out;
 }
 
-CheckResult CheckBoard(SystemCalls& sys) {
+CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
   Report report;
   CheckResult result;
   const std::string here = sys.CurrentDirectory();
@@ -167,8 +190,8 @@ CheckResult CheckBoard(SystemCalls& sys) {
   RunConfig config;
   {
     TextReader reader(sys, FileRole::kConfig, 4096);
-    reader.LetLoneLfEndLines();
-    if (std::optional<FileFailure> failure = reader.Open("Quilltop.cfg")) {
+    reader.ReadAsBoardText();
+    if (std::optional<FileFailure> failure = reader.Open(kConfigName)) {
       report.Line(PlainWords(*failure, here) + ": a run stops with its stop screen");
       return {report.text(), 1};
     }
@@ -184,8 +207,16 @@ CheckResult CheckBoard(SystemCalls& sys) {
   }
   const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
 
-  report.Line("Quilltop.cfg in " + here + ", as a run reads it:");
-  const Place log = Reading(sys, config.logPath);
+  // The run's plan and what the run would meet on its way, by the run's own
+  // rules: the status it would end with, and the pages it would write.
+  const RunPlan plan = MakeRunPlan(sys, config);
+  const RunForecast forecast = ForecastRun(sys, config, plan);
+  bool logRead = false;
+  for (const BulletinFormat* format : kBulletinFormats) logRead = logRead || (mode && LinesOf(config, *format).flag == "Y");
+
+  const std::string configName = SpellingOnDisk(sys, kConfigName);
+  report.Line(configName + " in " + here + ", as a run reads it:");
+  const Place log = Reading(sys, config.logPath, logRead);
   std::array<std::optional<Place>, 4> pages;
   for (const BulletinFormat* format : kBulletinFormats) {
     const BulletinLines& lines = LinesOf(config, *format);
@@ -207,37 +238,25 @@ CheckResult CheckBoard(SystemCalls& sys) {
     }
     report.Line(Numbered(i + 1, 3) + "  " + Padded(kLineNames[i], 14) + Padded(Quoted(value), 18) + " " + meaning);
   }
-  bool fails = log.fails;
-  for (const std::optional<Place>& page : pages) fails = fails || (page && page->fails);
-
-  // Any two paths that name one file.
-  std::vector<std::pair<std::size_t, std::string>> named;  // file line, file on disk
-  if (!log.resolved.empty()) named.emplace_back(1, log.resolved);
-  for (std::size_t p = 0; p < pages.size(); ++p) {
-    if (pages[p] && !pages[p]->resolved.empty()) named.emplace_back(FlagLine(p) + 2, pages[p]->resolved);
+  if (forecast.failure) {
+    report.Line();
+    report.Line("a run ends with status " + std::to_string(forecast.status()) + ": " +
+                PlainWords(*forecast.failure, here));
   }
-  for (std::size_t a = 0; a < named.size(); ++a) {
-    const std::optional<FileIdentity> first = IdentifyFile(sys, named[a].second);
-    for (std::size_t b = a + 1; b < named.size(); ++b) {
-      bool same = named[a].second == named[b].second || (first && first == IdentifyFile(sys, named[b].second));
-      if (same) {
-        report.Line("lines " + std::to_string(named[a].first) + " and " + std::to_string(named[b].first) +
-                    " name one file, " + named[a].second);
-        fails = true;
-      }
-    }
-  }
+  bool fails = forecast.failure.has_value();
 
   // The member log, as each selected bulletin reads it.
-  std::vector<std::string> warnings = ConfigWarnings(config);
-  LogShape shape;
+  std::vector<std::string> warnings = ConfigWarnings(config, configName);
+  LogShape shape(encoding);
   BackwardReader reader(sys);
-  RunContext run{config, sys, reader, &shape};
+  StandardInput input(sys);
+  RunContext run{config, sys, reader, &shape, encoding, &input};
   std::optional<FileFailure> unreadable;
   std::vector<std::pair<const BulletinFormat*, std::vector<std::vector<MemberRecord>>>> lists;
   try {
+    // The pages that the run writes before it would end.
     for (const BulletinFormat* format : kBulletinFormats) {
-      if (!pages[format->position] || !mode || unreadable) continue;
+      if (!pages[format->position] || !mode || unreadable || format->position >= forecast.pagesWritten) continue;
       lists.emplace_back(format, std::vector<std::vector<MemberRecord>>());
       unreadable = ListPageRows(run, *format, *mode, lists.back().second);
     }
@@ -252,12 +271,13 @@ CheckResult CheckBoard(SystemCalls& sys) {
   report.Line();
   if (unreadable) {
     report.Line(PlainWords(*unreadable, here));
-    fails = true;
+    fails = fails || logRead;
   } else {
     shape.SampleFile(sys, config.logPath);
-    for (std::string& warning : LogWarnings(config, shape)) warnings.push_back(std::move(warning));
+    for (std::string& warning : LogWarnings(config, shape, {log.resolved, here})) warnings.push_back(std::move(warning));
     report.Line("Member log " + (config.logPath.empty() ? std::string("on standard input") : log.resolved) + ": " +
                 std::to_string(shape.blocks()) + (shape.blocks() == 1 ? " block" : " blocks") + " of 13 lines");
+    ReportUtf8Members(report, shape);
     for (const auto& [format, rows] : lists) {
       std::size_t members = 0;
       for (const std::vector<MemberRecord>& row : rows) {
@@ -282,10 +302,17 @@ CheckResult CheckBoard(SystemCalls& sys) {
                     " stay empty");
       }
     }
-    if (!mode && pages[kRipFormat.position]) {
+  }
+  for (const BulletinFormat* format : kBulletinFormats) {
+    if (pages[format->position] && (mode || format->renderedUnderAnyMode) &&
+        format->position >= forecast.pagesWritten) {
       report.Line();
-      report.Line("RIP bulletin: the newest 15 lines of the Rip.dat that an earlier run left, if any");
+      report.Line(std::string(format->name) + " bulletin: not written, the run ends before it");
     }
+  }
+  if (!mode && pages[kRipFormat.position] && kRipFormat.position < forecast.pagesWritten) {
+    report.Line();
+    report.Line("RIP bulletin: the newest 15 lines of the Rip.dat that an earlier run left, if any");
   }
 
   report.Line();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "memberlog/utf8_field.h"
 #include "platform/system_calls.h"
 
 namespace quilltop {
@@ -16,8 +17,9 @@ struct CheckResult {
 // Reads Quilltop.cfg and the member log in the current directory exactly as
 // a run would and reports: the ten values and what each means, each path as
 // it resolves on disk, the member log's blocks and the members each
-// selected bulletin would list, and the warnings.
-CheckResult CheckBoard(SystemCalls& sys);
+// selected bulletin would list, the members read as UTF-8 (`encoding` as a
+// run would be given it) and the warnings.
+CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding = LogEncoding::kUtf8WhereValid);
 
 // The report in the locale's character set: code page 437 bytes above 127
 // as the locale's characters.

@@ -12,18 +12,25 @@ namespace quilltop {
 CommandLine ParseCommandLine(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   CommandLine line;
-  const CommandLine usageError{CommandLineAction::kUsageError, {}};
+  const CommandLine usageError{CommandLineAction::kUsageError, {}, {}};
   if (args.size() == 1) {
-    if (args[0] == "-h" || args[0] == "--help") return {CommandLineAction::kHelp, {}};
-    if (args[0] == "-V" || args[0] == "--version") return {CommandLineAction::kVersion, {}};
+    if (args[0] == "-h" || args[0] == "--help") return {CommandLineAction::kHelp, {}, {}};
+    if (args[0] == "-V" || args[0] == "--version") return {CommandLineAction::kVersion, {}, {}};
   }
   bool directoryGiven = false;
+  bool encodingGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     std::string_view directory;
     if (arg == "--check") {
       if (line.action == CommandLineAction::kCheck) return usageError;
       line.action = CommandLineAction::kCheck;
+      continue;
+    }
+    if (arg == "--log-encoding=cp437") {
+      if (encodingGiven) return usageError;
+      encodingGiven = true;
+      line.encoding = LogEncoding::kCp437;
       continue;
     }
     if (arg == "-C" || arg == "--directory") {
@@ -44,7 +51,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 }
 
 std::string HelpText() {
-  return "Usage: quilltop [-C DIR] [--check]\n"
+  return "Usage: quilltop [-C DIR] [--check] [--log-encoding=cp437]\n"
          "       quilltop --help | --version\n"
          "\n"
          "Writes the board's bulletins of newest supporting members (ANSI, ASCII,\n"
@@ -55,6 +62,9 @@ std::string HelpText() {
          "  --check                  read Quilltop.cfg and the member log as a run\n"
          "                           would, write nothing, and report what a run\n"
          "                           would do and what looks wrong\n"
+         "  --log-encoding=cp437     read every member log field as code page 437,\n"
+         "                           also one that is valid UTF-8 (by default such\n"
+         "                           a field is read as UTF-8)\n"
          "  -h, --help               show this text\n"
          "  -V, --version            show the version\n"
          "\n"
@@ -66,6 +76,8 @@ std::string HelpText() {
 
 std::string VersionText() { return std::string("quilltop ") + QUILLTOP_VERSION + "\n"; }
 
-std::string UsageErrorText() { return "usage: quilltop [-C DIR] [--check] | --help | --version\n"; }
+std::string UsageErrorText() {
+  return "usage: quilltop [-C DIR] [--check] [--log-encoding=cp437] | --help | --version\n";
+}
 
 }  // namespace quilltop

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "memberlog/utf8_field.h"
+
 namespace quilltop {
 
 // Exit status for a command line the program does not understand (EX_USAGE;
@@ -17,10 +19,12 @@ enum class CommandLineAction { kRun, kCheck, kHelp, kVersion, kUsageError };
 struct CommandLine {
   CommandLineAction action = CommandLineAction::kRun;
   std::string directory;  // -C DIR, --directory=DIR: where to work; empty: here
+  // --log-encoding=cp437: the member log's fields as the bytes they hold.
+  LogEncoding encoding = LogEncoding::kUtf8WhereValid;
 };
 
-// [-C DIR | --directory=DIR] [--check], in any order, each at most once;
-// or -h/--help or -V/--version alone.
+// [-C DIR | --directory=DIR] [--check] [--log-encoding=cp437], in any
+// order, each at most once; or -h/--help or -V/--version alone.
 CommandLine ParseCommandLine(int argc, char** argv);
 
 std::string HelpText();         // LF line ends

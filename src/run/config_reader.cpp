@@ -24,8 +24,8 @@ std::optional<FileFailure> RefuseUntrustedConfig(SystemCalls& sys, TextReader& r
 RunConfig ReadConfig(SystemCalls& sys, Screens& screens) {
   screens.ShowProgress(4, "Reading quilltop.cfg");
   TextReader reader(sys, FileRole::kConfig, 4096);
-  reader.LetLoneLfEndLines();  // written on Linux or on DOS, the same ten values
-  if (std::optional<FileFailure> failure = reader.Open("Quilltop.cfg")) {
+  reader.ReadAsBoardText();  // written on Linux, Windows or DOS, the same ten values
+  if (std::optional<FileFailure> failure = reader.Open(kConfigName)) {
     screens.StopConfigMissing(PlainWords(*failure, sys.CurrentDirectory()));
   }
   if (std::optional<FileFailure> refusal = RefuseUntrustedConfig(sys, reader)) throw FileError(*refusal);

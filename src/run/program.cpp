@@ -101,12 +101,12 @@ class HeldLock {
 
 // --check: as root, with the directory owner's rights or the rules for root,
 // as a run; no lock, since it writes nothing, and no screen.
-int Check(SystemCalls& system) {
+int Check(SystemCalls& system, LogEncoding encoding) {
   RootRules rules(system);
   try {
     SystemCalls& sys = TakeDirectoryOwner(system) ? rules : system;
     std::setlocale(LC_CTYPE, "");
-    CheckResult result = CheckBoard(sys);
+    CheckResult result = CheckBoard(sys, encoding);
     WriteFd(system, STDOUT_FILENO, InLocaleCharacters(result.report));
     return result.status;
   } catch (const FileError& error) {
@@ -114,7 +114,7 @@ int Check(SystemCalls& system) {
   }
 }
 
-int Run(SystemCalls& system, const ProgramSettings& settings) {
+int Run(SystemCalls& system, const ProgramSettings& settings, LogEncoding encoding) {
   RootRules rules(system);
   std::vector<std::string> warnings;
   std::unique_ptr<Screen> screen;
@@ -143,7 +143,7 @@ int Run(SystemCalls& system, const ProgramSettings& settings) {
       if (!unheld.empty()) warnings.push_back(unheld);
     };
     BackwardReader reader(sys);
-    RunSequence(sys, screens, reader, warnings, takeLock);
+    RunSequence(sys, screens, reader, warnings, takeLock, encoding);
     screen->Close();  // the start-up colours are back
     Warn(system, warnings);
     return 0;
@@ -190,7 +190,7 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& s
       int err = errno;
       return RuntimeErrorExit(sys, FailureFromErrno(sys, err, FileRole::kDirectory, FileOp::kEnter, line.directory));
     }
-    return line.action == CommandLineAction::kCheck ? Check(sys) : Run(sys, settings);
+    return line.action == CommandLineAction::kCheck ? Check(sys, line.encoding) : Run(sys, settings, line.encoding);
   } catch (const std::bad_alloc&) {
     return OutOfMemoryExit(sys);
   }

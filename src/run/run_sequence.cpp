@@ -1,40 +1,40 @@
 #include "run/run_sequence.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "bulletin/board_warnings.h"
+#include "bulletin/run_plan.h"
 #include "bulletin/stages.h"
+#include "platform/dos_name.h"
 #include "run/config_reader.h"
 #include "run/plain_words.h"
 
 namespace quilltop {
 
 void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings,
-                 const std::function<void()>& lock) {
+                 const std::function<void()>& lock, LogEncoding encoding) {
   screens.TitleBox();
   const RunConfig config = ReadConfig(sys, screens);
-  warnings = ConfigWarnings(config);
+  warnings = ConfigWarnings(config, SpellingOnDisk(sys, kConfigName));
   screens.ShowProgress(5, "Reading " + config.logPath);
-  const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
+  // Nothing is written on a board that the plan refuses.
+  const RunPlan plan = MakeRunPlan(sys, config);
+  if (const FileFailure* refusal = plan.Refusal()) throw FileError(*refusal);
 
-  LogShape shape;
-  RunContext run{config, sys, reader, &shape, &warnings};
+  const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
+  LogShape shape(encoding);
+  StandardInput input(sys);
+  RunContext run{config, sys, reader, &shape, encoding, &input, &warnings};
   // The log's warnings once a collect stage has read it, however the run
   // ends.
   auto addLogWarnings = [&] {
     if (run.shape != nullptr) return;  // no collect stage read the log
     shape.SampleFile(sys, config.logPath);
-    for (std::string& warning : LogWarnings(config, shape)) warnings.push_back(std::move(warning));
+    const LogPlace place{SpellingOnDisk(sys, config.logPath), sys.CurrentDirectory()};
+    for (std::string& warning : LogWarnings(config, shape, place)) warnings.push_back(std::move(warning));
   };
-  const bool writes = std::any_of(kBulletinFormats.begin(), kBulletinFormats.end(),
-                                  [&](const BulletinFormat* format) { return LinesOf(config, *format).flag == "Y"; });
-  // Nothing is written on a board whose member log is refused.
-  if (writes && mode) {
-    if (std::optional<FileFailure> refusal = RefuseTheMemberLog(sys, config.logPath)) throw FileError(*refusal);
-  }
-  if (writes) lock();
+  if (plan.writes) lock();
   try {
     for (const BulletinFormat* format : kBulletinFormats) {
       const BulletinLines& lines = LinesOf(config, *format);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "memberlog/backward_reader.h"
+#include "memberlog/utf8_field.h"
 #include "platform/system_calls.h"
 #include "run/screens.h"
 
@@ -16,11 +17,11 @@ namespace quilltop {
 // a stop screen or Ctrl-Break ends it with RunStop, any other file failure
 // with FileError. `warnings` gets what looks wrong with the configuration
 // (once it is read) and the member log (once a collect stage has read it),
-// however the run ends.
-// `lock` is called once the board is found sound and before the first file
-// is written, when anything is to be written: it takes the directory's lock
-// (directory_lock.h).
+// however the run ends. `encoding`: how the member log's fields are read.
+// `lock` is called once the plan has accepted the board and before the
+// first file is written, when anything is to be written: it takes the
+// directory's lock (directory_lock.h).
 void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings,
-                 const std::function<void()>& lock);
+                 const std::function<void()>& lock, LogEncoding encoding = LogEncoding::kUtf8WhereValid);
 
 }  // namespace quilltop

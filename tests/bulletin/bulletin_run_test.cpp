@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <utility>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -398,9 +400,111 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"RipEscaping", {kRip, kWildcat}, ListingMode::kAmount,
                  {{"Back\\slash", "01/01/93", "$1!"}, {"Bang!|Bar", "01/02/93", "$2"}, {"\\!|", "", ""}}, "", {}},
         FillCase{"ControlBytesInFields", kAll, ListingMode::kBoth,
-                 {{"Ann\nLee\x1b[2J", "01/01/93\x7f", "$5\t"}, {"\x01" "Bob\x1f", "\x1b" "01/02/93", "\x07$6"}}, "",
+                 {{"Ann\vLee\x1b[2J", "01/01/93\x7f", "$5\t"}, {"\x01" "Bob\x1f", "\x1b" "01/02/93", "\x07$6"}}, "",
                  {}}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// ---- member logs as Linux and Windows boards write them --------------------
+
+// The files a run leaves beside the log, by name.
+std::vector<std::pair<std::string, std::string>> RunFiles(const std::string& dir) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const char* name : {"Ans.dat", "Asc.dat", "Rip.dat", "Wc.dat", "Regs.dat", "NEWMEM.ANS", "NEWMEM.ASC",
+                                  "NEWMEM.RIP", "NEWMEM.BBS"}) {
+    files.emplace_back(name, ReadFile(dir + "/" + name));
+  }
+  return files;
+}
+
+std::string LfOnly(const std::string& crlf) {
+  std::string lf;
+  for (char c : crlf) {
+    if (c != '\r') lf += c;
+  }
+  return lf;
+}
+
+// The twin, written the DOS way by hand: CR LF line ends, the names in code
+// page 437 (é 0x82, ü 0x81, ñ 0xA4, ß 0xE1, ö 0x94, æ 0x91; ő, Ł, ż and ę
+// as their base letters), and the same members as their boards write them
+// in UTF-8.
+const std::vector<Member> kDosMembers = {
+    {"Jos\x82 M\x81ller", "01/02/93", "$5"}, {"Nu\xA4" "ez Stra\xE1" "e", "01/03/93", "$6"},
+    {"Od\x94n \x91sa", "01/04/93", "$7"},     {"Lukasz Wal\x82sa", "01/05/93", "$8"},
+    {"Zofia Zak", "01/06/93", "$9"},          {"Ann Lee", "01/07/93", "$10"}};
+const std::vector<Member> kUtf8Members = {
+    {"José Müller", "01/02/93", "$5"}, {"Nuñez Straße", "01/03/93", "$6"}, {"Ődön ǽsa", "01/04/93", "$7"},
+    {"Łukasz Wałésa", "01/05/93", "$8"}, {"Zofia Żak", "01/06/93", "$9"}, {"Ann Lee", "01/07/93", "$10"}};
+
+struct TwinCase {
+  const char* what;
+  std::string log;
+  std::string twinTrailer;  // after the twin's last block
+  friend std::ostream& operator<<(std::ostream& os, const TwinCase& c) { return os << c.what; }
+};
+
+std::vector<TwinCase> TwinCases() {
+  const std::string dos = Log(kDosMembers);
+  const std::string utf8 = Log(kUtf8Members);
+  const std::string mark = "\xEF\xBB\xBF";
+  std::vector<Member> both = kUtf8Members;
+  both[1] = kDosMembers[1];
+  both[3] = kDosMembers[3];
+  const std::vector<Member> allButLast(kDosMembers.begin(), kDosMembers.end() - 1);
+  return {
+      {"LF-only line ends", LfOnly(dos), ""},
+      {"a CR LF log with its newest block appended with LF", Log(allButLast) + LfOnly(Block(kDosMembers.back())), ""},
+      {"empty lines at the end, with LF", LfOnly(dos) + "\n\n", "\r\n\r\n"},
+      {"a byte-order mark", mark + dos, ""},
+      {"UTF-8 names", utf8, ""},
+      {"UTF-8 names and code page 437 names in one log", Log(both), ""},
+      {"UTF-8 names, a byte-order mark and LF line ends, as a Linux editor saves them", mark + LfOnly(utf8), ""},
+  };
+}
+
+class BulletinTwin : public BulletinRun, public ::testing::WithParamInterface<TwinCase> {};
+
+// Each listing of each format: the files of the log are byte for byte those
+// of its twin, and the twin's pages are the formats' own.
+TEST_P(BulletinTwin, GivesTheFilesOfItsDosTwin) {
+  const TwinCase& c = GetParam();
+  for (ListingMode mode : {ListingMode::kDate, ListingMode::kAmount, ListingMode::kBoth}) {
+    SCOPED_TRACE(kModeWord[static_cast<std::size_t>(mode)]);
+    Configure(kAll, kModeWord[static_cast<std::size_t>(mode)]);
+    WriteFile(dir / "MEMBERS.LOG", Log(kDosMembers, c.twinTrailer));
+    ASSERT_EQ(Run().status, 0);
+    const auto twin = RunFiles(dir.path());
+    for (Fmt f : kAll) {
+      const bool extra = !c.twinTrailer.empty() && (f == kAscii || f == kWildcat);
+      ExpectPage(f, mode, Read(kPage[f]), RegsLines(WorkingLines(f, mode, kDosMembers, extra)));
+    }
+    WriteFile(dir / "MEMBERS.LOG", c.log);
+    ProgramResult result = Run();
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(RunFiles(dir.path()), twin);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BulletinTwin, ::testing::ValuesIn(TwinCases()), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.what; *p != '\0'; ++p) {
+    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+  }
+  return name;
+});
+
+// --log-encoding=cp437: a board whose code page 437 names happen to be
+// valid UTF-8 keeps their bytes ("\xC3\xA9" is ├⌐ there, é in UTF-8).
+TEST_F(BulletinRun, Cp437EncodingKeepsTheBytesOfEveryName) {
+  Configure({kRip}, "DATE");
+  WriteFile(dir / "MEMBERS.LOG", Log({{"Jos\xC3\xA9", "01/02/93", "$5"}}));
+  ProgramOptions options;
+  options.args = {"--log-encoding=cp437"};
+  ASSERT_EQ(Run(options).status, 0);
+  EXPECT_EQ(Read("Rip.dat"), WithLineEnds({Pad("Jos\xC3\xA9", 17) + Spaces(4) + "01/02/93"}));
+  ASSERT_EQ(Run().status, 0);
+  EXPECT_EQ(Read("Rip.dat"), WithLineEnds({Pad("Jos\x82", 17) + Spaces(4) + "01/02/93"}));
+}
 
 // ---- earlier runs' files ---------------------------------------------------
 
@@ -490,10 +594,8 @@ TEST_F(BulletinRun, PageInMissingDirectoryStopsTheRunWithThree) {
   ProgramResult result = Run();
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.out.substr(0, 21), "Runtime error 003 at ");
-  // ANSI ran before and shows the six members; RIP and WILDCAT never ran.
-  ExpectPage(kAnsi, ListingMode::kDate, Read(kPage[kAnsi]),
-             RegsLines(WorkingLines(kAnsi, ListingMode::kDate, Numbered(6), false)));
-  for (Fmt f : {kAscii, kRip, kWildcat}) EXPECT_EQ(Read(kPage[f]), earlier[f]) << kPage[f];
+  // Found before anything is written: every page is the earlier one.
+  for (Fmt f : kAllFormats) EXPECT_EQ(Read(kPage[f]), earlier[f]) << kPage[f];
 }
 
 // A disk that fills while the RIP scene is written: the earlier scene stays.

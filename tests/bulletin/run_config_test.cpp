@@ -40,12 +40,21 @@ std::vector<ConfigCase> Cases() {
       {"a path longer than 255 keeps its first 255, the rest of the line is skipped",
        long300 + "\r\nY\r\n" + exactly255 + "\r\n\r\n\r\n\r\n\r\n\r\n\r\nBOTH\r\n",
        {std::string(200, 'P') + std::string(55, 'Q'), "Y", std::string(255, 'E'), "", "", "", "", "", "", "BOTH"}},
-      {"a flag keeps its first character, the rest of its line is skipped",
+      {"a flag keeps its first character, the rest of its line is skipped; a blank one is empty",
        "log\r\nyes please\r\nans\r\n Y\r\nasc\r\nnY\r\nrip\r\n\r\nwc\r\nAMOUNT\r\n",
-       {"LOG", "Y", "ANS", " ", "ASC", "N", "RIP", "", "WC", "AMOUNT"}},
-      {"only a to z are upper-cased; nothing is trimmed",
-       "  sp\tace \r\n\x81\r\n@`az{\x81\xA4\xE1\r\ny\r\n\t\r\nY\r\n\r\nY\r\n\r\nDATE \r\n",
-       {"  SP\tACE ", "\x81", "@`AZ{\x81\xA4\xE1", "Y", "\t", "Y", "", "Y", "", "DATE "}},
+       {"LOG", "Y", "ANS", "", "ASC", "N", "RIP", "", "WC", "AMOUNT"}},
+      {"only a to z are upper-cased; trailing spaces and tabs go, leading ones stay",
+       "  sp\tace \t \r\n\x81\r\n@`az{\x81\xA4\xE1\r\ny\r\n\t \r\nY\r\nrip.txt\t\r\nY\r\n\r\nDATE \r\n",
+       {"  SP\tACE", "\x81", "@`AZ{\x81\xA4\xE1", "Y", "", "Y", "RIP.TXT", "Y", "", "DATE"}},
+      {"the blanks that the cut at 255 leaves at the end go too",
+       std::string(250, 'p') + std::string(10, ' ') + "x\r\nY\r\n",
+       {std::string(250, 'P'), "Y", "", "", "", "", "", "", "", ""}},
+      {"a byte-order mark at the start is skipped, as Notepad writes it",
+       "\xEF\xBB\xBFmembers.log\r\nY\r\nnewmem.ans\r\nN\r\n\r\nN\r\n\r\nN\r\n\r\ndate\r\n", written},
+      {"a byte-order mark before LF line ends", "\xEF\xBB\xBFmembers.log\nY\nnewmem.ans\nN\n\nN\n\nN\n\ndate\n",
+       written},
+      {"a byte-order mark elsewhere is part of its value",
+       "log\r\n\xEF\xBB\xBFY\r\n", {"LOG", "\xEF", "", "", "", "", "", "", "", ""}},
       {"a CR alone ends a line, so does a lone LF; an LF after a CR belongs to its line end",
        "log\rY\rans\r\n\nY\r\nasc\r\r\r\r\r\r\n",
        {"LOG", "Y", "ANS", "", "Y", "A", "", "", "", ""}},
@@ -74,7 +83,7 @@ TEST(ParseConfigTest, ReadsTheTenValuesByTheFileRules) {
     // Small buffers put every line end and value boundary across a refill.
     for (std::size_t bufferSize : {1, 2, 7, 4096}) {
       TextReader reader(RealSystemCalls(), FileRole::kConfig, bufferSize);
-      reader.LetLoneLfEndLines();  // as Quilltop.cfg is read
+      reader.ReadAsBoardText();  // as Quilltop.cfg is read
       ASSERT_FALSE(reader.Open(dir / "Quilltop.cfg")) << c.name;  // no failure
       EXPECT_EQ(Values(ParseConfig(reader)), c.values) << c.name << ", buffer of " << bufferSize;
       reader.Close();

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   quilltop::fuzz::MemoryFileSystem fs(file, readLimit);
   quilltop::TextReader reader(fs, quilltop::FileRole::kConfig, 4096);
-  reader.LetLoneLfEndLines();  // as Quilltop.cfg is read
+  reader.ReadAsBoardText();  // as Quilltop.cfg is read
   FUZZ_CHECK(!reader.Open(quilltop::fuzz::kInputName), "the input opens");
   const RunConfig config = quilltop::ParseConfig(reader);
   reader.Close();

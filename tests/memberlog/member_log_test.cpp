@@ -68,6 +68,17 @@ std::string Head(const std::vector<std::string>& lines, std::size_t n) {
 
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
 
+// The lines with CR LF, LF and CR line ends in turn.
+std::string Mixed(const std::vector<std::string>& lines) {
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += lines[i] + ends[i % 3];
+  return text;
+}
+
+// A UTF-8 byte-order mark.
+const std::string kMark = "\xEF\xBB\xBF";
+
 struct LogCase {
   const char* what;
   std::string log;
@@ -80,6 +91,7 @@ std::vector<LogCase> Cases() {
   const std::string z(1, kCtrlZ);
   std::vector<std::string> ann = BlockLines("12/25/94", "Ann Lee", "$25");
   std::vector<std::string> bob = BlockLines("01/02/95", "Bob Ray", "$10");
+  std::vector<std::string> cyd = BlockLines("03/04/95", "Cyd Fox", "$5");
 
   std::vector<std::string> longName = ann;
   // 13 label characters, then 287 more: the name keeps characters 14 to 255.
@@ -142,8 +154,22 @@ std::vector<LogCase> Cases() {
        {{tail.substr(0, 242), "12/25/94", "$25"}, kBobRecord}},
       {"line 2 of exactly 13 characters", Join(bareDate), EndTest::kPlain, 1, {{"Ann Lee", "", "$25"}}},
       {"CR-only line ends", Join(ann, "\r") + Join(bob, "\r"), EndTest::kPlain, 1, {kAnnRecord, kBobRecord}},
-      {"LF-only line ends: one line", Join(ann, "\n") + Join(bob, "\n"), EndTest::kBlankSkipping, 1, {kEmpty}},
-      {"LF inside a field", Join(lfName), EndTest::kPlain, 1, {{"Ann\nLee", "12/25/94", "$25"}}},
+      {"LF-only line ends", Join(ann, "\n") + Join(bob, "\n"), EndTest::kBlankSkipping, 1, {kAnnRecord, kBobRecord}},
+      {"LF-only line ends, plain, in pairs", Join(ann, "\n") + Join(bob, "\n") + "\n", EndTest::kPlain, 2,
+       {kAnnRecord, kBobRecord, kEmpty, kEmpty}},
+      {"a CR LF log with a block appended with LF", kAnn + kBob + Join(cyd, "\n"), EndTest::kPlain, 1,
+       {kAnnRecord, kBobRecord, kCydRecord}},
+      {"CR LF, LF and CR mixed within blocks", Mixed(ann) + Mixed(bob), EndTest::kPlain, 2, {kAnnRecord, kBobRecord}},
+      // The line ends at the LF: the block takes one line more, and the
+      // next step reads what is left of it.
+      {"an LF inside a line ends it", Join(lfName), EndTest::kPlain, 1,
+       {{"Ann", "12/25/94", "Supporter"}, kEmpty}},
+      {"a byte-order mark at the start is skipped", kMark + "\r\n" + kAnn, EndTest::kBlankSkipping, 1, {kAnnRecord}},
+      {"a byte-order mark before LF lines", kMark + Join(ann, "\n"), EndTest::kPlain, 1, {kAnnRecord}},
+      {"a byte-order mark alone is an empty log", kMark, EndTest::kPlain, 1, {}},
+      // A line of their own: the block is read one line late.
+      {"two bytes of a mark are no mark", "\xEF\xBB\r\n" + kAnn, EndTest::kPlain, 1,
+       {{"12/25/94", "0001", "Supporter"}, kEmpty}},
       {"Ctrl-Z inside a block: the rest reads empty", Head(ann, 3) + z + Join(bob), EndTest::kPlain, 2,
        {{"Ann Lee", "12/25/94", ""}, kEmpty}},
       {"Ctrl-Z inside a line ends it", Head(ann, 2) + "Name:        Ann" + z + " Lee\r\n", EndTest::kPlain, 1,

@@ -48,6 +48,24 @@ TEST_F(WindowsFilesTest, NamesAreMatchedIgnoringCaseByTheSystem) {
   reader.Close();
 }
 
+// The words for a sysop name a file as the directory spells it, each
+// component of the path; what names nothing stays as written.
+TEST_F(WindowsFilesTest, AFileIsNamedAsTheDirectorySpellsIt) {
+  std::filesystem::create_directory("Logs");
+  WriteFile("Logs/members.log", "Ann\r\n");
+  const std::string here = sys_.CurrentDirectory();
+  const struct {
+    std::string path, spelled;
+  } cases[] = {
+      {"LOGS\\MEMBERS.LOG", "Logs\\members.log"},
+      {"LOGS/MEMBERS.LOG", "Logs/members.log"},
+      {".\\LOGS\\..\\LOGS\\MEMBERS.LOG", ".\\Logs\\..\\Logs\\members.log"},
+      {here + "\\LOGS\\MEMBERS.LOG", here + "\\Logs\\members.log"},
+      {"LOGS\\NOSUCH\\MEMBERS.LOG", "Logs\\NOSUCH\\MEMBERS.LOG"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SpellingOnDisk(sys_, c.path), c.spelled) << c.path;
+}
+
 TEST_F(WindowsFilesTest, APageIsReplacedWholeUnderTheNameTheDirectoryHas) {
   WriteFile("newmem.ans", "old page\r\n");
   ReplacingWriter writer(sys_, FileRole::kBulletin);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -89,7 +90,6 @@ TEST_P(Mistake, IsWarnedOfByCheckAndByARun) {
 
 const std::string kFine = Log({"Olga Hart", "Doug Smith", "Ann Lee"});
 
-std::string Utf8Log() { return Log({"Jos\xC3\xA9 M\xC3\xBCller", "Ann Lee"}); }
 
 // Labels of six characters: the first 13 cut into the date.
 std::string NarrowLabels() {
@@ -127,23 +127,122 @@ std::string WithLineEnds(const std::string& crlf, const std::string& end) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Mistake,
     ::testing::Values(
-        MistakeCase{"ListingWithATrailingBlank", Config("members.log", "DATE "), kFine, "ends in blanks", 0},
         MistakeCase{"UnknownListing", Config("members.log", "DATES"), kFine, "is none of DATE, AMOUNT and BOTH", 0},
-        MistakeCase{"PathWithATrailingBlank",
-                    {"members.log", "Y", "newmem.ans ", "N", "", "N", "", "N", "", "DATE"}, kFine,
-                    "line 3 of Quilltop.cfg (ANSI path), \"NEWMEM.ANS \", ends in blanks", 0},
         MistakeCase{"NothingSelected", {"members.log", "N", "a", "N", "b", "N", "c", "N", "d", "DATE"}, kFine,
                     "no bulletin is selected", 0},
         MistakeCase{"PathCutAt255", {"members.log", "Y", std::string(300, 'p'), "N", "", "N", "", "N", "", "DATE"},
                     kFine, "line 3 of Quilltop.cfg (ANSI path) is longer than 255 characters", 0},
-        MistakeCase{"LfOnlyLog", Config(), WithLineEnds(kFine, "\n"), "LF line ends without CR", 0},
-        MistakeCase{"CrOnlyLog", Config(), WithLineEnds(kFine, "\r"), "CR line ends without LF", 0},
-        MistakeCase{"Utf8Log", Config(), Utf8Log(), "iconv -f UTF-8 -t CP437 MEMBERS.LOG", 0},
+        MistakeCase{"CrOnlyLog", Config(), WithLineEnds(kFine, "\r"),
+                    "the member log members.log has CR line ends without LF", 0},
         MistakeCase{"ShortLineEmptiesAField", Config(), kFine + ShortNameLine(), "has an empty name", 0},
         MistakeCase{"LabelsOfAnotherWidth", Config(), NarrowLabels(), "starts inside a word or a number", 0},
         MistakeCase{"EmptyLinesAtTheEnd", Config(), kFine + "\r\n\r\n",
-                    "ends with 2 empty lines: the ASCII and WILDCAT bulletins read them as 1 more member", 0}),
+                    "the member log members.log ends with 2 empty lines: the ASCII and WILDCAT bulletins read them "
+                    "as 1 more member", 0},
+        MistakeCase{"NamedAsTheDiskSpellsThem", Config("Members.Log"), kFine + "\n \t\n",
+                    "the member log members.log ends with 2 empty lines", 0}),
     [](const ::testing::TestParamInfo<MistakeCase>& info) { return std::string(info.param.name); });
+
+// The empty lines at the end: the command the warning suggests, pasted into
+// a shell, deletes them, after which the board has nothing to warn of and
+// its log is the one without them.
+TEST(Warnings, TheSuggestedCommandWorksWhenPasted) {
+  TempDir dir;
+  const std::string board = dir / "a board's dir";  // a path that needs quoting
+  std::filesystem::create_directory(board);
+  WriteFile(board + "/Quilltop.cfg", ConfigText(Config("MEMBERS.LOG")));
+  for (const std::string& trailer : {std::string("\r\n\r\n"), std::string("\n \t\n\r\n  ")}) {
+    WriteFile(board + "/Members.log", kFine + trailer);
+    const std::string said = Check(board).out;
+    const std::string lead = "; delete them with: ";
+    ASSERT_NE(said.find(lead), std::string::npos) << said;
+    std::string command = said.substr(said.find(lead) + lead.size());
+    command = command.substr(0, command.find('\n'));
+    TempDir elsewhere;  // pasted in whatever directory the shell is in
+    ProgramOptions options;
+    options.binary = "/bin/sh";
+    options.args = {"-c", command};
+    ProgramResult pasted = RunQuilltop(elsewhere.path(), options);
+    EXPECT_EQ(pasted.status, 0) << command << ": " << pasted.err;
+    EXPECT_EQ(ReadFile(board + "/Members.log"), kFine) << command;
+    ProgramResult after = Check(board);
+    EXPECT_EQ(after.status, 0) << after.out;
+    EXPECT_TRUE(after.out.ends_with("\nNo warnings.\n")) << after.out;
+  }
+  // Where a Ctrl-Z ends the file behind them, or the log's line ends are CR
+  // alone, that command would delete nothing: none is offered.
+  for (const std::string& log :
+       {kFine + "\r\n\r\n\x1a", kFine + "\r\n\r\n\x1a\r\n", WithLineEnds(kFine + "\r\n\r\n", "\r")}) {
+    WriteFile(board + "/Members.log", log);
+    const std::string said = Check(board).out;
+    EXPECT_NE(said.find("ends with 2 empty lines"), std::string::npos) << said;
+    EXPECT_EQ(said.find("delete them with"), std::string::npos) << said;
+  }
+}
+
+// What a run now reads as its users mean it is nothing to warn of: blanks
+// after a value, a Notepad Quilltop.cfg, member logs with LF or mixed line
+// ends, a byte-order mark or UTF-8 names.
+TEST(Warnings, NoneForWhatARunReadsAsMeant) {
+  auto lfOnly = [](const std::string& crlf) {
+    std::string lf;
+    for (char c : crlf) {
+      if (c != '\r') lf += c;
+    }
+    return lf;
+  };
+  const std::string bomConfig = "\xEF\xBB\xBF" + ConfigText(Config());
+  const std::string utf8Log = Log({"Jos\xC3\xA9 M\xC3\xBCller", "\xC5\x81ukasz", "Ann Lee"});
+  const struct {
+    const char* what;
+    std::string config;
+    std::string log;
+  } boards[] = {
+      {"blanks after the listing and a path", ConfigText({"members.log \t", "Y", "newmem.ans ", "N", "", "N", "", "N", "",
+                                                          "DATE "}), kFine},
+      {"a Quilltop.cfg with a byte-order mark", bomConfig, kFine},
+      {"an LF-only log", ConfigText(Config()), lfOnly(kFine)},
+      {"a log with a block appended with LF", ConfigText(Config()), kFine + lfOnly(Log({"Bob Ray"}))},
+      {"a log with a byte-order mark", ConfigText(Config()), "\xEF\xBB\xBF" + kFine},
+      {"a log with UTF-8 names", ConfigText(Config()), utf8Log},
+  };
+  for (const auto& b : boards) {
+    TempDir dir;
+    WriteFile(dir / "Quilltop.cfg", b.config);
+    WriteFile(dir / "members.log", b.log);
+    ProgramResult check = Check(dir.path());
+    EXPECT_EQ(check.status, 0) << b.what << "\n" << check.out;
+    EXPECT_TRUE(check.out.ends_with("\nNo warnings.\n")) << b.what << "\n" << check.out;
+    ProgramResult run = RunQuilltop(dir.path());
+    EXPECT_EQ(run.status, 0) << b.what;
+    EXPECT_EQ(run.err, "") << b.what;
+  }
+}
+
+// --check names the members it read as UTF-8 and the characters code page
+// 437 has no byte of its own for; --log-encoding=cp437 reads none so.
+TEST(Check, SaysWhichMembersWereReadAsUtf8) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config()));
+  WriteFile(dir / "members.log", Log({"José Müller", "Ann Lee", "Łukasz Wałęsa", "Jos\x82", "Rene\u0301e ﬁ"}));
+  ProgramOptions options;
+  options.args = {"--check"};
+  options.inChild = [] { ::setenv("LC_ALL", "C.UTF-8", 1); };
+  ProgramResult check = RunQuilltop(dir.path(), options);
+  EXPECT_EQ(check.status, 0) << check.out;
+  EXPECT_NE(check.out.find("Member log members.log: 5 blocks of 13 lines\n"
+                           "3 members read as UTF-8, each character as its code page 437 byte "
+                           "(--log-encoding=cp437 keeps the bytes instead):\n"
+                           "  block 1  José Müller\n"
+                           "  block 3  Lukasz Walesa\n"
+                           "  block 5  Renee ?\n"
+                           "Characters replaced: U+0119 as e, U+0141 as L, U+0142 as l, U+0301 left out, U+FB01 as ?\n"),
+            std::string::npos)
+      << check.out;
+  options.args = {"--check", "--log-encoding=cp437"};
+  check = RunQuilltop(dir.path(), options);
+  EXPECT_EQ(check.out.find("read as UTF-8"), std::string::npos) << check.out;
+}
 
 // The run's files and status are what they were without the warnings: the
 // pages hold what the rules make of the log.

@@ -72,6 +72,8 @@ TEST_F(CommandLineTest, AnythingElseIsOneUsageLineAndStatus64) {
   const std::vector<std::vector<std::string>> lines = {
       {"-x"}, {"--helpx"}, {"help"}, {""}, {"--"}, {"-h", "-V"}, {"--version", "extra"}, {"Quilltop.cfg"},
       {"-C"}, {"-C", ""}, {"--directory="}, {"-C", ".", "-C", "."}, {"--check", "--check"}, {"--check", "-h"},
+      {"--log-encoding"}, {"--log-encoding=utf8"}, {"--log-encoding=CP437"}, {"--log-encoding", "cp437"},
+      {"--log-encoding=cp437", "--check", "--log-encoding=cp437"},
   };
   for (const std::vector<std::string>& args : lines) {
     std::string shown;

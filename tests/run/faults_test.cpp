@@ -328,7 +328,6 @@ INSTANTIATE_TEST_SUITE_P(
 struct OwnFileCase {
   const char* name;
   std::function<void(Board&)> arrange;
-  Fmt page;           // the format whose page is refused
   const char* words;  // the plain-words line
 };
 
@@ -337,7 +336,7 @@ std::ostream& operator<<(std::ostream& os, const OwnFileCase& c) { return os << 
 class PageOverOwnFile : public ::testing::TestWithParam<OwnFileCase> {};
 
 // The page is refused before anything is written: the file it names keeps
-// its bytes, and this page and the later ones stay the earlier ones.
+// its bytes, and every page stays the earlier one.
 TEST_P(PageOverOwnFile, IsRefusedAtCreate) {
   const OwnFileCase& c = GetParam();
   Board board;
@@ -350,35 +349,32 @@ TEST_P(PageOverOwnFile, IsRefusedAtCreate) {
   EXPECT_EQ(result.err, "quilltop: "s + c.words + "\n");
   EXPECT_EQ(ReadFile(board.dir / "MEMBERS.LOG"), kSmallLog);
   EXPECT_EQ(ReadFile(board.dir / "Quilltop.cfg"), config);
-  for (Fmt f : kAllFormats) {
-    if (f >= c.page) {
-      EXPECT_EQ(board.Page(f), EarlierPage(f)) << kPageName[f];
-    }
-  }
+  for (Fmt f : kAllFormats) EXPECT_EQ(board.Page(f), EarlierPage(f)) << kPageName[f];
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageOverOwnFile,
     ::testing::Values(
-        OwnFileCase{"TheMemberLog", [](Board& b) { b.paths[kAnsi] = "members.log"; }, kAnsi,
-                    "MEMBERS.LOG is the member log"},
+        OwnFileCase{"TheMemberLog", [](Board& b) { b.paths[kAnsi] = "members.log"; },
+                    "MEMBERS.LOG and MEMBERS.LOG name one file"},
         OwnFileCase{"TheMemberLogThroughALink",
                     [](Board& b) {
                       ASSERT_EQ(symlink("MEMBERS.LOG", (b.dir / "LOGLINK").c_str()), 0);
                       b.paths[kAscii] = "LOGLINK";
                     },
-                    kAscii, "LOGLINK is the member log"},
+                    "LOGLINK and MEMBERS.LOG name one file"},
         OwnFileCase{"TheMemberLogUnderASecondName",
                     [](Board& b) {
                       ASSERT_EQ(link((b.dir / "MEMBERS.LOG").c_str(), (b.dir / "SECOND.LOG").c_str()), 0);
                       b.paths[kAnsi] = "./SECOND.LOG";
                     },
-                    kAnsi, "./SECOND.LOG is the member log"},
-        OwnFileCase{"TheConfiguration", [](Board& b) { b.paths[kAscii] = "QUILLTOP.CFG"; }, kAscii,
-                    "QUILLTOP.CFG is Quilltop.cfg"},
-        OwnFileCase{"AWorkingFile", [](Board& b) { b.paths[kWildcat] = "ASC.DAT"; }, kWildcat,
-                    "ASC.DAT is the working file Asc.dat"},
-        OwnFileCase{"RegsDat", [](Board& b) { b.paths[kRip] = "REGS.DAT"; }, kRip, "REGS.DAT is Regs.dat"}),
+                    "./SECOND.LOG and MEMBERS.LOG name one file"},
+        OwnFileCase{"TheConfiguration", [](Board& b) { b.paths[kAscii] = "QUILLTOP.CFG"; },
+                    "QUILLTOP.CFG and Quilltop.cfg name one file"},
+        OwnFileCase{"AWorkingFile", [](Board& b) { b.paths[kWildcat] = "ASC.DAT"; },
+                    "ASC.DAT and Asc.dat name one file"},
+        OwnFileCase{"RegsDat", [](Board& b) { b.paths[kRip] = "REGS.DAT"; },
+                    "REGS.DAT and Regs.dat name one file"}),
     [](const ::testing::TestParamInfo<OwnFileCase>& info) { return std::string(info.param.name); });
 
 // ---- too few descriptors ---------------------------------------------------

@@ -169,6 +169,9 @@ TEST_P(BoardOfRoot, FollowsOnlyRootsLinksAndWritesOnlyWhereOnlyRootMay) {
   WriteFile(board.dir / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", board.pagePaths[0], "Y", board.pagePaths[1],
                                                      "Y", board.pagePaths[2], "Y", board.pagePaths[3], "DATE"}));
 
+  std::vector<std::string> before;
+  for (const std::string& page : kPages) before.push_back(ReadFile(board.dir / page));
+
   testing::ProgramResult result = testing::RunQuilltop(board.dir.path());
 
   EXPECT_EQ(result.status, c.status) << result.out << result.err;
@@ -177,6 +180,13 @@ TEST_P(BoardOfRoot, FollowsOnlyRootsLinksAndWritesOnlyWhereOnlyRootMay) {
   EXPECT_EQ(result.err, words.empty() ? "" : "quilltop: " + words + "\n");
   if (c.status == 0) {
     for (const std::string& page : kPages) EXPECT_NE(ReadFile(board.dir / page).find("Ann Lee"), std::string::npos);
+  } else {
+    // Refused before anything is written: no page replaced, no working file
+    // made.
+    for (std::size_t i = 0; i < kPages.size(); ++i) EXPECT_EQ(ReadFile(board.dir / kPages[i]), before[i]) << kPages[i];
+    for (const char* own : {"Ans.dat", "Asc.dat", "Rip.dat", "Wc.dat", "Regs.dat", "Quilltop.lck"}) {
+      EXPECT_FALSE(FileExists(board.dir / own)) << own;
+    }
   }
 }
 
@@ -198,10 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
                  0, ""},
         RootCase{"GroupWritableDirectory",
                  [](Board& b, const User&) { ASSERT_EQ(chmod(b.dir.path().c_str(), 0775), 0); }, 5,
-                 "cannot lock Quilltop.lck: root writes no file in DIR, which its group may write"},
+                 "cannot create Ans.dat: root writes no file in DIR, which its group may write"},
         RootCase{"StickyDirectoryEveryoneMayWrite",
                  [](Board& b, const User&) { ASSERT_EQ(chmod(b.dir.path().c_str(), 01777), 0); }, 5,
-                 "cannot lock Quilltop.lck: root writes no file in DIR, which every user may write"},
+                 "cannot create Ans.dat: root writes no file in DIR, which every user may write"},
         RootCase{"MemberLogLinkOfAnotherUser",
                  [](Board& b, const User& u) {
                    std::filesystem::rename(b.dir / "MEMBERS.LOG", b.dir / "REAL.LOG");
@@ -305,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Root's own configuration, but a board whose group may write: the
         // board is refused before any page's directory is cleared.
         ConfigCase{"RootsOwnInABoardItsGroupMayWrite", 0775, false, 0644,
-                   "cannot lock Quilltop.lck: root writes no file in DIR, which its group may write"}),
+                   "cannot create Regs.dat: root writes no file in DIR, which its group may write"}),
     [](const ::testing::TestParamInfo<ConfigCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -23,11 +23,13 @@ struct SelectCase {
   bool runs;
 };
 
+// Blanks after the listing are no part of it, as DOS and Windows give
+// blanks at the end of a name no meaning.
 TEST(RunSequenceTest, OnlyAYFlagAndAnExactListingModeRunTheStages) {
   const SelectCase cases[] = {
       {"Y", "DATE", true},   {"yes", "date", true},   {"y", "Both", true},  {"Y", "amount", true},
-      {" Y", "DATE", false}, {"No", "DATE", false},   {"", "DATE", false},  {"Y", "DATE ", false},
-      {"Y", " DATE", false}, {"Y", "DATES", false},   {"Y", "", false},
+      {" Y", "DATE", false}, {"No", "DATE", false},   {"", "DATE", false},  {"Y", "DATE ", true},
+      {"Y", "date\t", true}, {"Y", " DATE", false},  {"Y", "DATES", false}, {"Y", "", false},
   };
   for (const SelectCase& c : cases) {
     TempDir dir;

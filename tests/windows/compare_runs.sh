@@ -45,9 +45,10 @@ compare() {
   local why=""
   [ "$ls" = "$ws" ] || why="exit status $ls on Linux, $ws on Windows"
   cmp -s "$work/$name.linux.out" "$work/$name.windows.out" || why="$why; standard output differs"
-  # The plain words name the run's directory as each system spells it.
+  # The plain words name the run's directory as each system spells it; a
+  # shell command that a Linux warning suggests has no Windows counterpart.
   local lerr werr windir="Z:${win//\//\\}"
-  lerr=$(<"$work/$name.linux.err")
+  lerr=$(sed 's/; delete them with: .*//' "$work/$name.linux.err")
   werr=$(<"$work/$name.windows.err")
   [ "${lerr//"$lin"/DIR}" = "${werr//"$windir"/DIR}" ] || why="$why; standard error differs"
   diff -r "$lin" "$win" >"$work/$name.diff" 2>&1 || why="$why; files differ: $(head -c 300 "$work/$name.diff")"

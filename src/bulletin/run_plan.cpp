@@ -1,0 +1,179 @@
+#include "bulletin/run_plan.h"
+
+#include <cerrno>
+
+#include "bulletin/bulletin_format.h"
+#include "bulletin/stages.h"
+#include "platform/dos_error.h"
+#include "platform/dos_name.h"
+#include "platform/path_names.h"
+#include "platform/replace_file.h"
+#include "platform/system_types.h"
+
+namespace quilltop {
+namespace {
+
+constexpr const char* kConfigFile = "Quilltop.cfg";
+constexpr const char* kRegsFile = "Regs.dat";
+
+bool NamesNoFile(const std::string& name) { return name.empty() || name == "." || name == ".."; }
+
+std::optional<FileIdentity> IdentityOf(const FileStatus& st) { return FileIdentity{st.st_dev, st.st_ino}; }
+
+// `resolved` as the run will use it: its directory and final name, and what
+// stands there now.
+PlannedFile Found(SystemCalls& sys, std::string value, std::string resolved) {
+  PlannedFile file{std::move(value), std::move(resolved), {}, {}, {}, false};
+  if (HoldsNul(file.resolved)) return file;  // names no file: the open reports it
+  file.name = file.resolved.substr(LastComponentStart(file.resolved));
+  FileStatus st;
+  const std::string dir = DirectoryOf(file.resolved);
+  if (sys.Stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) file.directory = IdentityOf(st);
+  if (!NamesNoFile(file.name) && sys.Stat(file.resolved.c_str(), &st) == 0) {
+    file.file = IdentityOf(st);
+    file.device = S_ISCHR(st.st_mode);
+  }
+  return file;
+}
+
+void Refuse(RunPlan& plan, std::size_t place, int rank, FileFailure failure) {
+  plan.refusals.push_back({place, rank, std::move(failure)});
+}
+
+// A bulletin path that names no file ("PAGES/", ".", ".."), or whose
+// directory is missing or no directory, could only fail at its create, after
+// the earlier bulletins are written: path not found, before anything is.
+void RefuseBulletinsWithoutAPlace(SystemCalls& sys, RunPlan& plan) {
+  for (std::size_t p = 0; p < plan.bulletins.size(); ++p) {
+    if (!plan.bulletins[p] || HoldsNul(plan.bulletins[p]->resolved)) continue;
+    const PlannedFile& page = *plan.bulletins[p];
+    if (NamesNoFile(page.name)) {
+      Refuse(plan, p, 0,
+             {kDosPathNotFound, EISDIR, FileRole::kBulletin, FileOp::kCreate, page.resolved,
+              "a path that ends in \"/\", \".\" or \"..\" names no file"});
+      continue;
+    }
+    if (page.directory) continue;
+    const std::string dir = DirectoryOf(page.resolved);
+    FileStatus st;
+    int err = sys.Stat(dir.c_str(), &st) != 0 ? errno : ENOTDIR;
+    if (err == ENOENT || err == ENOTDIR) {
+      Refuse(plan, p, 0, FailureFromErrno(sys, err, FileRole::kBulletin, FileOp::kCreate, page.resolved));
+    }
+  }
+}
+
+FileFailure Clash(const PlannedFile& first, const PlannedFile& second, FileRole role, FileOp op,
+                  const std::string& path) {
+  return {kDosAccessDenied, EACCES, role, op, path, {}, first.value + " and " + second.value + " name one file"};
+}
+
+// A bulletin written over the member log, Quilltop.cfg, a working file,
+// Regs.dat or another bulletin would put that file out of the way for good;
+// a member log that is a working file or Regs.dat would be emptied by the
+// collect stage before it is read.
+void RefuseClashes(SystemCalls&, RunPlan& plan) {
+  for (std::size_t p = 0; p < plan.bulletins.size(); ++p) {
+    if (!plan.bulletins[p]) continue;
+    const PlannedFile& page = *plan.bulletins[p];
+    auto refuse = [&](const PlannedFile& first, const PlannedFile& second) {
+      Refuse(plan, p, 1, Clash(first, second, FileRole::kBulletin, FileOp::kCreate, page.resolved));
+    };
+    for (std::size_t q = 0; q < p; ++q) {
+      if (plan.bulletins[q] && NameOneFile(*plan.bulletins[q], page)) refuse(*plan.bulletins[q], page);
+    }
+    if (plan.log && NameOneFile(page, *plan.log)) refuse(page, *plan.log);
+    for (const PlannedFile& own : plan.ownFiles) {
+      if (NameOneFile(page, own)) refuse(page, own);
+    }
+  }
+  if (!plan.log) return;
+  for (const PlannedFile& own : plan.ownFiles) {
+    if (own.value != kConfigFile && NameOneFile(*plan.log, own)) {
+      Refuse(plan, kLogPlace, 1, Clash(*plan.log, own, FileRole::kMemberLog, FileOp::kOpen, plan.log->resolved));
+    }
+  }
+}
+
+// Where the run stays root, what its rules refuse (root_rules.h) is refused
+// before anything is written, not at the file it meets them on, so that no
+// earlier page is replaced, no working file emptied and no page's directory
+// cleared of left temporary pages first: the current directory where the
+// first format writes its working file (or Regs.dat), each page's directory
+// and the links on the way, and the member log, which must be a regular file
+// (a FIFO or a device could keep the run waiting for ever) and, read from a
+// directory another user may write, have no other hard link.
+void RefuseWhatTheRulesRefuse(SystemCalls& sys, RunPlan& plan) {
+  bool first = true;
+  for (const BulletinFormat* format : kBulletinFormats) {
+    const std::size_t p = format->position;
+    if (!plan.writing[p]) continue;
+    if (first) {
+      first = false;
+      const PlannedFile& own = plan.ownFiles[plan.listing ? p : kBulletinFormats.size()];
+      sys.TakeRefusal();
+      int dir = sys.OpenDirectoryToWrite(".");
+      if (dir >= 0) {
+        sys.Close(dir);
+      } else if (std::string reason = sys.TakeRefusal(); !reason.empty()) {
+        const FileRole role = plan.listing ? FileRole::kWorkingFile : FileRole::kRegs;
+        Refuse(plan, p, 1, {kDosAccessDenied, EACCES, role, FileOp::kCreate, own.resolved, std::move(reason)});
+      }
+    }
+    if (!plan.bulletins[p]) continue;
+    if (std::optional<FileFailure> refusal = RulesRefuseToReplace(sys, FileRole::kBulletin, plan.bulletins[p]->resolved)) {
+      Refuse(plan, p, 1, std::move(*refusal));
+    }
+  }
+  if (plan.listing && plan.writes && plan.log) {
+    if (std::optional<FileFailure> refusal = RefuseTheMemberLog(sys, plan.log->value)) {
+      Refuse(plan, kLogPlace, 1, std::move(*refusal));
+    }
+  }
+}
+
+// Every refusal that is made before anything is written, in this order.
+constexpr PlanCheck kPlanChecks[] = {RefuseBulletinsWithoutAPlace, RefuseClashes, RefuseWhatTheRulesRefuse};
+
+}  // namespace
+
+bool NameOneFile(const PlannedFile& a, const PlannedFile& b) {
+  if (a.device || b.device || NamesNoFile(a.name) || NamesNoFile(b.name)) return false;
+  if (a.directory && a.directory == b.directory && EqualIgnoringAsciiCase(a.name, b.name)) return true;
+  return a.file && a.file == b.file;
+}
+
+const FileFailure* RunPlan::Refusal() const {
+  const PlanRefusal* first = nullptr;
+  for (const PlanRefusal& refusal : refusals) {
+    if (!first || refusal.place < first->place || (refusal.place == first->place && refusal.rank < first->rank)) {
+      first = &refusal;
+    }
+  }
+  return first ? &first->failure : nullptr;
+}
+
+RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config) {
+  RunPlan plan;
+  for (const BulletinFormat* format : kBulletinFormats) {
+    const BulletinLines& lines = LinesOf(config, *format);
+    if (lines.flag != "Y" || lines.path.empty()) continue;
+    plan.bulletins[format->position] =
+        Found(sys, lines.path, ResolveNewName(sys, lines.path, WrittenPathOf(config, *format)));
+  }
+  if (!config.logPath.empty()) plan.log = Found(sys, config.logPath, ResolveDosName(sys, config.logPath));
+  for (const BulletinFormat* format : kBulletinFormats) {
+    plan.ownFiles.push_back(Found(sys, format->workingFile, ResolveDosName(sys, format->workingFile)));
+  }
+  for (const char* name : {kRegsFile, kConfigFile}) plan.ownFiles.push_back(Found(sys, name, ResolveDosName(sys, name)));
+  plan.listing = ParseListingMode(config.listingMode).has_value();
+  for (const BulletinFormat* format : kBulletinFormats) {
+    const bool writing = LinesOf(config, *format).flag == "Y" && (plan.listing || format->renderedUnderAnyMode);
+    plan.writing[format->position] = writing;
+    plan.writes = plan.writes || writing;
+  }
+  for (PlanCheck check : kPlanChecks) check(sys, plan);
+  return plan;
+}
+
+}  // namespace quilltop

@@ -1,0 +1,83 @@
+// The run's plan: before it writes anything, a run (and --check, with the
+// same code) finds every file it will read or write, and refuses a board on
+// which it would write one of them over another.
+//
+// Each file is found as the run finds it: the names matched as DOS matches
+// them, under the identity and the rules for root that the run uses. Two
+// names name one file when their directories are one directory and their
+// final names are equal ignoring case (a to z), whether or not the file
+// exists yet, or when both exist and are one file (links and hard links
+// count). A standard stream (an empty path) and a character device such as
+// /dev/null clash with nothing.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bulletin/run_config.h"
+#include "platform/file_error.h"
+#include "platform/system_calls.h"
+#include "platform/text_file.h"
+
+namespace quilltop {
+
+// Where refusals stand in the run's order: the bulletins at their formats'
+// positions (0 to 3), the member log after them.
+constexpr std::size_t kLogPlace = 4;
+
+// One file of the run as found before anything is written.
+struct PlannedFile {
+  std::string value;     // as configured (upper-cased), or the program's own name for its files
+  std::string resolved;  // the path the run opens or creates
+  std::string name;      // its final component: "", "." and ".." name no file
+  std::optional<FileIdentity> directory;  // the directory that holds it, where it is one
+  std::optional<FileIdentity> file;       // the file, links followed, where it exists
+  bool device = false;                    // it reaches a character device
+};
+
+// What the plan refuses a run for, and where in the run's order.
+struct PlanRefusal {
+  std::size_t place;  // a format's position, or kLogPlace
+  // Within a place: 0 a path that names no file or whose directory is
+  // missing (3), 1 a path that names another of the run's files (5).
+  int rank;
+  FileFailure failure;
+};
+
+struct RunPlan {
+  // Each selected format's bulletin, where its path is not empty.
+  std::array<std::optional<PlannedFile>, 4> bulletins;
+  std::optional<PlannedFile> log;  // none for the standard input
+  // The program's own files in the current directory: the four working
+  // files, Regs.dat and Quilltop.cfg.
+  std::vector<PlannedFile> ownFiles;
+  std::vector<PlanRefusal> refusals;
+  // What the run does: a ListingMode that names one (the collect stages run
+  // and read the member log), each format that writes its files (selected;
+  // under a ListingMode that names none only RIP), and whether anything is
+  // written at all.
+  bool listing = false;
+  std::array<bool, 4> writing{};
+  bool writes = false;
+
+  // The refusal that decides, or nullptr: the first in the run's order
+  // (ANSI, ASCII, RIP, WILDCAT, then the member log), and within one place
+  // the lowest rank, then the first found.
+  const FileFailure* Refusal() const;
+};
+
+// A check the plan makes once every file is found: it adds its refusals.
+// Every check runs before anything is written, for a run and for --check
+// alike (kPlanChecks in run_plan.cpp).
+using PlanCheck = void (*)(SystemCalls& sys, RunPlan& plan);
+
+// Finds the run's files under `sys` and makes every check of the plan.
+RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config);
+
+// Whether two found files are one file, by the rule above.
+bool NameOneFile(const PlannedFile& a, const PlannedFile& b);
+
+}  // namespace quilltop

@@ -1,0 +1,18 @@
+// Commands that a warning suggests, written for the shell of the system the
+// program runs on, so that they work when pasted as they stand.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quilltop {
+
+// The absolute form of `path` (as the system spells it) in `directory`.
+std::string InDirectory(const std::string& directory, const std::string& path);
+
+// A command that deletes the blank lines (spaces, tabs, line ends) at the
+// end of the text file at the absolute `path` and keeps everything before
+// them; none where the system's own shell has no short one (Windows).
+std::optional<std::string> DropTrailingBlankLinesCommand(const std::string& path);
+
+}  // namespace quilltop

@@ -1,0 +1,44 @@
+// The member log on standard input, which every collect stage reads from
+// its first byte, as it reads a log file afresh.
+//
+// A regular file on standard input is read again from where the run found
+// it. A pipe or a terminal can be read once only: what comes through it is
+// copied, as the first stage is to read it, into an unnamed temporary file
+// in the current directory (O_TMPFILE; where the system has none, a file
+// made under a temporary name and removed at once), which the later stages
+// read again. The copy goes with the run, whatever ends it, and never stands
+// in the directory after it; it is made a block at a time, so memory stays
+// flat whatever the size of the log.
+#pragma once
+
+#include "platform/dos_error.h"
+#include "platform/system_calls.h"
+#include "platform/system_types.h"
+
+namespace quilltop {
+
+class StandardInput {
+ public:
+  explicit StandardInput(SystemCalls& sys) : sys_(sys) {}
+  ~StandardInput();  // closes the copy, which the system then removes
+  StandardInput(const StandardInput&) = delete;
+  StandardInput& operator=(const StandardInput&) = delete;
+
+  // A descriptor that reads the standard input from its first byte, which
+  // stays this object's: the standard input itself sought back, or the copy,
+  // made on the first call. Failures are thrown as FileError of the member
+  // log.
+  int Rewound();
+
+ private:
+  void Copy();
+  [[noreturn]] void Fail(FileOp op, int err);
+
+  SystemCalls& sys_;
+  bool looked_ = false;
+  bool seekable_ = false;  // a regular file: read again in place
+  off_t start_ = 0;        // where the run found it
+  int copy_ = -1;
+};
+
+}  // namespace quilltop

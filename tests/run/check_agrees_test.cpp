@@ -1,0 +1,230 @@
+// `quilltop --check` and then a run, on boards of many shapes: the status
+// that --check says a run ends with is the run's, and the members it says
+// each bulletin lists are the ones the run's page lists; a page it does not
+// list is not written.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/member_block.h"
+#include "support/program_run.h"
+
+namespace quilltop {
+namespace {
+
+using testing::ConfigText;
+using testing::FileExists;
+using testing::ProgramOptions;
+using testing::ProgramResult;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Members 01 to `count`, oldest first.
+std::string Log(int count) {
+  std::string log;
+  for (int i = 1; i <= count; ++i) {
+    std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    log += testing::MemberBlock({.date = "01/" + n + "/93", .name = "Member " + n, .amount = "$" + n});
+  }
+  return log;
+}
+
+// The distinct members a page names.
+std::size_t MembersOn(const std::string& page) {
+  std::set<std::string> names;
+  const std::regex name("Member [0-9][0-9]");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), name); it != std::sregex_iterator(); ++it) {
+    names.insert(it->str());
+  }
+  return names.size();
+}
+
+struct Board {
+  // Member log, then the four flags and paths, then the listing.
+  std::vector<std::string> config;
+  std::function<void(const TempDir&)> arrange = [](const TempDir&) {};
+  bool asRootOnly = false;
+};
+
+struct AgreeCase {
+  const char* name;
+  Board board;
+};
+
+std::ostream& operator<<(std::ostream& os, const AgreeCase& c) { return os << c.name; }
+
+// A board of 20 members with the earlier pages of its four usual names.
+void Prepare(const TempDir& dir, const Board& board) {
+  WriteFile(dir / "Quilltop.cfg", ConfigText(board.config));
+  WriteFile(dir / "members.log", Log(20));
+  for (const char* page : {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs"}) {
+    WriteFile(dir / page, "an earlier page\r\n");
+  }
+  board.arrange(dir);
+}
+
+// The files of a directory with their bytes (directories and others as a
+// mark), to tell which the run wrote.
+std::map<std::string, std::string> Files(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    files[entry.path().filename().string()] = entry.is_regular_file() ? ReadFile(entry.path().string()) : "<other>";
+  }
+  return files;
+}
+
+void ExpectCheckAgreesWithTheRun(const Board& board) {
+  TempDir dir;
+  Prepare(dir, board);
+  ProgramOptions check;
+  check.args = {"--check"};
+  ProgramResult report = testing::RunQuilltop(dir.path(), check);
+  const std::map<std::string, std::string> before = Files(dir.path());
+  ProgramResult run = testing::RunQuilltop(dir.path());
+  SCOPED_TRACE(report.out + run.out + run.err);
+
+  int predicted = 0;
+  std::smatch m;
+  if (std::regex_search(report.out, m, std::regex("\na run ends with status ([0-9]+): "))) {
+    predicted = std::stoi(m[1]);
+  }
+  EXPECT_EQ(run.status, predicted);
+  if (predicted != 0) {
+    EXPECT_EQ(report.status, 1);
+  }
+
+  // Each page --check lists, with the count of its members; the run wrote it.
+  std::set<std::string> listed;
+  const std::regex lists("\n(ANSI|ASCII|RIP|WILDCAT) bulletin (\\S+) lists ([0-9]+) members?");
+  for (auto it = std::sregex_iterator(report.out.begin(), report.out.end(), lists); it != std::sregex_iterator();
+       ++it) {
+    const std::string path = (*it)[2];
+    if (path == "on" || path.starts_with("/")) continue;  // the standard output, a device
+    listed.insert(path);
+    EXPECT_EQ(MembersOn(ReadFile(dir / path)), std::stoul((*it)[3])) << path;
+  }
+  // Every page it does not list, nor says is made from Rip.dat, stays.
+  const bool ripFromEarlier = report.out.find("RIP bulletin: the newest 15 lines") != std::string::npos;
+  for (const auto& [name, bytes] : before) {
+    if (listed.count(name) != 0 || (ripFromEarlier && name == "newmem.rip")) continue;
+    if (name.ends_with(".dat") || name.ends_with(".DAT")) continue;  // the run's own scratch files
+    if (FileExists(dir / name) && bytes != "<other>") {
+      EXPECT_EQ(ReadFile(dir / name), bytes) << name;
+    }
+  }
+}
+
+class CheckAgrees : public ::testing::TestWithParam<AgreeCase> {};
+
+TEST_P(CheckAgrees, WithTheRun) {
+  const Board& board = GetParam().board;
+  if (board.asRootOnly && geteuid() != 0) GTEST_SKIP() << "runs as root";
+  ExpectCheckAgreesWithTheRun(board);
+}
+
+std::vector<std::string> Config(const std::string& log, std::array<std::string, 4> paths, const std::string& mode,
+                                const std::string& flags = "YYYY") {
+  std::vector<std::string> lines{log};
+  for (std::size_t i = 0; i < 4; ++i) {
+    lines.push_back(std::string(1, flags[i]));
+    lines.push_back(paths[i]);
+  }
+  lines.push_back(mode);
+  return lines;
+}
+
+const std::array<std::string, 4> kUsual = {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs"};
+
+std::array<std::string, 4> With(std::size_t at, const std::string& path) {
+  std::array<std::string, 4> paths = kUsual;
+  paths[at] = path;
+  return paths;
+}
+
+auto Make(const char* name, const char* what = "") {
+  return [name, what](const TempDir& dir) {
+    if (std::string(what) == "dir") {
+      std::filesystem::create_directory(dir / name);
+    } else if (std::string(what) == "fifo") {
+      ASSERT_EQ(mkfifo((dir / name).c_str(), 0644), 0);
+    } else {
+      WriteFile(dir / name, "an earlier " + std::string(name) + "\r\n");
+    }
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckAgrees,
+    ::testing::Values(
+        AgreeCase{"ACleanBoard", {Config("members.log", kUsual, "DATE")}},
+        AgreeCase{"APageOverTheConfiguration", {Config("members.log", With(0, "quilltop.cfg"), "DATE")}},
+        AgreeCase{"AWorkingFileThatIsADirectory", {Config("members.log", kUsual, "BOTH"), Make("Ans.dat", "dir")}},
+        AgreeCase{"AWorkingFileThatIsAFifo", {Config("members.log", kUsual, "AMOUNT"), Make("Asc.dat", "fifo")}},
+        AgreeCase{"RegsDatADirectory", {Config("members.log", kUsual, "DATE"), Make("Regs.dat", "dir")}},
+        AgreeCase{"APageOverAWorkingFileThatExists",
+                  {Config("members.log", With(0, "wc.dat"), "DATE"), Make("Wc.dat")}},
+        AgreeCase{"NoLogUnderNoListing", {Config("missing.log", kUsual, "LIST")}},
+        AgreeCase{"NoLog", {Config("missing.log", kUsual, "DATE")}},
+        AgreeCase{"TheLogIsAWorkingFile", {Config("ans.dat", kUsual, "DATE"), [](const TempDir& dir) {
+                                             WriteFile(dir / "Ans.dat", Log(3));
+                                           }}},
+        AgreeCase{"APageThatIsADirectory", {Config("members.log", With(1, "pages"), "DATE"), Make("pages", "dir")}},
+        AgreeCase{"APageOnAFifo", {Config("members.log", With(3, "pipe"), "DATE"), Make("pipe", "fifo")}},
+        AgreeCase{"PagesOnDevices", {Config("members.log", {"/dev/null", "/DEV/NULL", "", "newmem.bbs"}, "BOTH")}},
+        AgreeCase{"NothingSelected", {Config("missing.log", kUsual, "DATE", "NNNN")}},
+        AgreeCase{"TwoPagesOneName", {Config("members.log", With(2, "NEWMEM.ASC"), "AMOUNT")}},
+        AgreeCase{"APageWithASlash", {Config("members.log", With(3, "newmem.bbs/"), "DATE")}},
+        AgreeCase{"OnlyRipUnderNoListing", {Config("members.log", kUsual, "NONE", "NNYN")}},
+        AgreeCase{"ARootBoardOthersMayWrite",
+                  {Config("members.log", kUsual, "DATE"),
+                   [](const TempDir& dir) { ASSERT_EQ(chmod(dir.path().c_str(), 0775), 0); }, true}},
+        AgreeCase{"ARootPageDirectoryOthersMayWrite",
+                  {Config("members.log", With(2, "pages/newmem.rip"), "DATE"),
+                   [](const TempDir& dir) {
+                     std::filesystem::create_directory(dir / "pages");
+                     ASSERT_EQ(chmod((dir / "pages").c_str(), 0777), 0);
+                   },
+                   true}}),
+    [](const ::testing::TestParamInfo<AgreeCase>& info) { return std::string(info.param.name); });
+
+// Boards put together at random from the paths that a sysop's mistakes are
+// made of, with a fixed seed.
+TEST(CheckAgreesOnGeneratedBoards, WithTheRun) {
+  const std::vector<std::string> paths = {"newmem.ans", "NEWMEM.ANS", "newmem.asc", "members.log", "ans.dat",
+                                          "WC.DAT",     "regs.dat",   "quilltop.cfg", "x/",        "nodir/page",
+                                          "",           "/dev/null",  "here/newmem.rip", "pages"};
+  const std::vector<std::string> logs = {"members.log", "MEMBERS.LOG", "missing.log", "asc.dat", "here/members.log"};
+  const std::vector<std::string> modes = {"DATE", "AMOUNT", "BOTH", "LIST"};
+  std::mt19937 random(19);
+  for (int i = 0; i < 40; ++i) {
+    std::array<std::string, 4> pages;
+    std::string flags;
+    for (std::size_t f = 0; f < 4; ++f) {
+      pages[f] = paths[random() % paths.size()];
+      flags += random() % 4 == 0 ? 'N' : 'Y';
+    }
+    Board board{Config(logs[random() % logs.size()], pages, modes[random() % modes.size()], flags),
+                [](const TempDir& dir) {
+                  std::filesystem::create_directory_symlink(".", dir / "here");
+                  std::filesystem::create_directory(dir / "pages");
+                }};
+    SCOPED_TRACE("board " + std::to_string(i));
+    ExpectCheckAgreesWithTheRun(board);
+  }
+}
+
+}  // namespace
+}  // namespace quilltop

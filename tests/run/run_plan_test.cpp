@@ -1,0 +1,172 @@
+// The run's plan: boards on which a run would write one of its files over
+// another, or a bulletin at a path that names no file, are refused before
+// anything is written. Each case runs the built program on a board whose
+// files all hold known bytes, and every one of them still holds them after.
+#include <sys/stat.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/member_block.h"
+#include "support/program_run.h"
+
+namespace quilltop {
+namespace {
+
+using testing::ConfigText;
+using testing::ProgramResult;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+std::string Log() {
+  std::string log;
+  for (const char* name : {"Olga Hart", "Doug Smith", "Ann Lee"}) {
+    log += testing::MemberBlock({.date = "02/19/93", .name = name, .amount = "$5"});
+  }
+  return log;
+}
+
+// The files of a directory with their bytes, directories as "<dir>".
+std::map<std::string, std::string> Files(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    files[name] = entry.is_directory() ? "<dir>" : ReadFile(entry.path().string());
+  }
+  return files;
+}
+
+struct RefusedCase {
+  const char* name;
+  std::array<std::string, 5> paths;  // ANSI, ASCII, RIP, WILDCAT, the member log
+  std::function<void(const TempDir&)> arrange;
+  int status;
+  std::string words;  // the plain-words line after "quilltop: "
+  std::string mode = "DATE";
+};
+
+std::ostream& operator<<(std::ostream& os, const RefusedCase& c) { return os << c.name; }
+
+// The pages of an earlier run, and what an earlier run left: its working
+// files and Regs.dat.
+void EarlierRun(const TempDir& dir) {
+  for (const char* name : {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs", "Ans.dat", "Asc.dat", "Rip.dat",
+                           "Wc.dat", "Regs.dat"}) {
+    WriteFile(dir / name, std::string("an earlier run's ") + name + "\r\n");
+  }
+}
+
+void FreshBoard(const TempDir&) {}
+
+class Refused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(Refused, BeforeAnythingIsWritten) {
+  const RefusedCase& c = GetParam();
+  TempDir dir;
+  const std::array<std::string, 5>& p = c.paths;
+  WriteFile(dir / "Quilltop.cfg", ConfigText({p[4], "Y", p[0], "Y", p[1], "Y", p[2], "Y", p[3], c.mode}));
+  WriteFile(dir / "members.log", Log());
+  c.arrange(dir);
+  const std::map<std::string, std::string> before = Files(dir.path());
+
+  ProgramResult run = testing::RunQuilltop(dir.path());
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.out.substr(0, 18), "Runtime error 00" + std::to_string(c.status) + " ") << run.out;
+  // The plain words first; warnings may follow.
+  EXPECT_TRUE(run.err.starts_with("quilltop: " + c.words + "\n")) << run.err;
+  EXPECT_EQ(Files(dir.path()), before) << "a file was written, made or lost";
+}
+
+const std::array<std::string, 5> kPaths = {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs", "members.log"};
+
+std::array<std::string, 5> With(std::size_t at, const std::string& path, std::array<std::string, 5> paths = kPaths) {
+  paths[at] = path;
+  return paths;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refused,
+    ::testing::Values(
+        // Paths that name no file.
+        RefusedCase{"TheLogWithASlash", With(0, "members.log/"), EarlierRun, 3,
+                    "cannot create members.log/: a path that ends in \"/\", \".\" or \"..\" names no file"},
+        RefusedCase{"TheConfigurationWithASlash", With(1, "quilltop.cfg/"), EarlierRun, 3,
+                    "cannot create Quilltop.cfg/: a path that ends in \"/\", \".\" or \"..\" names no file"},
+        RefusedCase{"AWorkingFileWithASlash", With(2, "ans.dat/"), EarlierRun, 3,
+                    "cannot create Ans.dat/: a path that ends in \"/\", \".\" or \"..\" names no file"},
+        RefusedCase{"ANewFileWithASlash", With(3, "x.ans/"), FreshBoard, 3,
+                    "cannot create X.ANS/: a path that ends in \"/\", \".\" or \"..\" names no file"},
+        RefusedCase{"TheDirectoryItself", With(0, "."), EarlierRun, 3,
+                    "cannot create .: a path that ends in \"/\", \".\" or \"..\" names no file"},
+        RefusedCase{"ADirectoryAbove",
+                    With(1, "pages/.."),
+                    [](const TempDir& dir) {
+                      EarlierRun(dir);
+                      std::filesystem::create_directory(dir / "pages");
+                    },
+                    3, "cannot create pages/..: a path that ends in \"/\", \".\" or \"..\" names no file"},
+        // The run's own files that do not exist yet; under a listing that
+        // names no ListingMode, only the RIP page is written, and the log is
+        // not read.
+        RefusedCase{"AWorkingFileToBeMade", With(0, "WC.DAT"), FreshBoard, 5, "WC.DAT and Wc.dat name one file"},
+        RefusedCase{"RegsDatToBeMade", With(2, "regs.dat"), FreshBoard, 5, "REGS.DAT and Regs.dat name one file"},
+        RefusedCase{"TheMissingLog", With(2, "members.log"),
+                    [](const TempDir& dir) { std::filesystem::remove(dir / "members.log"); }, 5,
+                    "MEMBERS.LOG and MEMBERS.LOG name one file", "LIST"},
+        // Two bulletins, one file.
+        RefusedCase{"TwoPagesOneName", With(3, "NEWMEM.ANS"), EarlierRun, 5,
+                    "NEWMEM.ANS and NEWMEM.ANS name one file"},
+        RefusedCase{"TwoPagesOneHardLink",
+                    With(1, "second.ans"),
+                    [](const TempDir& dir) {
+                      EarlierRun(dir);
+                      std::filesystem::create_hard_link(dir / "newmem.ans", dir / "second.ans");
+                    },
+                    5, "NEWMEM.ANS and SECOND.ANS name one file"},
+        RefusedCase{"TwoPagesThroughADirectoryLink",
+                    With(2, "here/NEWMEM.ANS"),
+                    [](const TempDir& dir) {
+                      EarlierRun(dir);
+                      std::filesystem::create_directory_symlink(".", dir / "here");
+                    },
+                    5, "NEWMEM.ANS and HERE/NEWMEM.ANS name one file"},
+        // The member log, a working file.
+        RefusedCase{"TheLogIsAWorkingFile", With(4, "Ans.dat"), EarlierRun, 5, "ANS.DAT and Ans.dat name one file"},
+        RefusedCase{"TheLogIsRegsDat", With(4, "regs.dat"), EarlierRun, 5, "REGS.DAT and Regs.dat name one file"},
+        // A missing directory is found before the first page is written.
+        RefusedCase{"AMissingDirectory", With(2, "nodir/newmem.rip"), EarlierRun, 3,
+                    "cannot create NODIR/newmem.rip: No such file or directory"},
+        RefusedCase{"ADirectoryThatIsAFile", With(1, "members.log/newmem.asc"), EarlierRun, 3,
+                    "cannot create members.log/newmem.asc: Not a directory"},
+        // The first in the run's order decides; within a bulletin a path
+        // that names no file before a clash.
+        RefusedCase{"TheFirstFormatDecides", With(1, "x/", With(0, "ans.dat")), EarlierRun, 5,
+                    "ANS.DAT and Ans.dat name one file"},
+        RefusedCase{"AClashCountsAtTheLaterPage", With(3, "newmem.asc", With(2, "nodir/x")), EarlierRun, 3,
+                    "cannot create NODIR/x: No such file or directory"},
+        RefusedCase{"ThePagesBeforeTheLog", With(4, "wc.dat", With(3, "newmem.ans")), EarlierRun, 5,
+                    "NEWMEM.ANS and NEWMEM.ANS name one file"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+// What the plan does not refuse: the standard output twice, a character
+// device twice, and the member log that Quilltop.cfg names too.
+TEST(Plan, LetsStreamsAndDevicesBe) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg",
+            ConfigText({"members.log", "Y", "", "Y", "", "Y", "/dev/null", "Y", "/DEV/NULL", "DATE"}));
+  WriteFile(dir / "members.log", Log());
+  ProgramResult run = testing::RunQuilltop(dir.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Ann Lee"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quilltop

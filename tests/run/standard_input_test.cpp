@@ -1,0 +1,108 @@
+// A member log on standard input (an empty log path) is read by every
+// collect stage from its first byte, as a log file is: piped in, or a
+// regular file that the run found part way read, it fills all four
+// bulletins exactly as the same log named in Quilltop.cfg does, and --check
+// lists the same members for each. No copy of it stays behind.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/member_block.h"
+#include "support/program_run.h"
+
+namespace quilltop {
+namespace {
+
+using testing::ConfigText;
+using testing::DotFiles;
+using testing::ProgramOptions;
+using testing::ProgramResult;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Enough members that the log is read in several blocks.
+std::string Log() {
+  std::string log;
+  for (int i = 1; i <= 1500; ++i) {
+    std::string n = std::to_string(i);
+    log += testing::MemberBlock({.date = "03/" + n + "/94", .name = "Member " + n, .amount = "$" + n});
+  }
+  return log;
+}
+
+const std::array<std::string, 9> kFiles = {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs", "Ans.dat",
+                                           "Asc.dat",    "Rip.dat",    "Wc.dat",     "Regs.dat"};
+
+void Board(const TempDir& dir, const std::string& logPath, const std::string& mode) {
+  WriteFile(dir / "Quilltop.cfg", ConfigText({logPath, "Y", "newmem.ans", "Y", "newmem.asc", "Y", "newmem.rip", "Y",
+                                              "newmem.bbs", mode}));
+}
+
+// What --check says of the pages: from the first bulletin on.
+std::string Pages(const std::string& report) { return report.substr(report.find("\nANSI bulletin ")); }
+
+struct InputCase {
+  const char* name;
+  bool pipe;  // else a regular file, found after a first line someone read
+  const char* mode;
+};
+
+std::ostream& operator<<(std::ostream& os, const InputCase& c) { return os << c.name; }
+
+class LogOnStandardInput : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(LogOnStandardInput, FillsEveryPageAsTheNamedLog) {
+  const InputCase& c = GetParam();
+  const std::string log = Log();
+  TempDir named;
+  Board(named, "members.log", c.mode);
+  WriteFile(named / "members.log", log);
+  ASSERT_EQ(testing::RunQuilltop(named.path()).status, 0);
+  ProgramOptions check;
+  check.args = {"--check"};
+  const std::string namedReport = testing::RunQuilltop(named.path(), check).out;
+
+  TempDir input;
+  Board(input, "", c.mode);
+  TempDir elsewhere;
+  const std::string file = elsewhere / "input";
+  const std::string read = "a line the shell read\r\n";
+  WriteFile(file, read + log);
+  ProgramOptions options;
+  if (c.pipe) {
+    options.input = log;
+  } else {
+    options.inChild = [&] {
+      int fd = open(file.c_str(), O_RDONLY);
+      if (fd < 0 || dup2(fd, STDIN_FILENO) < 0 || lseek(STDIN_FILENO, static_cast<off_t>(read.size()), SEEK_SET) < 0) {
+        _exit(122);
+      }
+    };
+  }
+  ProgramResult run = testing::RunQuilltop(input.path(), options);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  for (const std::string& name : kFiles) EXPECT_EQ(ReadFile(input / name), ReadFile(named / name)) << name;
+  EXPECT_EQ(DotFiles(input.path()), std::vector<std::string>{});
+
+  options.args = {"--check"};
+  ProgramResult report = testing::RunQuilltop(input.path(), options);
+  EXPECT_EQ(Pages(report.out), Pages(namedReport));
+  EXPECT_NE(report.out.find("Member log on standard input: 1500 blocks"), std::string::npos) << report.out;
+  EXPECT_EQ(DotFiles(input.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogOnStandardInput,
+                         ::testing::Values(InputCase{"PipedDate", true, "DATE"},
+                                           InputCase{"PipedBoth", true, "BOTH"},
+                                           InputCase{"RegularFileAmount", false, "AMOUNT"}),
+                         [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quilltop
