@@ -2,7 +2,8 @@
 # The Windows build's tests under Wine: cross-builds quilltop.exe and the unit
 # tests (warnings are errors), runs the unit tests, then compares whole runs
 # of quilltop.exe with those of the Linux build LINUX_QUILLTOP
-# (tests/windows/compare_runs.sh).
+# (tests/windows/compare_runs.sh) and tries the release zip as its README
+# says (tests/windows/release_zip.sh).
 #   scripts/windows-test.sh LINUX_QUILLTOP [BUILD_DIR]   (default build-win-test)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,5 +27,7 @@ boot=$!
 cmake --build "$build" -j "$(nproc)"
 wait "$boot" || true
 
+cmake --build "$build" --target windows_zip >/dev/null
 ctest --test-dir "$build" --output-on-failure -j 4
 "$top/tests/windows/compare_runs.sh" "$linux" "$build/quilltop.exe"
+"$top/tests/windows/release_zip.sh" "$build"/quilltop-*-win64.zip

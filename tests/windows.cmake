@@ -53,7 +53,11 @@ quilltop_windows_tests(bulletin_tests
 quilltop_windows_tests(run_tests
   run/plain_words_test.cpp
   run/screens_test.cpp
+  run/windows_pipe_input_test.cpp
 )
+# The pipe test runs the built quilltop.exe.
+target_compile_definitions(run_tests PRIVATE QUILLTOP_EXE="$<TARGET_FILE:quilltop>")
+add_dependencies(run_tests quilltop)
 
 # Ctrl-C needs a console to be pressed in: Wine makes one for a program whose
 # standard streams are a terminal, so this one runs under script(1)'s
@@ -63,4 +67,7 @@ target_link_libraries(break_tests PRIVATE quilltop_core quilltop_test_support gt
 find_program(QUILLTOP_SCRIPT script REQUIRED)
 add_test(NAME windows.break_tests
          COMMAND ${QUILLTOP_SCRIPT} -qec "'${QUILLTOP_WINE}' '$<TARGET_FILE:break_tests>' --gtest_brief=1" /dev/null)
-set_tests_properties(windows.break_tests PROPERTIES ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all")
+# A break the handler does not take ends the process or leaves it waiting on
+# the handler's lock: the time limit fails the latter.
+set_tests_properties(windows.break_tests PROPERTIES ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all"
+                     TIMEOUT 120)

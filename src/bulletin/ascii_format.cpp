@@ -11,16 +11,19 @@ namespace {
 
 constexpr char kBar = '|';
 
+// Each piece appended where the line stands, with no string made for it.
 void WorkingLine(ListingMode mode, const MemberRecord& a, const MemberRecord* b, std::string& out) {
   switch (mode) {
     case ListingMode::kDate:
-      out += Spaces(6) + a.name + Spaces(4) + a.date + " |  " + b->name + Spaces(4) + b->date;
+      out.append(6, ' ').append(a.name).append(4, ' ').append(a.date);
+      out.append(" |  ").append(b->name).append(4, ' ').append(b->date);
       break;
     case ListingMode::kAmount:
-      out += Spaces(7) + a.name + Spaces(4) + a.amount + " |  " + b->name + Spaces(4) + b->amount;
+      out.append(7, ' ').append(a.name).append(4, ' ').append(a.amount);
+      out.append(" |  ").append(b->name).append(4, ' ').append(b->amount);
       break;
     case ListingMode::kBoth:
-      out += Spaces(13) + a.name + Spaces(5) + a.amount + Spaces(9) + a.date;
+      out.append(13, ' ').append(a.name).append(5, ' ').append(a.amount).append(9, ' ').append(a.date);
       break;
   }
 }

@@ -136,14 +136,14 @@ void AddLine(std::string& out, std::string_view line) {
 void WorkingLine(ListingMode mode, const MemberRecord& a, const MemberRecord*, std::string& out) {
   switch (mode) {
     case ListingMode::kDate:
-      out += a.name + "    " + a.date;
+      out.append(a.name).append("    ").append(a.date);
       break;
     case ListingMode::kAmount:
-      out += a.name + "       " + a.amount;
+      out.append(a.name).append("       ").append(a.amount);
       break;
     case ListingMode::kBoth:
       // Only the amount's own padding stands between it and the date.
-      out += a.name + a.amount + a.date;
+      out.append(a.name).append(a.amount).append(a.date);
       break;
   }
 }

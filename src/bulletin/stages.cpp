@@ -110,8 +110,8 @@ std::optional<FileFailure> ReadSteps(RunContext& run, const BulletinFormat& form
 
 std::optional<FileFailure> CollectStage(RunContext& run, const BulletinFormat& format, ListingMode mode) {
   // The working file stays open for the stage; each step hands its whole
-  // line to the system at once, so the file on disk always holds every line
-  // written so far.
+  // line, CR LF included, to the system at once from where it was made, so
+  // the file on disk always holds every line written so far.
   TextWriter working(run.sys, FileRole::kWorkingFile);
   working.CreateScratch(format.workingFile);
   std::string line;
@@ -119,8 +119,8 @@ std::optional<FileFailure> CollectStage(RunContext& run, const BulletinFormat& f
       ReadSteps(run, format, mode, [&](const MemberRecord& a, const MemberRecord* b) {
         line.clear();
         format.workingLine(mode, a, b, line);
-        working.WriteLine(line);
-        working.Flush();
+        line += "\r\n";
+        working.WriteThrough(line);
       });
   if (failure) return failure;
   working.Close();
@@ -153,11 +153,11 @@ void ReverseIntoRegs(RunContext& run, const std::string& workingFile) {
     regs.Close();
     throw FileError(reader.lastFailure());
   }
-  std::string line;
   while (!reader.AtStart()) {
     // A reader that fails part way returns empty lines without moving: the
     // lines copied so far stay, and the run ends with the reader's code.
-    if (reader.ReaderStatus() == 0) reader.ReadPrevLine(line);
+    std::string_view line;
+    if (reader.ReaderStatus() == 0) line = reader.TakePrevLine();
     if (reader.ReaderStatus() != 0) {
       if (!line.empty()) regs.WriteLine(line);
       regs.Close();

@@ -14,12 +14,17 @@ namespace quilltop {
 
 namespace {
 
-// Just behind the last LF in [begin, end), or `begin` when there is none.
-// One inlined search over the buffer, not a call per byte: a working line
-// is some dozens of bytes.
+// Just behind the last LF in [begin, end), or `begin` when there is none: a
+// line is found with one backward search of the buffer, memrchr where the
+// C library has it.
 const std::uint8_t* AfterLastLf(const std::uint8_t* begin, const std::uint8_t* end) {
+#if defined(__GLIBC__)
+  const void* lf = ::memrchr(begin, BackwardReader::kLineFeed, static_cast<std::size_t>(end - begin));
+  return lf == nullptr ? begin : static_cast<const std::uint8_t*>(lf) + 1;
+#else
   auto lf = std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(begin), BackwardReader::kLineFeed);
   return lf.base();
+#endif
 }
 
 }  // namespace
@@ -36,6 +41,7 @@ void BackwardReader::Release() {
   fd_ = -1;
   if (buffer_ != nullptr) sys_.Free(buffer_);
   buffer_ = nullptr;
+  fetching_ = false;
 }
 
 void BackwardReader::Fail(FileFailure failure) {
@@ -106,6 +112,12 @@ void BackwardReader::Prepare(std::uint16_t size) {
   bufferSize_ = size;
   bytesRead_ = 0;
   bytesLeft_ = 0;
+  // As many whole chunks at once as there is room for: their boundaries
+  // are then those of the chunks.
+  fetchSpan_ = static_cast<std::int32_t>(fetchBytes_ / size * size);
+  fetching_ = fetchSpan_ >= 2 * size;
+  fetchedFrom_ = 0;
+  fetchedTo_ = 0;
 }
 
 bool BackwardReader::LoadChunk() {
@@ -116,20 +128,8 @@ bool BackwardReader::LoadChunk() {
     count += position_;
     position_ = 0;
   }
-  if (sys_.Seek(fd_, position_, SEEK_SET) < 0) {
-    FailWithErrno(FileOp::kSeek, errno);
-    return false;
-  }
-  ssize_t got = 0;
-  while (got < count) {
-    ssize_t n = sys_.Read(fd_, buffer_ + got, static_cast<std::size_t>(count - got));
-    if (n < 0) {
-      FailWithErrno(FileOp::kRead, errno);
-      return false;
-    }
-    if (n == 0) break;
-    got += n;
-  }
+  std::int32_t got = count;
+  if (!CopyFetched(count) && !ReadChunk(count, got)) return false;
   bytesRead_ = static_cast<std::uint16_t>(got);
   // Every chunk loses its trailing Ctrl-Z bytes, not only the file's last.
   while (bytesRead_ > 0 && buffer_[bytesRead_ - 1] == kCtrlZ) --bytesRead_;
@@ -137,24 +137,80 @@ bool BackwardReader::LoadChunk() {
   return bytesLeft_ > 0;
 }
 
-void BackwardReader::ReadPrevLine(std::string& line) {
-  line.clear();
-  if (readerStatus_ != 0 || AtStart()) return;
+namespace {
+
+// Reads `count` bytes at the file position into `into`, in as many reads as
+// it takes; how many it got, and false when a read fails.
+bool ReadAvailable(SystemCalls& sys, int fd, std::uint8_t* into, std::int32_t count, std::int32_t& got) {
+  got = 0;
+  while (got < count) {
+    ssize_t n = sys.Read(fd, into + got, static_cast<std::size_t>(count - got));
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<std::int32_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BackwardReader::CopyFetched(std::int32_t count) {
+  if (!fetching_) return false;
+  const std::int32_t end = position_ + count;
+  if (position_ < fetchedFrom_ || end > fetchedTo_) {
+    // The chunks before the reading point, as many as there is room for,
+    // ending with this one.
+    const std::int32_t from = end > fetchSpan_ ? end - fetchSpan_ : 0;
+    std::int32_t got = 0;
+    fetchedFrom_ = fetchedTo_ = 0;
+    if (sys_.Seek(fd_, from, SEEK_SET) < 0 || !ReadAvailable(sys_, fd_, fetched_, end - from, got) ||
+        got != end - from) {
+      fetching_ = false;
+      return false;
+    }
+    fetchedFrom_ = from;
+    fetchedTo_ = end;
+  }
+  std::memcpy(buffer_, fetched_ + (position_ - fetchedFrom_), static_cast<std::size_t>(count));
+  return true;
+}
+
+bool BackwardReader::ReadChunk(std::int32_t count, std::int32_t& got) {
+  if (sys_.Seek(fd_, position_, SEEK_SET) < 0) {
+    FailWithErrno(FileOp::kSeek, errno);
+    return false;
+  }
+  if (!ReadAvailable(sys_, fd_, buffer_, count, got)) {
+    FailWithErrno(FileOp::kRead, errno);
+    return false;
+  }
+  return true;
+}
+
+std::string_view BackwardReader::TakePrevLine() {
+  if (readerStatus_ != 0 || AtStart()) return {};
   // The bytes before the reading point are taken back to the nearest LF,
   // a buffer's worth at a time; the first 255 taken, nearest the reading
   // point, are kept, gathered from the end of the scratch area towards its
   // front.
-  std::uint8_t scratch[kMaxLine];
   std::size_t stored = 0;
   while (true) {
     if (bytesLeft_ == 0 && !LoadChunk()) {
-      if (readerStatus_ != 0) return;
+      if (readerStatus_ != 0) return {};
       break;  // the start of the file, or a chunk of Ctrl-Z bytes: a line end
     }
     const std::uint8_t* end = buffer_ + bytesLeft_;
     const std::uint8_t* from = AfterLastLf(buffer_, end);
-    std::size_t take = std::min(static_cast<std::size_t>(end - from), kMaxLine - stored);
-    std::memcpy(scratch + kMaxLine - stored - take, end - take, take);
+    const auto length = static_cast<std::size_t>(end - from);
+    // As nearly every line: the line, its LF and the byte before that LF
+    // all stand in the buffer, so the line is handed out where it stands
+    // and the buffer stays as it is until the next call.
+    if (stored == 0 && length < kMaxLine && from - buffer_ >= 2) {
+      bytesLeft_ = static_cast<std::uint16_t>(from - buffer_ - 2);
+      return {reinterpret_cast<const char*>(from), length};
+    }
+    std::size_t take = std::min(length, kMaxLine - stored);
+    std::memcpy(scratch_ + kMaxLine - stored - take, end - take, take);
     stored += take;
     if (from != buffer_) {
       bytesLeft_ = static_cast<std::uint16_t>(from - buffer_ - 1);  // the LF is taken too
@@ -165,8 +221,8 @@ void BackwardReader::ReadPrevLine(std::string& line) {
   // A line of 255 bytes or more fills the area before its LF comes; its
   // earliest stored byte is left out too, so it comes back as its last 254.
   std::size_t skip = stored == kMaxLine ? 1 : 0;
-  line.assign(reinterpret_cast<const char*>(scratch + kMaxLine - stored + skip), stored - skip);
   PrevByte();  // the byte before the LF: the CR of a CR LF, not tested
+  return {reinterpret_cast<const char*>(scratch_ + kMaxLine - stored + skip), stored - skip};
 }
 
 void BackwardReader::Close() {

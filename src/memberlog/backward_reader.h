@@ -6,10 +6,20 @@
 // its ReaderStatus, which turns every later operation into a no-op. A run has
 // one reader for all its render stages, so a failure in one format freezes
 // the reader for the later ones.
+//
+// The chunks are what the reader's rules speak of (their boundaries, the
+// Ctrl-Z bytes dropped at the end of each); how many bytes it asks the system
+// for at once is another matter. It fetches many chunks in one read, ahead
+// of need, and hands them out one by one; a fetch that fails or comes back
+// short is forgotten, and the chunk is read on its own as if there were no
+// fetching, so a failing disk fails at the same chunk either way.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/file_error.h"
 #include "platform/system_calls.h"
@@ -22,7 +32,14 @@ class BackwardReader {
   static constexpr std::size_t kMaxLine = 255;
   static constexpr std::uint8_t kLineFeed = 10;
 
-  explicit BackwardReader(SystemCalls& sys) : sys_(sys) {}
+  // The most bytes fetched in one read: as many whole chunks as fit. A
+  // reader made with less room than two chunks (0, say) reads each chunk on
+  // its own. The room is part of the reader, so that it takes no memory a
+  // run could lack.
+  static constexpr std::size_t kFetchBytes = 64 * 1024;
+
+  explicit BackwardReader(SystemCalls& sys, std::size_t fetchBytes = kFetchBytes)
+      : sys_(sys), fetchBytes_(std::min(fetchBytes, kFetchBytes)) {}
   ~BackwardReader();
   BackwardReader(const BackwardReader&) = delete;
   BackwardReader& operator=(const BackwardReader&) = delete;
@@ -40,7 +57,10 @@ class BackwardReader {
   bool AtStart() const { return position_ == 0 && bytesLeft_ == 0; }
   // The line that ends at the reading point, without its line end; the
   // reading point moves back past it and past the byte before its LF.
-  void ReadPrevLine(std::string& line);
+  void ReadPrevLine(std::string& line) { line.assign(TakePrevLine()); }
+  // The same line where it stands in the reader, without a copy where it
+  // can: valid until the reader is next used.
+  std::string_view TakePrevLine();
   // Closes the file and gives the buffer back.
   void Close();
 
@@ -67,12 +87,21 @@ class BackwardReader {
   // for a chunk of nothing but Ctrl-Z bytes, or when the move or the read
   // fails (then ReaderStatus says so).
   bool LoadChunk();
+  // The `count` bytes at `position` from the fetched ones, fetching them
+  // first where they are not there yet. False, with nothing recorded, when
+  // the fetch fails or comes back short: the chunk is then read on its own,
+  // and so is every chunk after it in this file.
+  bool CopyFetched(std::int32_t count);
+  // The chunk on its own: a move to `position` and a read of `count` bytes.
+  // False, with the failure recorded, when either fails.
+  bool ReadChunk(std::int32_t count, std::int32_t& got);
   // Records the failure: ReaderStatus is its number from now on.
   void Fail(FileFailure failure);
   void FailWithErrno(FileOp op, int err);
   void Release();
 
   SystemCalls& sys_;
+  const std::size_t fetchBytes_;
   std::string name_;
   int fd_ = -1;
   bool ownsFd_ = false;
@@ -83,6 +112,14 @@ class BackwardReader {
   std::uint16_t bytesLeft_ = 0;
   std::uint16_t readerStatus_ = 0;
   FileFailure lastFailure_;
+  // The fetched bytes of the file: [fetchedFrom_, fetchedTo_) of it.
+  std::int32_t fetchSpan_ = 0;  // a whole number of chunks
+  std::int32_t fetchedFrom_ = 0;
+  std::int32_t fetchedTo_ = 0;
+  bool fetching_ = false;  // for the file being read
+  // Where a line that does not stand whole in the buffer is put together.
+  std::uint8_t scratch_[kMaxLine];
+  std::uint8_t fetched_[kFetchBytes];
 };
 
 }  // namespace quilltop

@@ -34,9 +34,13 @@ std::string DurationWords(std::chrono::milliseconds duration) {
   return count(ms, "millisecond");
 }
 
-int OpenLockTarget(SystemCalls& sys) {
+int OpenLockTarget(SystemCalls& sys, bool create) {
   constexpr int kFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK;
   int fd = sys.Open(kLockFile, kFlags, 0);
+  if (fd < 0 && !create) {
+    sys.TakeRefusal();
+    return -1;
+  }
   if (fd < 0 && errno == ENOENT) {
     const mode_t mode = LockFileMode(sys);
     fd = sys.Open(kLockFile, kFlags | O_CREAT | O_EXCL, mode);
@@ -68,8 +72,9 @@ int OpenLockTarget(SystemCalls& sys) {
 }
 
 std::optional<int> LockCurrentDirectory(SystemCalls& sys, std::chrono::milliseconds limit,
-                                        const std::function<bool()>& stop, std::string& unheld) {
-  int fd = OpenLockTarget(sys);
+                                        const std::function<bool()>& stop, std::string& unheld, bool create) {
+  int fd = OpenLockTarget(sys, create);
+  if (fd < 0) return -1;
   // 0: taken; 1: another run holds it; -1: this file system keeps no lock.
   bool records = false;
   auto tryLock = [&sys, fd, &records] {

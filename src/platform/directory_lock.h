@@ -37,14 +37,18 @@ std::string DurationWords(std::chrono::milliseconds duration);
 // nothing when `stop` said so. A run that is still held off when the wait is
 // over is a FileError with DOS's lock violation (33); a lock file that cannot
 // be opened or made is one with its own number, and one that is not a
-// regular file is refused as access denied.
+// regular file is refused as access denied. Without `create`, only a lock
+// file that is there and can be opened is locked, and -1 with `unheld` empty
+// says that there is none: a board's first run makes it, once it has found
+// the board sound, and every later run waits before it does anything else.
 std::optional<int> LockCurrentDirectory(SystemCalls& sys, std::chrono::milliseconds limit,
-                                        const std::function<bool()>& stop, std::string& unheld);
+                                        const std::function<bool()>& stop, std::string& unheld, bool create = true);
 
-// The lock file, opened for writing, made where there is none yet: mode 0200
-// (write only, so that no user who cannot write it can open it to take a
-// lock), with the group's and every user's write bit where they may write
-// the directory. A failure is thrown as FileError.
-int OpenLockTarget(SystemCalls& sys);
+// The lock file, opened for writing, made where there is none yet (with
+// `create`): mode 0200 (write only, so that no user who cannot write it can
+// open it to take a lock), with the group's and every user's write bit
+// where they may write the directory. A failure is thrown as FileError;
+// without `create`, -1 where it cannot be opened.
+int OpenLockTarget(SystemCalls& sys, bool create = true);
 
 }  // namespace quilltop

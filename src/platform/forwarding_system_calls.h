@@ -39,7 +39,6 @@ class ForwardingSystemCalls : public SystemCalls {
   int ListDirectoryAt(int dirFd, std::vector<std::string>& names) override {
     return next_.ListDirectoryAt(dirFd, names);
   }
-  int MakeTemporaryAt(int dirFd, char* name) override { return next_.MakeTemporaryAt(dirFd, name); }
   int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
     return next_.OpenAt(dirFd, name, flags, mode);
   }

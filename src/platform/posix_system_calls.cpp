@@ -12,7 +12,6 @@
 #include <new>
 
 #include "platform/system_calls.h"
-#include "platform/temporary_name.h"
 
 namespace quilltop {
 namespace {
@@ -94,17 +93,6 @@ class PosixSystemCalls final : public SystemCalls {
   }
   int OpenDirectoryToWrite(const char* path) override {
     return RetryOnSignal([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  }
-  int MakeTemporaryAt(int dirFd, char* name) override {
-    if (!EndsInPlaceholder(name)) {
-      errno = EINVAL;
-      return -1;
-    }
-    char* letters = name + std::strlen(name) - kTemporaryPlaceholder.size();
-    return CreateUnderFreshLetters(letters, [&] {
-      return RetryOnSignal(
-          [&] { return ::openat(dirFd, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); });
-    });
   }
   mode_t Umask() override {
     mode_t mask = ::umask(0);

@@ -174,7 +174,7 @@ void ReplacingWriter::RemoveLeftTemporaries() {
 
 int ReplacingWriter::CreateTemporary() {
   EndingSignalsHeld held;
-  int fd = sys_.MakeTemporaryAt(dirFd_, gTemporaryName + gTemporaryLeaf);
+  int fd = MakeTemporaryAt(sys_, dirFd_, gTemporaryName + gTemporaryLeaf);
   if (fd >= 0) {
     pending_ = true;
     gTemporaryDir = dirFd_;

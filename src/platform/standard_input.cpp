@@ -56,7 +56,7 @@ void StandardInput::Copy() {
     int dir = sys_.OpenDirectoryToWrite(".");
     if (dir < 0) Fail(FileOp::kCreate, errno);
     std::string name = ".quilltop-input." + std::string(kTemporaryPlaceholder);
-    copy_ = sys_.MakeTemporaryAt(dir, name.data());
+    copy_ = MakeTemporaryAt(sys_, dir, name.data());
     int err = copy_ < 0 ? errno : 0;
     if (copy_ >= 0 && sys_.UnlinkAt(dir, name.c_str()) != 0) err = errno;
     sys_.Close(dir);

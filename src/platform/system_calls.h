@@ -65,10 +65,6 @@ class SystemCalls {
   virtual int OpenDirectoryToWrite(const char* path) = 0;
   // The entries of an open directory, as ListDirectory gives them.
   virtual int ListDirectoryAt(int dirFd, std::vector<std::string>& names) = 0;
-  // mkstemp in an open directory: fills in the six X at the end of `name`
-  // anew until a file of that name can be made there (O_EXCL, never through
-  // a link), and returns it open for reading and writing, mode 0600.
-  virtual int MakeTemporaryAt(int dirFd, char* name) = 0;
   virtual int OpenAt(int dirFd, const char* name, int flags, mode_t mode) = 0;
   virtual int StatAt(int dirFd, const char* name, FileStatus* st, int flags) = 0;
   virtual ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) = 0;

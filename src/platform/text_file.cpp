@@ -372,6 +372,11 @@ void TextWriter::WriteLine(std::string_view bytes) {
   Write("\r\n");
 }
 
+void TextWriter::WriteThrough(std::string_view bytes) {
+  Flush();
+  WriteAll(bytes.data(), bytes.size());
+}
+
 void TextWriter::Flush() {
   if (buffer_.empty()) return;
   WriteAll(buffer_.data(), buffer_.size());

@@ -161,6 +161,11 @@ class TextWriter {
 
   void Write(std::string_view bytes);
   void WriteLine(std::string_view bytes);  // the bytes, then CR LF
+  // Hands `bytes` to the system at once, in one write (or as many as a
+  // short write takes) straight from where they stand, after what was
+  // written before them: for a file that must hold each piece as soon as it
+  // is made.
+  void WriteThrough(std::string_view bytes);
   // Hands everything written so far to the system in one write.
   void Flush();
   void Close();  // flushes, then closes (the standard output stays open)

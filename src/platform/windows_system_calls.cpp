@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/system_calls.h"
-#include "platform/temporary_name.h"
 #include "platform/windows_error.h"
 #include "platform/windows_names.h"
 
@@ -216,17 +215,6 @@ class WindowsSystemCalls final : public SystemCalls {
   }
 
   // The file is made anew, never opened where another stands.
-  int MakeTemporaryAt(int dirFd, char* name) override {
-    const std::string* dir = DirectoryOf(dirFd);
-    if (dir == nullptr) return -1;
-    if (!EndsInPlaceholder(name)) {
-      errno = EINVAL;
-      return -1;
-    }
-    char* letters = name + std::strlen(name) - kTemporaryPlaceholder.size();
-    return CreateUnderFreshLetters(letters,
-                                   [&] { return Open(Joined(*dir, name).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600); });
-  }
 
   // The temporary page goes over the page at once and for good: nothing
   // returns before the move is on the disk. An existing page keeps its name

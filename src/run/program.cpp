@@ -128,18 +128,27 @@ int Run(SystemCalls& system, const ProgramSettings& settings, LogEncoding encodi
     SystemCalls& sys = TakeDirectoryOwner(system) ? rules : system;
     std::setlocale(LC_CTYPE, "");
     InstallSignalHandlers(&gBreakRequested);
+    // One run at a time in a directory. Where the board has its lock file,
+    // the lock is waited for silently before anything is drawn or opened,
+    // and Ctrl-Break ends the wait at once; a board's first run makes the
+    // lock file once the plan has accepted the board, before its first
+    // write (takeLock), and there Ctrl-Break ends the wait as it ends a run.
+    auto breakRequested = [] { return gBreakRequested != 0; };
+    std::string unheld;
+    std::optional<int> early = LockCurrentDirectory(sys, settings.lockWait, breakRequested, unheld, false);
+    if (!early) return 255;
+    std::optional<HeldLock> lock;
+    if (*early >= 0 || !unheld.empty()) lock.emplace(sys, *early);
+
     screen = OpenScreen(sys);
     Console console(screen.get());
     Screens screens(console);
-    // One run at a time in a directory, from its first write to its end;
-    // Ctrl-Break ends the wait as it ends the run.
-    std::optional<HeldLock> lock;
     auto takeLock = [&] {
-      std::string unheld;
-      std::optional<int> locked =
-          LockCurrentDirectory(sys, settings.lockWait, [] { return gBreakRequested != 0; }, unheld);
-      if (!locked) screens.CheckBreak();
-      lock.emplace(sys, *locked);
+      if (!lock) {
+        std::optional<int> locked = LockCurrentDirectory(sys, settings.lockWait, breakRequested, unheld);
+        if (!locked) screens.CheckBreak();
+        lock.emplace(sys, *locked);
+      }
       if (!unheld.empty()) warnings.push_back(unheld);
     };
     BackwardReader reader(sys);

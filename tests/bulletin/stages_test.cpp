@@ -66,7 +66,8 @@ class StagesTest : public ::testing::Test {
  protected:
   testing::CurrentTempDir dir_;
   WatchingFileSystem fs_;
-  BackwardReader reader_{fs_};
+  // Each chunk read on its own, so that a read's number tells its chunk.
+  BackwardReader reader_{fs_, 0};
 };
 
 TEST_F(StagesTest, WorkingFileGetsOneWholeLinePerStep) {

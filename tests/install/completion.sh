@@ -67,9 +67,11 @@ check() {
 }
 
 check '--check'                                quilltop --c
-check '--check --directory --help --version -C -V -h'  quilltop -
-check '--directory -C'                         quilltop --check -
-check '--check'                                quilltop -C boards -
+check '--check --directory --help --log-encoding=cp437 --version -C -V -h'  quilltop -
+check '--directory --log-encoding=cp437 -C'    quilltop --check -
+check '--check --log-encoding=cp437'           quilltop -C boards -
+check '--check --directory -C'                 quilltop --log-encoding=cp437 -
+check '--log-encoding=cp437'                   quilltop --l
 check ''                                       quilltop --check --c
 check 'boards bulletins'                       quilltop -C b
 check 'boards bulletins'                       quilltop --directory=b

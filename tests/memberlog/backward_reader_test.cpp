@@ -7,12 +7,14 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <ostream>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "memberlog/backward_reader.h"
+#include "platform/forwarding_system_calls.h"
 #include "support/failing_system_calls.h"
 #include "support/program_run.h"
 
@@ -128,14 +130,15 @@ TEST_F(BackwardReaderTest, BuffersAreAtLeast128Bytes) {
   }
 }
 
-// Each byte is read once, one seek and one read per chunk, one buffer for
-// the file; the reader can then be bound to the next file.
+// Each byte is read once, one seek and one read per chunk where each chunk
+// is read on its own, one buffer for the file; the reader can then be bound
+// to the next file.
 TEST_F(BackwardReaderTest, ReadsEachChunkOnceWithOneBuffer) {
   std::string bytes;
   for (int i = 0; i < 300; ++i) bytes += "Ann Lee             12/25/94\r\n";  // 9000 bytes
   WriteFile(dir_ / "Work.dat", bytes);
   FailingSystemCalls fs;
-  BackwardReader reader(fs);
+  BackwardReader reader(fs, 0);
   for (int pass = 1; pass <= 2; ++pass) {
     reader.Open(dir_ / "Work.dat");
     reader.Prepare(1024);
@@ -253,7 +256,9 @@ TEST_F(BackwardReaderTest, EveryFailureFreezesTheReader) {
     FailingSystemCalls fs;
     auto taken = [&] { return fs.Calls(FsCall::kAllocate) - (c.call == FsCall::kAllocate ? 1 : 0); };
     {
-      BackwardReader reader(fs);
+      // Each chunk read on its own, so that a call's number tells its chunk
+      // (FailsWhereTheChunkFails has the reader that fetches ahead).
+      BackwardReader reader(fs, 0);
       reader.Open(path);
       fs.FailAt(c.call, c.nth, c.err);
       reader.Prepare(kSize);
@@ -299,6 +304,146 @@ TEST_F(BackwardReaderTest, EveryFailureFreezesTheReader) {
     }
     // What the frozen reader kept goes with it.
     EXPECT_EQ(fs.Calls(FsCall::kFree), taken());
+  }
+}
+
+// ---- Fetching many chunks at once ------------------------------------------
+
+// The disk under a reader: the real file system, its reads counted with the
+// bytes they give. A read that reaches the bad byte at `badOffset` (-1: none)
+// fails with EIO, as a worn disk does, and so does every read of more than
+// `failAbove` bytes; a read of more than `shortAbove` bytes gets nothing, as
+// at the end of a file cut short meanwhile.
+class Disk final : public ForwardingSystemCalls {
+ public:
+  off_t badOffset = -1;
+  std::size_t failAbove = SIZE_MAX;
+  std::size_t shortAbove = SIZE_MAX;
+  int reads = 0;
+  std::size_t bytes = 0;
+
+  ssize_t Read(int fd, void* buf, std::size_t count) override {
+    ++reads;
+    const off_t at = next_.Seek(fd, 0, SEEK_CUR);
+    if (count > failAbove || (badOffset >= at && badOffset < at + static_cast<off_t>(count))) {
+      errno = EIO;
+      return -1;
+    }
+    if (count > shortAbove) return 0;
+    ssize_t n = next_.Read(fd, buf, count);
+    if (n > 0) bytes += static_cast<std::size_t>(n);
+    return n;
+  }
+};
+
+// Everything the reader shows after each ReadPrevLine: the line, its fields
+// and its status.
+struct Step {
+  std::string line;
+  std::int32_t position;
+  std::uint16_t bytesRead, bytesLeft, status;
+  bool atStart;
+  bool operator==(const Step&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Step& s) {
+  return os << "{\"" << s.line << "\" at " << s.position << ", read " << s.bytesRead << ", left " << s.bytesLeft
+            << ", status " << s.status << (s.atStart ? ", at start}" : "}");
+}
+
+std::vector<Step> Steps(SystemCalls& sys, std::size_t fetchChunks, const std::string& path, std::uint16_t size) {
+  BackwardReader reader(sys, fetchChunks * size);
+  reader.Open(path);
+  reader.Prepare(size);
+  std::vector<Step> steps;
+  std::string line;
+  for (int n = 0; n < 100000 && !reader.AtStart() && reader.ReaderStatus() == 0; ++n) {
+    reader.ReadPrevLine(line);
+    steps.push_back({line, reader.position(), reader.bytesRead(), reader.bytesLeft(), reader.ReaderStatus(),
+                     reader.AtStart()});
+  }
+  reader.Close();
+  return steps;
+}
+
+// Lines of every length up to 300 bytes ending in CR LF, and here and there
+// a lone CR or LF, a Ctrl-Z or a run of them.
+std::string RandomFile(std::mt19937& random, std::size_t size) {
+  std::string bytes;
+  while (bytes.size() < size) {
+    const auto length = random() % 301;
+    for (std::size_t i = 0; i < length; ++i) {
+      const auto pick = random() % 100;
+      bytes += pick < 2 ? '\r' : pick < 4 ? '\n' : pick < 6 ? '\x1a' : static_cast<char>('a' + pick % 26);
+    }
+    if (random() % 20 == 0) bytes += Repeat(26, random() % 300);
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+// However many chunks the reader fetches at once, it hands out the same
+// chunks: every line, position and count after every call is that of the
+// reader that reads each chunk on its own, and every byte is read once.
+TEST_F(BackwardReaderTest, FetchingAheadHandsOutTheSameChunks) {
+  std::mt19937 random(1024);
+  const std::string path = dir_ / "Work.dat";
+  for (int file = 0; file < 30; ++file) {
+    const std::string bytes = RandomFile(random, random() % (file < 25 ? 6000 : 150000));
+    WriteFile(path, bytes);
+    for (std::uint16_t size : {128, 200, 1024}) {
+      Disk alone;
+      const std::vector<Step> expected = Steps(alone, 1, path, size);
+      for (std::size_t fetch : {std::size_t{3}, BackwardReader::kFetchBytes / size}) {
+        SCOPED_TRACE("file " + std::to_string(file) + ", buffer " + std::to_string(size) + ", fetching " +
+                     std::to_string(fetch));
+        Disk disk;
+        ASSERT_EQ(Steps(disk, fetch, path, size), expected);
+        EXPECT_EQ(disk.bytes, bytes.size());
+        const std::size_t span = std::size_t{size} * fetch;
+        EXPECT_EQ(disk.reads, static_cast<int>((bytes.size() + span - 1) / span));
+      }
+    }
+  }
+}
+
+// A disk that fails at a byte fails the reader at the same chunk, with the
+// same lines before it, whether it fetches ahead or not: a fetch that fails
+// is no failure of the reader, only the chunk read on its own is. So is one
+// that fails or comes back short for any cause: the reader then reads each
+// chunk on its own.
+TEST_F(BackwardReaderTest, FailsWhereTheChunkFails) {
+  std::mt19937 random(6);
+  const std::string path = dir_ / "Work.dat";
+  for (int file = 0; file < 40; ++file) {
+    const std::string bytes = RandomFile(random, 500 + random() % 8000);
+    WriteFile(path, bytes);
+    const off_t bad = static_cast<off_t>(random() % bytes.size());
+    Disk alone;
+    alone.badOffset = bad;
+    const std::vector<Step> expected = Steps(alone, 1, path, kSize);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected.back().status, 100) << "file " << file;
+    for (std::size_t fetch : {std::size_t{3}, BackwardReader::kFetchBytes / kSize}) {
+      SCOPED_TRACE("file " + std::to_string(file) + ", bad byte " + std::to_string(bad) + ", fetching " +
+                   std::to_string(fetch));
+      Disk disk;
+      disk.badOffset = bad;
+      EXPECT_EQ(Steps(disk, fetch, path, kSize), expected);
+    }
+  }
+
+  const std::string bytes = RandomFile(random, 9000);
+  WriteFile(path, bytes);
+  Disk sound;
+  const std::vector<Step> expected = Steps(sound, 1, path, kSize);
+  const int chunks = static_cast<int>((bytes.size() + kSize - 1) / kSize);
+  for (bool fails : {true, false}) {
+    SCOPED_TRACE(fails ? "fetch fails" : "fetch comes back short");
+    Disk disk;
+    (fails ? disk.failAbove : disk.shortAbove) = kSize;
+    EXPECT_EQ(Steps(disk, BackwardReader::kFetchBytes / kSize, path, kSize), expected);
+    EXPECT_EQ(disk.reads, 1 + chunks);  // the fetch, then each chunk on its own
   }
 }
 

@@ -336,8 +336,10 @@ class Faulty final : public ForwardingSystemCalls {
   int Open(const char* path, int flags, mode_t mode) override {
     return Fails(Call::kOpen) ? -1 : next_.Open(path, flags, mode);
   }
+  // The temporary file is made with O_EXCL, the earlier file only opened.
   int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
-    return Fails(Call::kOpen) ? -1 : next_.OpenAt(dirFd, name, flags, mode);
+    return Fails((flags & O_EXCL) != 0 ? Call::kMakeTemporary : Call::kOpen) ? -1
+                                                                             : next_.OpenAt(dirFd, name, flags, mode);
   }
   ssize_t Write(int fd, const void* buf, std::size_t count) override {
     return Fails(Call::kWrite) ? -1 : next_.Write(fd, buf, count);
@@ -346,9 +348,6 @@ class Faulty final : public ForwardingSystemCalls {
   int Close(int fd) override {
     int result = next_.Close(fd);
     return Fails(Call::kClose) ? -1 : result;
-  }
-  int MakeTemporaryAt(int dirFd, char* name) override {
-    return Fails(Call::kMakeTemporary) ? -1 : next_.MakeTemporaryAt(dirFd, name);
   }
   int Fchmod(int fd, mode_t mode) override { return Fails(Call::kFchmod) ? -1 : next_.Fchmod(fd, mode); }
   int RenameAt(int fromDir, const char* from, int toDir, const char* to) override {

@@ -26,9 +26,9 @@ using testing::WriteFile;
 
 class WindowsFilesTest : public ::testing::Test {
  protected:
-  std::vector<std::string> Names() {
+  std::vector<std::string> Names(const char* dir = ".") {
     std::vector<std::string> names;
-    EXPECT_EQ(sys_.ListDirectory(".", names), 0);
+    EXPECT_EQ(sys_.ListDirectory(dir, names), 0);
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -75,6 +75,24 @@ TEST_F(WindowsFilesTest, APageIsReplacedWholeUnderTheNameTheDirectoryHas) {
   writer.Close();
   EXPECT_EQ(Names(), std::vector<std::string>{"newmem.ans"});  // no temporary file left, no renaming
   EXPECT_EQ(ReadFile("newmem.ans"), "new page\r\n");
+}
+
+// The new page takes the earlier one's place in its own directory, under
+// the name that directory has, whichever separator the path is written with.
+TEST_F(WindowsFilesTest, APageInASubdirectoryIsReplacedThere) {
+  for (const char* path : {"PAGES\\NEWMEM.ANS", "PAGES/NEWMEM.ANS"}) {
+    std::filesystem::create_directory("Pages");
+    WriteFile("Quilltop.cfg", "");
+    WriteFile("Pages/newmem.ans", "old page\r\n");
+    ReplacingWriter writer(sys_, FileRole::kBulletin);
+    writer.Create(path, path);
+    writer.Write("new page\r\n");
+    writer.Close();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Pages", "Quilltop.cfg"})) << path;
+    EXPECT_EQ(Names("Pages"), std::vector<std::string>{"newmem.ans"}) << path;
+    EXPECT_EQ(ReadFile("Pages/newmem.ans"), "new page\r\n") << path;
+    std::filesystem::remove_all("Pages");
+  }
 }
 
 TEST_F(WindowsFilesTest, ANewPageKeepsTheCaseItIsWrittenIn) {

@@ -1,6 +1,8 @@
 // The lock that keeps two runs out of one directory, on Windows: held on the
 // board's own lock file, so that it holds off no reading of Quilltop.cfg,
 // and a Quilltop.cfg that an editor replaces meanwhile lets no second run in.
+#include <windows.h>
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -65,6 +67,25 @@ TEST_F(WindowsLockTest, HoldsOffASecondRunButNotTheReadingOfQuilltopCfg) {
   EXPECT_GE(*fd, 0);
   sys_.Close(*fd);
   EXPECT_EQ(unheld_, "");
+}
+
+// A program that reads Quilltop.cfg under a lock of its bytes (a board
+// program, an editor) is not held off by a run's lock either: another handle
+// takes a shared lock on the file's bytes from its start while a run holds
+// its own.
+TEST_F(WindowsLockTest, LeavesTheFilesBytesFreeToLock) {
+  testing::WriteFile("Quilltop.cfg", "members.log\r\nY\r\n");
+  std::optional<int> fd = Lock(0ms);
+  ASSERT_TRUE(fd);
+  ASSERT_GE(*fd, 0);
+  HANDLE reader = ::CreateFileW(L"Quilltop.cfg", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  OVERLAPPED fromTheStart{};
+  EXPECT_TRUE(::LockFileEx(reader, LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, 0, &fromTheStart)) << ::GetLastError();
+  ::UnlockFileEx(reader, 0, MAXDWORD, 0, &fromTheStart);
+  ::CloseHandle(reader);
+  sys_.Close(*fd);
 }
 
 // An editor saves by writing a new file and moving it over the old one.

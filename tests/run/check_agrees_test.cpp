@@ -57,6 +57,9 @@ struct Board {
   std::vector<std::string> config;
   std::function<void(const TempDir&)> arrange = [](const TempDir&) {};
   bool asRootOnly = false;
+  // --check and the run as nobody, the board given to nobody (needs root):
+  // an ordinary user, whom the system's own access checks refuse.
+  bool asNobody = false;
 };
 
 struct AgreeCase {
@@ -86,14 +89,32 @@ std::map<std::string, std::string> Files(const std::string& dir) {
   return files;
 }
 
-void ExpectCheckAgreesWithTheRun(const Board& board) {
+// --check's report and the run's result.
+struct CheckAndRun {
+  ProgramResult report;
+  ProgramResult run;
+};
+
+CheckAndRun ExpectCheckAgreesWithTheRun(const Board& board) {
   TempDir dir;
   Prepare(dir, board);
-  ProgramOptions check;
+  ProgramOptions options;
+  if (board.asNobody) {
+    const testing::Nobody nobody;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      EXPECT_EQ(lchown(entry.path().c_str(), nobody.uid, nobody.gid), 0) << entry.path();
+    }
+    EXPECT_EQ(lchown(dir.path().c_str(), nobody.uid, nobody.gid), 0);
+    options.binary = testing::ReachableQuilltopBinary();
+    options.inChild = [nobody] {
+      if (!nobody.Become()) _exit(122);
+    };
+  }
+  ProgramOptions check = options;
   check.args = {"--check"};
   ProgramResult report = testing::RunQuilltop(dir.path(), check);
   const std::map<std::string, std::string> before = Files(dir.path());
-  ProgramResult run = testing::RunQuilltop(dir.path());
+  ProgramResult run = testing::RunQuilltop(dir.path(), options);
   SCOPED_TRACE(report.out + run.out + run.err);
 
   int predicted = 0;
@@ -125,6 +146,7 @@ void ExpectCheckAgreesWithTheRun(const Board& board) {
       EXPECT_EQ(ReadFile(dir / name), bytes) << name;
     }
   }
+  return {report, run};
 }
 
 class CheckAgrees : public ::testing::TestWithParam<AgreeCase> {};
@@ -199,6 +221,56 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    true}}),
     [](const ::testing::TestParamInfo<AgreeCase>& info) { return std::string(info.param.name); });
+
+// As an ordinary user, what the user may not read or write: --check says
+// the run's status and the run's own words, and the run ends so.
+struct UserCase {
+  const char* name;
+  Board board;
+  int status;
+  std::string words;  // the run's plain-words line
+};
+
+std::ostream& operator<<(std::ostream& os, const UserCase& c) { return os << c.name; }
+
+class CheckAgreesAsAnOrdinaryUser : public ::testing::TestWithParam<UserCase> {};
+
+TEST_P(CheckAgreesAsAnOrdinaryUser, WithTheRun) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as nobody";
+  const UserCase& c = GetParam();
+  const CheckAndRun result = ExpectCheckAgreesWithTheRun(c.board);
+  EXPECT_EQ(result.run.status, c.status);
+  EXPECT_EQ(result.run.err, "quilltop: " + c.words + "\n");
+  EXPECT_EQ(result.report.status, 1);
+  EXPECT_NE(result.report.out.find("\na run ends with status " + std::to_string(c.status) + ": " + c.words + "\n"),
+            std::string::npos)
+      << result.report.out;
+}
+
+Board AsNobody(Board board) {
+  board.asNobody = true;
+  return board;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckAgreesAsAnOrdinaryUser,
+    ::testing::Values(
+        UserCase{"AMemberLogItMayNotRead",
+                 AsNobody({Config("members.log", kUsual, "DATE"),
+                           [](const TempDir& dir) { ASSERT_EQ(chmod((dir / "members.log").c_str(), 0), 0); }}),
+                 1, "cannot open member log members.log: Permission denied"},
+        UserCase{"ABulletinDirectoryItMayNotWrite",
+                 AsNobody({Config("members.log", With(1, "pages/newmem.asc"), "DATE"),
+                           [](const TempDir& dir) {
+                             std::filesystem::create_directory(dir / "pages");
+                             ASSERT_EQ(chmod((dir / "pages").c_str(), 0555), 0);
+                           }}),
+                 5, "cannot create pages/newmem.asc: Permission denied"},
+        UserCase{"ABulletinItMayNotWrite",
+                 AsNobody({Config("members.log", kUsual, "DATE"),
+                           [](const TempDir& dir) { ASSERT_EQ(chmod((dir / "newmem.rip").c_str(), 0444), 0); }}),
+                 5, "cannot create newmem.rip: Permission denied"}),
+    [](const ::testing::TestParamInfo<UserCase>& info) { return std::string(info.param.name); });
 
 // Boards put together at random from the paths that a sysop's mistakes are
 // made of, with a fixed seed.

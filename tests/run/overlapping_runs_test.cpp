@@ -2,6 +2,7 @@
 // do: the second waits for the first, silently, and both leave exactly the
 // files a lone run leaves.
 #include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -120,6 +121,70 @@ TEST(OverlappingRuns, TheSecondWaitsWithoutTouchingAnything) {
   close(held);
   EXPECT_EQ(Wait(run), 0);
   EXPECT_NE(ReadFile(dir / "NEWMEM.ASC").find("Member 2"), std::string::npos);
+}
+
+// Whether process `pid` runs `binary` and has the lock file of `dir` open,
+// as a run has while it waits for the lock (its signal handlers in place).
+bool WaitsForTheLock(pid_t pid, const std::string& binary, const std::string& dir) {
+  const std::filesystem::path wanted = std::filesystem::canonical(dir) / "Quilltop.lck";
+  std::error_code ec;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  if (std::filesystem::read_symlink(proc + "/exe", ec) != std::filesystem::canonical(binary)) return false;
+  for (const auto& fd : std::filesystem::directory_iterator(proc + "/fd", ec)) {
+    std::error_code gone;
+    if (std::filesystem::read_symlink(fd.path(), gone) == wanted) return true;
+  }
+  return false;
+}
+
+// Ctrl-Break (SIGINT) ends the wait at once: status 255, nothing drawn on
+// the run's terminal, nothing made in the directory.
+TEST(OverlappingRuns, CtrlBreakWhileWaitingEndsTheRunTouchingNothing) {
+  TempDir dir;
+  MakeBoard(dir, 3);
+  int held = HoldLock(dir.path());
+  std::string binary = testing::QuilltopBinary();
+  char* argv[] = {binary.data(), nullptr};
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  int terminal = -1;
+  pid_t run = forkpty(&terminal, nullptr, nullptr, &size);
+  ASSERT_GE(run, 0);
+  if (run == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(120);
+    alarm(60);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  fcntl(terminal, F_SETFL, O_NONBLOCK);
+  std::string drawn;
+  auto drain = [&] {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(terminal, buf, sizeof buf)) > 0) drawn.append(buf, static_cast<std::size_t>(n));
+  };
+  int status = 0;
+  bool ended = false;
+  while (!WaitsForTheLock(run, binary, dir.path()) && !(ended = waitpid(run, &status, WNOHANG) == run)) std::this_thread::sleep_for(1ms);
+  ASSERT_FALSE(ended) << "the run ended before it waited";
+  kill(run, SIGINT);
+  // A run that goes on waiting is let through after five seconds, and fails.
+  for (int i = 0; i < 5000 && !ended; ++i) {
+    std::this_thread::sleep_for(1ms);
+    drain();
+    ended = waitpid(run, &status, WNOHANG) == run;
+  }
+  close(held);
+  if (!ended) waitpid(run, &status, 0);
+  drain();
+  close(terminal);
+
+  EXPECT_TRUE(ended) << "the run went on waiting";
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  EXPECT_EQ(drawn, "");
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"MEMBERS.LOG", "Quilltop.cfg", "Quilltop.lck"}));
 }
 
 // After the wait the run gives up as a file failure does, touching nothing

@@ -3,6 +3,8 @@
 // there can make root write, create or read a file of root's; in a
 // directory of root's, root follows only its own links and writes only
 // where no one else may write. Each case runs only as root, as CI does.
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +148,74 @@ TEST(BoardOfAnotherUser, TheUsersOwnRunFollowsRootsRun) {
   EXPECT_NE(ReadFile(board.dir / "NEWMEM.ASC").find("Ann Lee"), std::string::npos);
 }
 
+// The files the run makes are the owner's and have the owner's primary group,
+// also where the directory's group is another (root's).
+TEST(BoardOfAnotherUser, WhatTheRunMakesHasTheOwnersPrimaryGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  User user;
+  ASSERT_NE(user.gid, 0u);
+  Board board;
+  board.GiveTo(user);
+  ASSERT_EQ(chown(board.dir.path().c_str(), user.uid, 0), 0);
+
+  testing::ProgramResult result = testing::RunQuilltop(board.dir.path());
+
+  ASSERT_EQ(result.status, 0) << result.out << result.err;
+  std::vector<std::string> made = {"Ans.dat", "Asc.dat", "Rip.dat", "Wc.dat", "Regs.dat"};
+  made.insert(made.end(), kPages.begin(), kPages.end());
+  for (const std::string& name : made) {
+    struct stat st;
+    ASSERT_EQ(lstat((board.dir / name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_uid, user.uid) << name;
+    EXPECT_EQ(st.st_gid, user.gid) << name;
+  }
+}
+
+// The supplementary groups are the owner's from the group database, and
+// none for an owner the user database does not know: never the groups root
+// had. A member log that only one of root's groups may read is not read.
+struct GroupsCase {
+  const char* name;
+  bool known;  // the owner is nobody; else a uid without a user-database entry
+};
+
+std::ostream& operator<<(std::ostream& os, const GroupsCase& c) { return os << c.name; }
+
+class RootsGroups : public ::testing::TestWithParam<GroupsCase> {};
+
+// A uid, counting up from `from`, that the user database does not know,
+// and that is no group of the group database either.
+unsigned Unknown(unsigned from) {
+  while (getpwuid(from) != nullptr || getgrgid(from) != nullptr) ++from;
+  return from;
+}
+
+TEST_P(RootsGroups, AreNotTakenAlong) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  User owner;
+  if (!GetParam().known) owner.uid = owner.gid = Unknown(4242);
+  const gid_t rootsGroup = Unknown(owner.gid + 1);
+  Board board;
+  board.GiveTo(owner);
+  ASSERT_EQ(chown((board.dir / "MEMBERS.LOG").c_str(), 0, rootsGroup), 0);
+  ASSERT_EQ(chmod((board.dir / "MEMBERS.LOG").c_str(), 0640), 0);
+
+  testing::ProgramOptions options;
+  options.inChild = [rootsGroup] {
+    if (setgroups(1, &rootsGroup) != 0) _exit(122);
+  };
+  testing::ProgramResult result = testing::RunQuilltop(board.dir.path(), options);
+
+  EXPECT_EQ(result.status, 1) << result.out << result.err;
+  EXPECT_EQ(result.err, "quilltop: cannot open member log MEMBERS.LOG: Permission denied\n");
+  for (const std::string& page : kPages) EXPECT_EQ(ReadFile(board.dir / page), Earlier(page));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RootsGroups,
+                         ::testing::Values(GroupsCase{"OwnerInTheUserDatabase", true},
+                                           GroupsCase{"OwnerUnknownToTheUserDatabase", false}),
+                         [](const ::testing::TestParamInfo<GroupsCase>& info) { return std::string(info.param.name); });
+
 // ---- a board of root's --------------------------------------------------------
 
 struct RootCase {
@@ -171,13 +241,23 @@ TEST_P(BoardOfRoot, FollowsOnlyRootsLinksAndWritesOnlyWhereOnlyRootMay) {
 
   std::vector<std::string> before;
   for (const std::string& page : kPages) before.push_back(ReadFile(board.dir / page));
-
+  testing::ProgramOptions check;
+  check.args = {"--check"};
+  testing::ProgramResult report = testing::RunQuilltop(board.dir.path(), check);
   testing::ProgramResult result = testing::RunQuilltop(board.dir.path());
 
   EXPECT_EQ(result.status, c.status) << result.out << result.err;
   std::string words = c.words;
   if (std::size_t at = words.find("DIR"); at != std::string::npos) words.replace(at, 3, board.dir.path());
   EXPECT_EQ(result.err, words.empty() ? "" : "quilltop: " + words + "\n");
+  // --check, under the same rules, tells the same end in the same words.
+  const std::string ends = "\na run ends with status ";
+  if (c.status == 0) {
+    EXPECT_EQ(report.out.find(ends), std::string::npos) << report.out;
+  } else {
+    EXPECT_NE(report.out.find(ends + std::to_string(c.status) + ": " + words + "\n"), std::string::npos) << report.out;
+    EXPECT_EQ(report.status, 1);
+  }
   if (c.status == 0) {
     for (const std::string& page : kPages) EXPECT_NE(ReadFile(board.dir / page).find("Ann Lee"), std::string::npos);
   } else {

@@ -1,6 +1,6 @@
-// Ctrl-C in a Windows console: the console's handler sets the break, and the
-// run ends at its next console output with "^C" there and status 255, as
-// Ctrl-Break does on Linux. This program needs a console of its own (the
+// Ctrl-C and Ctrl-Break in a Windows console: the console's handler sets the
+// break, and the run ends at its next console output with "^C" there and
+// status 255, as Ctrl-Break does on Linux. This program needs a console of its own (the
 // Windows tests run it under a pseudo-terminal, where Wine makes one).
 #include <windows.h>
 
@@ -20,11 +20,28 @@
 namespace quilltop {
 namespace {
 
+// Presses the key as the console does. Wine's console sends Ctrl-C alone
+// (GenerateConsoleCtrlEvent fails for Ctrl-Break there), so where it fails,
+// the event is delivered as Windows delivers every console event: on a
+// thread of the process's own, started at kernelbase's CtrlRoutine.
+bool Press(DWORD event) {
+  if (::GenerateConsoleCtrlEvent(event, 0)) return true;
+  auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernelbase.dll"), "CtrlRoutine")));
+  if (routine == nullptr) return false;
+  HANDLE thread = ::CreateThread(nullptr, 0, routine, reinterpret_cast<void*>(static_cast<ULONG_PTR>(event)), 0, nullptr);
+  if (thread == nullptr) return false;
+  ::CloseHandle(thread);
+  return true;
+}
+
 // The real system, but the first read of the member log first presses
-// Ctrl-C and waits until the handler has heard it: the break is pending
-// while the ANSI collect stage reads, before any later console output.
-class CtrlCWhileReadingTheLog : public ForwardingSystemCalls {
+// Ctrl-C or Ctrl-Break (`event`) and waits until the handler has heard it:
+// the break is pending while the ANSI collect stage reads, before any later
+// console output.
+class BreakWhileReadingTheLog : public ForwardingSystemCalls {
  public:
+  explicit BreakWhileReadingTheLog(DWORD event) : event_(event) {}
   int Open(const char* path, int flags, mode_t mode) override {
     int fd = ForwardingSystemCalls::Open(path, flags, mode);
     std::string name = path;
@@ -35,7 +52,7 @@ class CtrlCWhileReadingTheLog : public ForwardingSystemCalls {
   ssize_t Read(int fd, void* buf, std::size_t count) override {
     if (!pressed_ && std::find(logFds_.begin(), logFds_.end(), fd) != logFds_.end()) {
       pressed_ = true;
-      heard_ = ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
+      heard_ = Press(event_);
       for (int i = 0; heard_ && i < 500 && gBreakRequested == 0; ++i) ::Sleep(10);
       heard_ = heard_ && gBreakRequested != 0;
     }
@@ -44,6 +61,7 @@ class CtrlCWhileReadingTheLog : public ForwardingSystemCalls {
   bool heard() const { return heard_; }
 
  private:
+  DWORD event_;
   std::vector<int> logFds_;
   bool pressed_ = false;
   bool heard_ = false;
@@ -65,7 +83,14 @@ std::vector<std::wstring> ConsoleRows() {
   return rows;
 }
 
-TEST(WindowsBreakTest, CtrlCEndsTheRunAtTheNextConsoleOutput) {
+struct BreakKey {
+  const char* name;
+  DWORD event;
+};
+
+class WindowsBreakTest : public ::testing::TestWithParam<BreakKey> {};
+
+TEST_P(WindowsBreakTest, EndsTheRunAtTheNextConsoleOutput) {
   DWORD mode;
   ASSERT_TRUE(::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode)) << "no console to press Ctrl-C in";
   testing::CurrentTempDir dir;
@@ -73,7 +98,7 @@ TEST(WindowsBreakTest, CtrlCEndsTheRunAtTheNextConsoleOutput) {
                                                           "newmem.rip", "N", "newmem.bbs", "DATE"}));
   testing::WriteFile("members.log", testing::MemberBlock({.date = "03/14/94", .name = "ADA LOVELACE", .amount = "$25.00"}));
 
-  CtrlCWhileReadingTheLog sys;
+  BreakWhileReadingTheLog sys(GetParam().event);
   char name[] = "quilltop";
   char* argv[] = {name, nullptr};
   EXPECT_EQ(RunProgram(1, argv, sys), 255);
@@ -90,6 +115,10 @@ TEST(WindowsBreakTest, CtrlCEndsTheRunAtTheNextConsoleOutput) {
   EXPECT_FALSE(testing::FileExists("newmem.asc"));
   EXPECT_EQ(testing::DotFiles("."), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, WindowsBreakTest,
+                         ::testing::Values(BreakKey{"CtrlC", CTRL_C_EVENT}, BreakKey{"CtrlBreak", CTRL_BREAK_EVENT}),
+                         [](const ::testing::TestParamInfo<BreakKey>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quilltop

@@ -2,7 +2,10 @@
 # quilltop.exe under Wine against the Linux build, run for run: on the example
 # board and on boards like the bulletin tests' (every listing, odd and full
 # pages, trailing blank lines, a Ctrl-Z, an unknown listing, the standard
-# input, a second run over the first one's pages), each board's bulletins,
+# input, a second run over the first one's pages), on boards as Linux and
+# Windows editors write them (LF and mixed line ends, byte-order marks, UTF-8
+# names beside code page 437 ones, a Notepad Quilltop.cfg with blanks after
+# its values, Windows paths), each board's bulletins,
 # working files and Regs.dat must be byte-identical, and so must the exit
 # status, the standard output (the run-time error line) and the plain words
 # on standard error, also of a missing member log, a missing Quilltop.cfg, a
@@ -35,13 +38,15 @@ failures=0
 passed=0
 # Runs both builds on a copy of board $1 each (with standard input $2) and
 # compares everything they leave and say.
+# The arguments of both runs are in `args`.
+args=()
 compare() {
   local name=$1 input=${2:-/dev/null} lin="$work/$1.linux" win="$work/$1.windows"
   cp -r "$work/$name" "$lin"
   cp -r "$work/$name" "$win"
   local ls=0 ws=0
-  (cd "$lin" && "$linux" <"$input" >"$work/$name.linux.out" 2>"$work/$name.linux.err") || ls=$?
-  (cd "$win" && "$wine" "$exe" <"$input" >"$work/$name.windows.out" 2>"$work/$name.windows.err") || ws=$?
+  (cd "$lin" && "$linux" "${args[@]}" <"$input" >"$work/$name.linux.out" 2>"$work/$name.linux.err") || ls=$?
+  (cd "$win" && "$wine" "$exe" "${args[@]}" <"$input" >"$work/$name.windows.out" 2>"$work/$name.windows.err") || ws=$?
   local why=""
   [ "$ls" = "$ws" ] || why="exit status $ls on Linux, $ws on Windows"
   cmp -s "$work/$name.linux.out" "$work/$name.windows.out" || why="$why; standard output differs"
@@ -94,6 +99,43 @@ mkdir "$work/standard-input" && log 9 >"$work/standard-input.log"
 config "" DATE >"$work/standard-input/Quilltop.cfg"
 compare standard-input "$work/standard-input.log"
 
+# Boards as Linux and Windows editors write them.
+block() {  # name: one member's 13 lines, CR LF
+  printf 'Member #:    0001\r\nDate:        02/19/93\r\nName:        %s\r\nAddress:     1 Main St\r\n' "$1"
+  printf 'City:        Fresno\r\nState/Zip:   CA 93721\r\nPhone:       555-1234\r\nHandle:      Quill\r\n'
+  printf 'Method:      Cash\r\nLevel:       Supporter\r\nAmount Given:  $5\r\nNotes:       none\r\n%s\r\n' \
+    ----------------------------------------
+}
+mkdir "$work/lf-log" && log 9 | tr -d '\r' >"$work/lf-log/members.log"
+config members.log DATE >"$work/lf-log/Quilltop.cfg"
+compare lf-log
+mkdir "$work/mixed-log" && { log 6; log 1 | tr -d '\r'; } >"$work/mixed-log/members.log"
+config members.log AMOUNT >"$work/mixed-log/Quilltop.cfg"
+compare mixed-log
+mkdir "$work/bom-log" && { printf '\xEF\xBB\xBF'; log 5; } >"$work/bom-log/members.log"
+config members.log BOTH >"$work/bom-log/Quilltop.cfg"
+compare bom-log
+mkdir "$work/utf8-names"
+for name in 'José Müller' 'Jos\x82 M\x81ller' 'Łukasz Wałęsa' 'Ődön ǽsa' 'Rene\xCC\x81e ﬁ Иван' 'Ann Lee'; do
+  block "$(printf '%b' "$name")"
+done | tr -d '\r' >"$work/utf8-names/members.log"
+config members.log DATE >"$work/utf8-names/Quilltop.cfg"
+compare utf8-names
+rm -rf "$work/utf8-names-cp437" && cp -r "$work/utf8-names" "$work/utf8-names-cp437"
+args=(--log-encoding=cp437)
+compare utf8-names-cp437
+args=()
+# Notepad's UTF-8: a byte-order mark, CR LF, and blanks after values.
+mkdir "$work/notepad-config" && log 8 >"$work/notepad-config/members.log"
+{ printf '\xEF\xBB\xBF'; config 'members.log ' $'date \t' 'newmem.ans ' $'newmem.asc\t'; } >"$work/notepad-config/Quilltop.cfg"
+compare notepad-config
+# "date " lists by date there, and "newmem.ans " is newmem.ans.
+if ! [ -s "$work/notepad-config.windows/Ans.dat" ] || ! [ -s "$work/notepad-config.windows/newmem.ans" ] ||
+  [ -e "$work/notepad-config.windows/newmem.ans " ]; then
+  echo "FAILED notepad-config: no listing by date in newmem.ans"
+  failures=$((failures + 1))
+fi
+
 # How runs end early.
 mkdir "$work/missing-log" && config nolog.txt DATE >"$work/missing-log/Quilltop.cfg"
 compare missing-log
@@ -118,6 +160,31 @@ if [ "$ls" = 101 ] && [ "$ws" = "$ls" ] && [ "$lout" = "$wout" ]; then
   passed=$((passed + 1))
 else
   echo "FAILED full-disk: Linux $ls '$lout', Windows $ws '$wout'"
+  failures=$((failures + 1))
+fi
+
+# Windows paths, as the release README writes them: an absolute log path with
+# a drive and backslashes, bulletins in ..\GFILES; the Linux board has the
+# same paths the Linux way. Statuses, standard output and every file but
+# Quilltop.cfg are compared.
+for side in linux windows; do
+  mkdir -p "$work/paths.$side/BBS/QUILLTOP" "$work/paths.$side/BBS/GFILES" "$work/paths.$side/BBS/LOGS"
+  log 5 >"$work/paths.$side/BBS/LOGS/MEMBERS.LOG"
+done
+lroot="$work/paths.linux/BBS" wroot="Z:${work//\//\\}\\paths.windows\\BBS"
+config "$lroot/LOGS/MEMBERS.LOG" DATE ../GFILES/NEWMEM.ANS ../GFILES/NEWMEM.ASC ../GFILES/NEWMEM.RIP \
+  ../GFILES/NEWMEM.BBS >"$lroot/QUILLTOP/Quilltop.cfg"
+config "$wroot\\LOGS\\MEMBERS.LOG" DATE '..\GFILES\NEWMEM.ANS' '..\GFILES\NEWMEM.ASC' '..\GFILES\NEWMEM.RIP' \
+  '..\GFILES\NEWMEM.BBS' >"$work/paths.windows/BBS/QUILLTOP/Quilltop.cfg"
+ls=0 ws=0
+lout=$(cd "$lroot/QUILLTOP" && "$linux" </dev/null 2>/dev/null) || ls=$?
+wout=$(cd "$work/paths.windows/BBS/QUILLTOP" && "$wine" "$exe" </dev/null 2>/dev/null) || ws=$?
+if [ "$ls" = 0 ] && [ "$ws" = 0 ] && [ "$lout" = "$wout" ] && [ -s "$lroot/GFILES/NEWMEM.ANS" ] &&
+  diff -r -x Quilltop.cfg "$work/paths.linux" "$work/paths.windows" >"$work/paths.diff" 2>&1; then
+  echo "ok windows-paths (status $ls, $(find "$lroot" -type f | wc -l) files)"
+  passed=$((passed + 1))
+else
+  echo "FAILED windows-paths: Linux $ls, Windows $ws: $(head -c 300 "$work/paths.diff")"
   failures=$((failures + 1))
 fi
 

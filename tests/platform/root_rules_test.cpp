@@ -1,0 +1,210 @@
+// The rules for a run that stays root, against what another user may do
+// between two of its calls: a directory on a path swapped for a link after it
+// was looked at, a temporary page's name taken before it is made. The fakes
+// below stage that at the very moment; each case runs only as root, since the
+// rules write only in directories that root owns.
+#include "platform/root_rules.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos_error.h"
+#include "platform/file_error.h"
+#include "platform/forwarding_system_calls.h"
+#include "platform/replace_file.h"
+#include "platform/temporary_name.h"
+#include "support/program_run.h"
+
+namespace quilltop {
+namespace {
+
+using testing::DotFiles;
+using testing::FileExists;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// ---- a directory swapped for a link between its look-up and its open --------
+
+// The real system, but right after the walk has looked at `name` (and found
+// a directory of root's), another user puts a symbolic link of theirs to
+// `target` in its place.
+class SwappedForALink final : public ForwardingSystemCalls {
+ public:
+  SwappedForALink(std::string name, std::string target) : name_(std::move(name)), target_(std::move(target)) {}
+
+  int StatAt(int dirFd, const char* name, FileStatus* st, int flags) override {
+    int result = next_.StatAt(dirFd, name, st, flags);
+    if (result == 0 && !swapped_ && name_ == name) {
+      swapped_ = true;
+      std::filesystem::rename(name_, name_ + ".moved");
+      EXPECT_EQ(symlink(target_.c_str(), name_.c_str()), 0);
+      testing::Nobody user;
+      EXPECT_EQ(lchown(name_.c_str(), user.uid, user.gid), 0);
+    }
+    return result;
+  }
+  bool swapped() const { return swapped_; }
+
+ private:
+  std::string name_;
+  std::string target_;
+  bool swapped_ = false;
+};
+
+struct SwapCase {
+  const char* name;
+  // What root's run does with a name below PAGES, through the rules.
+  std::function<int(SystemCalls&)> call;
+  friend std::ostream& operator<<(std::ostream& os, const SwapCase& c) { return os << c.name; }
+};
+
+class RootRulesWalk : public ::testing::TestWithParam<SwapCase> {};
+
+TEST_P(RootRulesWalk, EntersNoDirectorySwappedForALinkOnTheWay) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  TempDir elsewhere;  // root's own directory, which the link leads to
+  WriteFile(elsewhere / "MEMBERS.LOG", "root's own file\r\n");
+  testing::CurrentTempDir board;
+  ASSERT_EQ(mkdir("PAGES", 0755), 0);
+  WriteFile("PAGES/MEMBERS.LOG", "the board's log\r\n");
+  SwappedForALink swapping("PAGES", elsewhere.path());
+  RootRules rules(swapping);
+
+  errno = 0;
+  int fd = GetParam().call(rules);
+  int err = errno;
+  if (fd >= 0) close(fd);
+
+  ASSERT_TRUE(swapping.swapped());
+  EXPECT_LT(fd, 0);
+  EXPECT_TRUE(err == ELOOP || err == ENOTDIR) << std::strerror(err);
+  EXPECT_EQ(Names(elsewhere.path()), std::vector<std::string>{"MEMBERS.LOG"});
+  EXPECT_EQ(ReadFile(elsewhere / "MEMBERS.LOG"), "root's own file\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RootRulesWalk,
+    ::testing::Values(
+        SwapCase{"Create", [](SystemCalls& sys) { return sys.Open("PAGES/NEWMEM.ANS", O_WRONLY | O_CREAT | O_TRUNC, 0666); }},
+        SwapCase{"Truncate", [](SystemCalls& sys) { return sys.Open("PAGES/MEMBERS.LOG", O_WRONLY | O_TRUNC, 0); }},
+        SwapCase{"Read", [](SystemCalls& sys) { return sys.Open("PAGES/MEMBERS.LOG", O_RDONLY, 0); }},
+        SwapCase{"TemporaryPage",
+                 [](SystemCalls& sys) {
+                   int dir = sys.OpenDirectoryToWrite("PAGES");
+                   if (dir < 0) return -1;
+                   char name[] = ".NEWMEM.ANS.XXXXXX";
+                   int fd = MakeTemporaryAt(sys, dir, name);
+                   close(dir);
+                   return fd;
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a temporary page's name taken before it is made -------------------------
+
+// The real system, but the first exclusive create of a temporary page meets
+// the name taken (another file of that name appears just before), or fails
+// with `err` where that is not 0. Counts the exclusive creates.
+class TemporaryNameTaken final : public ForwardingSystemCalls {
+ public:
+  explicit TemporaryNameTaken(int err) : err_(err) {}
+
+  int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
+    if ((flags & O_CREAT) != 0 && std::strncmp(name, ".PAGE.", 6) == 0 && ++creates_ == 1) {
+      if (err_ != 0) {
+        errno = err_;
+        return -1;
+      }
+      taken_ = name;
+      int other = next_.OpenAt(dirFd, name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+      EXPECT_GE(other, 0);
+      EXPECT_TRUE(WriteFully(next_, other, "another file\n", 13));
+      next_.Close(other);
+    }
+    return next_.OpenAt(dirFd, name, flags, mode);
+  }
+  int creates() const { return creates_; }
+  const std::string& taken() const { return taken_; }
+
+ private:
+  int err_;
+  int creates_ = 0;
+  std::string taken_;
+};
+
+TEST(RootRulesTemporaryPage, ANameTakenIsLeftAndThePageMadeUnderOtherLetters) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  testing::CurrentTempDir board;
+  WriteFile("PAGE", "the earlier page\r\n");
+  TemporaryNameTaken taking(0);
+  RootRules rules(taking);
+
+  ReplacingWriter writer(rules, FileRole::kBulletin);
+  writer.Create("PAGE");
+  writer.Write("the new page\r\n");
+  writer.Close();
+
+  EXPECT_EQ(taking.creates(), 2);
+  EXPECT_EQ(ReadFile("PAGE"), "the new page\r\n");
+  ASSERT_FALSE(taking.taken().empty());
+  EXPECT_EQ(DotFiles("."), std::vector<std::string>{taking.taken()});
+  EXPECT_EQ(ReadFile(taking.taken()), "another file\n");
+}
+
+struct CreateFailureCase {
+  const char* name;
+  int err;
+  int code;
+  friend std::ostream& operator<<(std::ostream& os, const CreateFailureCase& c) { return os << c.name; }
+};
+
+class RootRulesTemporaryPageFailure : public ::testing::TestWithParam<CreateFailureCase> {};
+
+TEST_P(RootRulesTemporaryPageFailure, IsTheRunsFailureAtOnce) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  const CreateFailureCase& c = GetParam();
+  testing::CurrentTempDir board;
+  WriteFile("PAGE", "the earlier page\r\n");
+  TemporaryNameTaken failing(c.err);
+  RootRules rules(failing);
+
+  ReplacingWriter writer(rules, FileRole::kBulletin);
+  try {
+    writer.Create("PAGE");
+    ADD_FAILURE() << "no failure";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.failure().code, c.code);
+    EXPECT_EQ(e.failure().op, FileOp::kCreate);
+  }
+  EXPECT_EQ(failing.creates(), 1);
+  EXPECT_EQ(ReadFile("PAGE"), "the earlier page\r\n");
+  EXPECT_EQ(DotFiles("."), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RootRulesTemporaryPageFailure,
+                         ::testing::Values(CreateFailureCase{"NoRoom", ENOSPC, kDosDiskWrite},
+                                           CreateFailureCase{"TooManyOpenFiles", EMFILE, kDosTooManyOpenFiles},
+                                           CreateFailureCase{"ReadOnlyFileSystem", EROFS, kDosAccessDenied}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quilltop
