@@ -324,6 +324,40 @@ INSTANTIATE_TEST_SUITE_P(
                  5, "cannot create LINKED/NEWMEM.ASC: LINKED is a symbolic link of nobody, and root follows only its own"}),
     [](const ::testing::TestParamInfo<RootCase>& info) { return std::string(info.param.name); });
 
+// Where another user may write the directory of a file that root reads, a
+// hard link there may lead to a file of root's (the system lets anyone link
+// to any file where protected_hardlinks is off; root makes the link here):
+// such a file is refused before anything is written. In root's own
+// directory a file with other links is root's business.
+TEST(BoardOfRoot, ReadsNoFileWithOtherHardLinksFromADirectoryAnotherUserMayWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  User user;
+  RootsFiles root;
+  Board board;
+  ASSERT_EQ(chmod(board.dir.path().c_str(), 0755), 0);
+  MakeDirectory(board, "THEIRS", 0755, user.uid);
+  ASSERT_EQ(link((root.dir / "SECRET.LOG").c_str(), (board.dir / "THEIRS/MEMBERS.LOG").c_str()), 0);
+  WriteFile(board.dir / "Quilltop.cfg", ConfigText({"THEIRS/MEMBERS.LOG", "Y", kPages[0], "Y", kPages[1], "Y",
+                                                     kPages[2], "Y", kPages[3], "DATE"}));
+
+  testing::ProgramResult result = testing::RunQuilltop(board.dir.path());
+
+  EXPECT_EQ(result.status, 5) << result.out << result.err;
+  EXPECT_EQ(result.err,
+            "quilltop: cannot open member log THEIRS/MEMBERS.LOG: THEIRS/MEMBERS.LOG has other hard links, and root "
+            "reads no such file in THEIRS, which belongs to nobody\n");
+  for (const std::string& page : kPages) EXPECT_EQ(ReadFile(board.dir / page), Earlier(page)) << page;
+  EXPECT_FALSE(FileExists(board.dir / "Ans.dat"));
+
+  // The same log, linked in root's own directory, is read.
+  ASSERT_EQ(link((root.dir / "SECRET.LOG").c_str(), (board.dir / "OWN.LOG").c_str()), 0);
+  WriteFile(board.dir / "Quilltop.cfg",
+            ConfigText({"OWN.LOG", "Y", kPages[0], "Y", kPages[1], "Y", kPages[2], "Y", kPages[3], "DATE"}));
+  result = testing::RunQuilltop(board.dir.path());
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_NE(ReadFile(board.dir / kPages[1]).find("ROOT SECRET"), std::string::npos);
+}
+
 // ---- the configuration root runs by ------------------------------------------
 
 // In a directory of root's, Quilltop.cfg says which files root writes and
