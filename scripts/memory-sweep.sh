@@ -4,7 +4,8 @@
 # as root in a board of root's, and (run as root) as the board's user in a
 # board of its own. Every run must end with status 0 or 203, by no signal,
 # with each page the earlier one or a complete new one, and no temporary
-# page left. CI runs it once; it takes about a minute.
+# page left. CI runs it once; it takes a minute or two (the two users' runs
+# go side by side).
 #   scripts/memory-sweep.sh QUILLTOP [FROM TO STEP]
 set -euo pipefail
 binary=$(realpath "$1")
@@ -34,7 +35,8 @@ make_board() {
   printf '%s\r\n' MEMBERS.LOG Y NEWMEM.ANS Y NEWMEM.ASC Y NEWMEM.RIP Y NEWMEM.BBS BOTH >"$dir/Quilltop.cfg"
 }
 
-failures=0
+shopt -s nullglob
+
 fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
@@ -42,48 +44,61 @@ fail() {
 
 # One run in board $1 under a limit of $2 KiB, as user $3 (root or nobody).
 try() {
-  local dir="$work/$1" limit=$2 user=$3 status
+  local dir="$work/$1" limit=$2 user=$3 status page bytes
   for page in "${pages[@]}"; do printf 'the earlier %s\r\n' "$page" >"$dir/$page"; done
   [ "$user" = root ] || chown "$user" "$dir"/*
   set +e
   if [ "$user" = root ]; then
-    (cd "$dir" && ulimit -v "$limit" && exec "$work/quilltop") >"$work/out" 2>"$work/err" </dev/null
+    (cd "$dir" && ulimit -v "$limit" && exec "$work/quilltop") >"$dir.out" 2>"$dir.err" </dev/null
   else
     (cd "$dir" && exec setpriv --reuid="$user" --regid=nogroup --clear-groups \
-      bash -c "ulimit -v $limit && exec $work/quilltop") >"$work/out" 2>"$work/err" </dev/null
+      bash -c "ulimit -v $limit && exec $work/quilltop") >"$dir.out" 2>"$dir.err" </dev/null
   fi
   status=$?
   set -e
+  local err
+  err=$(<"$dir.err")
   # A limit too small to start the program at all (the loader fails) is no
   # run of quilltop's.
-  if [ "$status" = 127 ] || grep -q 'error while loading shared libraries' "$work/err"; then return; fi
+  if [ "$status" = 127 ] || [[ "$err" == *"error while loading shared libraries"* ]]; then return; fi
+  runs=$((runs + 1))
   case "$status" in
     0 | 203) ;;
-    *) fail "$user, ulimit -v $limit: status $status: $(head -c 300 "$work/err")" ;;
+    *) fail "$user, ulimit -v $limit: status $status: ${err:0:300}" ;;
   esac
   for page in "${pages[@]}"; do
-    local bytes
-    bytes=$(cat "$dir/$page")
-    if [ "$bytes" = "$(printf 'the earlier %s\r' "$page")" ]; then
+    bytes=$(<"$dir/$page")
+    if [ "$bytes" = "the earlier $page"$'\r' ]; then
       [ "$status" != 0 ] || fail "$user, ulimit -v $limit: $page not written"
     elif [[ "$bytes" != *"Ann Lee"* ]]; then
       fail "$user, ulimit -v $limit: $page torn"
     fi
   done
-  if ls -A "$dir" | grep -q '^\.'; then
-    fail "$user, ulimit -v $limit: left $(ls -A "$dir" | grep '^\.' | tr '\n' ' ')"
-    find "$dir" -maxdepth 1 -name '.*' -type f -delete
+  local left=("$dir"/.[!.]*)
+  if [ "${#left[@]}" != 0 ]; then
+    fail "$user, ulimit -v $limit: left ${left[*]}"
+    rm -f "${left[@]}"
   fi
+}
+
+# Every limit for one user, in a board of its own; says how it went.
+sweep() {
+  local board=$1 user=$2 limit
+  failures=0
+  runs=0
+  for ((limit = from; limit <= to; limit += step)); do try "$board" "$limit" "$user"; done
+  echo "$user: $runs runs under ulimit -v $from to $to KiB, $failures failures"
+  [ "$failures" = 0 ]
 }
 
 make_board root-board
 make_board user-board
 chown -R nobody "$work/user-board"
-runs=0
-for ((limit = from; limit <= to; limit += step)); do
-  try root-board "$limit" root
-  try user-board "$limit" nobody
-  runs=$((runs + 2))
-done
-echo "$runs runs under ulimit -v $from to $to KiB, $failures failures"
-[ "$failures" = 0 ]
+sweep root-board root &
+as_root=$!
+sweep user-board nobody &
+as_user=$!
+ok=0
+wait "$as_root" || ok=1
+wait "$as_user" || ok=1
+exit "$ok"
