@@ -165,7 +165,9 @@ RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config) {
   for (const BulletinFormat* format : kBulletinFormats) {
     plan.ownFiles.push_back(Found(sys, format->workingFile, ResolveDosName(sys, format->workingFile)));
   }
-  for (const char* name : {kRegsFile, kConfigFile}) plan.ownFiles.push_back(Found(sys, name, ResolveDosName(sys, name)));
+  for (const char* name : {kRegsFile, kConfigFile}) {
+    plan.ownFiles.push_back(Found(sys, name, ResolveDosName(sys, name)));
+  }
   plan.listing = ParseListingMode(config.listingMode).has_value();
   for (const BulletinFormat* format : kBulletinFormats) {
     const bool writing = LinesOf(config, *format).flag == "Y" && (plan.listing || format->renderedUnderAnyMode);

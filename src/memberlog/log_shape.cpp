@@ -1,8 +1,6 @@
 #include "memberlog/log_shape.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 #include "platform/dos_name.h"
 #include "platform/system_types.h"

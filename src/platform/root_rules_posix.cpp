@@ -147,7 +147,16 @@ bool RootRules::Walk(const std::string& path, bool followLast, bool writing, Pla
       }
       continue;
     }
-    if (last) break;
+    if (last) {
+      // A name written with a slash after it names a directory, as the
+      // system has it: "MEMBERS.LOG/" is no way to the file MEMBERS.LOG.
+      if (path.back() == '/' && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        next_.Close(dir);
+        errno = ENOTDIR;
+        return false;
+      }
+      break;
+    }
     // A directory on the way, entered without following a link that may
     // have been put there since it was looked at.
     int inner = next_.OpenAt(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0);

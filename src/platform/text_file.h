@@ -93,8 +93,8 @@ class TextReader {
   void SkipLines(std::size_t count = 1);
   // The next `count` lines, whole and without their line ends, as views
   // into the buffer (valid until the next read), where all of them end
-  // with a CR in the buffer ahead of any Ctrl-Z and the byte after each CR
-  // is there too; the reading point then moves behind them. Otherwise false,
+  // with a line end in the buffer ahead of any Ctrl-Z and the byte after
+  // each CR is there too; the reading point then moves behind them. Otherwise false,
   // with nothing consumed: the caller reads them line by line.
   bool TakeWholeLines(std::size_t count, std::string_view* lines);
 

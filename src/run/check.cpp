@@ -1,5 +1,6 @@
 #include "run/check.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "platform/system_types.h"
 #include "platform/text_file.h"
 #include "run/config_reader.h"
+#include "run/page_summary.h"
 #include "run/plain_words.h"
 #include "run/run_forecast.h"
 
@@ -79,6 +81,7 @@ Place Writing(SystemCalls& sys, const std::string& path, const std::string& writ
   } else if (name.empty() || name == "." || name == "..") {
     fails("a path that ends in \"/\", \".\" or \"..\" names no file");
   } else if (sys.Stat(place.resolved.c_str(), &st) == 0) {
+    place.resolved = SpellingOnDisk(sys, place.resolved);
     if (S_ISDIR(st.st_mode)) {
       fails(place.resolved + " is a directory");
     } else if (sys.Access(place.resolved.c_str(), W_OK) != 0) {
@@ -111,21 +114,6 @@ std::string ListingMeaning(std::optional<ListingMode> mode) {
     case ListingMode::kBoth: return "name, amount and date, 14 members to a page (RIP: 15)";
   }
   return {};
-}
-
-// A member as its row shows it: the name and the fields the listing shows.
-std::string Shown(const MemberRecord& member, ListingMode mode) {
-  switch (mode) {
-    case ListingMode::kDate: return member.name + "  " + member.date;
-    case ListingMode::kAmount: return member.name + "  " + member.amount;
-    case ListingMode::kBoth: return member.name + "  " + member.amount + "  " + member.date;
-  }
-  return member.name;
-}
-
-bool IsEmpty(const MemberRecord& member) {
-  auto blank = [](const std::string& field) { return field.find_first_not_of(' ') == std::string::npos; };
-  return blank(member.name) && blank(member.date) && blank(member.amount);
 }
 
 class Report {
@@ -181,7 +169,7 @@ std::string InLocaleCharacters(const std::string& cp437) {
   return out;
 }
 
-CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
+CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* input) {
   Report report;
   CheckResult result;
   const std::string here = sys.CurrentDirectory();
@@ -193,7 +181,7 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
     reader.ReadAsBoardText();
     if (std::optional<FileFailure> failure = reader.Open(kConfigName)) {
       report.Line(PlainWords(*failure, here) + ": a run stops with its stop screen");
-      return {report.text(), 1};
+      return {report.text(), 1, {}};
     }
     // Refused as the run refuses it: the same words and status.
     if (std::optional<FileFailure> refusal = RefuseUntrustedConfig(sys, reader)) throw FileError(*refusal);
@@ -202,7 +190,7 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
       reader.Close();
     } catch (const FileError& error) {
       report.Line(PlainWords(error.failure(), here));
-      return {report.text(), 1};
+      return {report.text(), 1, {}};
     }
   }
   const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
@@ -212,7 +200,9 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
   const RunPlan plan = MakeRunPlan(sys, config);
   const RunForecast forecast = ForecastRun(sys, config, plan);
   bool logRead = false;
-  for (const BulletinFormat* format : kBulletinFormats) logRead = logRead || (mode && LinesOf(config, *format).flag == "Y");
+  for (const BulletinFormat* format : kBulletinFormats) {
+    logRead = logRead || (mode && LinesOf(config, *format).flag == "Y");
+  }
 
   const std::string configName = SpellingOnDisk(sys, kConfigName);
   report.Line(configName + " in " + here + ", as a run reads it:");
@@ -242,6 +232,16 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
     report.Line();
     report.Line("a run ends with status " + std::to_string(forecast.status()) + ": " +
                 PlainWords(*forecast.failure, here));
+    // What the plan would refuse next, once the first is mended: the rest
+    // in the order that decides, the first being the one above.
+    std::vector<PlanRefusal> refusals = plan.refusals;
+    std::stable_sort(refusals.begin(), refusals.end(), [](const PlanRefusal& a, const PlanRefusal& b) {
+      return a.place != b.place ? a.place < b.place : a.rank < b.rank;
+    });
+    for (std::size_t i = 1; i < refusals.size(); ++i) {
+      report.Line("and also, with status " + std::to_string(refusals[i].failure.code & 0xFF) + ": " +
+                  PlainWords(refusals[i].failure, here));
+    }
   }
   bool fails = forecast.failure.has_value();
 
@@ -249,8 +249,8 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
   std::vector<std::string> warnings = ConfigWarnings(config, configName);
   LogShape shape(encoding);
   BackwardReader reader(sys);
-  StandardInput input(sys);
-  RunContext run{config, sys, reader, &shape, encoding, &input};
+  StandardInput ownInput(sys);
+  RunContext run{config, sys, reader, &shape, encoding, input != nullptr ? input : &ownInput};
   std::optional<FileFailure> unreadable;
   std::vector<std::pair<const BulletinFormat*, std::vector<std::vector<MemberRecord>>>> lists;
   try {
@@ -281,7 +281,7 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
     for (const auto& [format, rows] : lists) {
       std::size_t members = 0;
       for (const std::vector<MemberRecord>& row : rows) {
-        for (const MemberRecord& member : row) members += IsEmpty(member) ? 0 : 1;
+        for (const MemberRecord& member : row) members += IsEmptyMember(member) ? 0 : 1;
       }
       const std::string& path = pages[format->position]->resolved;
       report.Line();
@@ -319,6 +319,7 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding) {
   for (const std::string& warning : warnings) report.Line("warning: " + warning);
   if (warnings.empty()) report.Line(fails ? "No warnings, but a run would fail." : "No warnings.");
   result.report = report.text();
+  result.warnings = warnings;
   result.status = warnings.empty() && !fails ? 0 : 1;
   return result;
 }

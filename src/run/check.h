@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "memberlog/utf8_field.h"
+#include "platform/standard_input.h"
 #include "platform/system_calls.h"
 
 namespace quilltop {
@@ -12,6 +14,7 @@ namespace quilltop {
 struct CheckResult {
   std::string report;  // code page 437 text, LF line ends
   int status = 0;      // 0 nothing to warn about; 1 a warning, or a file a run would fail on
+  std::vector<std::string> warnings;  // as the report has them, without "warning: "
 };
 
 // Reads Quilltop.cfg and the member log in the current directory exactly as
@@ -19,7 +22,10 @@ struct CheckResult {
 // it resolves on disk, the member log's blocks and the members each
 // selected bulletin would list, the members read as UTF-8 (`encoding` as a
 // run would be given it) and the warnings.
-CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding = LogEncoding::kUtf8WhereValid);
+// `input`: where a member log on standard input is read from (none: one of
+// its own), so that a run after it reads the same.
+CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding = LogEncoding::kUtf8WhereValid,
+                       StandardInput* input = nullptr);
 
 // The report in the locale's character set: code page 437 bytes above 127
 // as the locale's characters.

@@ -27,6 +27,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       line.action = CommandLineAction::kCheck;
       continue;
     }
+    if (arg == "--strict" || arg == "-v" || arg == "--verbose") {
+      bool& given = arg == "--strict" ? line.strict : line.verbose;
+      if (given) return usageError;
+      given = true;
+      continue;
+    }
     if (arg == "--log-encoding=cp437") {
       if (encodingGiven) return usageError;
       encodingGiven = true;
@@ -51,7 +57,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 }
 
 std::string HelpText() {
-  return "Usage: quilltop [-C DIR] [--check] [--log-encoding=cp437]\n"
+  return "Usage: quilltop [-C DIR] [--check] [--log-encoding=cp437] [--strict] [-v]\n"
          "       quilltop --help | --version\n"
          "\n"
          "Writes the board's bulletins of newest supporting members (ANSI, ASCII,\n"
@@ -65,19 +71,25 @@ std::string HelpText() {
          "  --log-encoding=cp437     read every member log field as code page 437,\n"
          "                           also one that is valid UTF-8 (by default such\n"
          "                           a field is read as UTF-8)\n"
+         "  --strict                 write nothing where --check would warn: end\n"
+         "                           with 1 and the warnings, for a timer or cron\n"
+         "                           job that must not replace good pages\n"
+         "  -v, --verbose            after the run, one line for each bulletin:\n"
+         "                           its name, members, the newest, and whether\n"
+         "                           its bytes changed\n"
          "  -h, --help               show this text\n"
          "  -V, --version            show the version\n"
          "\n"
          "Exit status: 0 done, 1 Quilltop.cfg or the member log could not be opened\n"
-         "(with --check: a warning), 255 broken off with Ctrl-C, 64 a bad command\n"
-         "line, any other value the DOS error number of a failed file operation\n"
-         "(see quilltop(1)).\n";
+         "(with --check or --strict: a warning), 255 broken off with Ctrl-C, 64 a\n"
+         "bad command line, any other value the DOS error number of a failed file\n"
+         "operation (see quilltop(1)).\n";
 }
 
 std::string VersionText() { return std::string("quilltop ") + QUILLTOP_VERSION + "\n"; }
 
 std::string UsageErrorText() {
-  return "usage: quilltop [-C DIR] [--check] [--log-encoding=cp437] | --help | --version\n";
+  return "usage: quilltop [-C DIR] [--check] [--log-encoding=cp437] [--strict] [-v] | --help | --version\n";
 }
 
 }  // namespace quilltop

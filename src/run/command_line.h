@@ -21,10 +21,15 @@ struct CommandLine {
   std::string directory;  // -C DIR, --directory=DIR: where to work; empty: here
   // --log-encoding=cp437: the member log's fields as the bytes they hold.
   LogEncoding encoding = LogEncoding::kUtf8WhereValid;
+  // --strict: a board that --check warns about is not written.
+  bool strict = false;
+  // -v, --verbose: one line for each page written, after the run.
+  bool verbose = false;
 };
 
-// [-C DIR | --directory=DIR] [--check] [--log-encoding=cp437], in any
-// order, each at most once; or -h/--help or -V/--version alone.
+// [-C DIR | --directory=DIR] [--check] [--log-encoding=cp437] [--strict]
+// [-v | --verbose], in any order, each at most once; or -h/--help or
+// -V/--version alone.
 CommandLine ParseCommandLine(int argc, char** argv);
 
 std::string HelpText();         // LF line ends

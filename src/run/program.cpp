@@ -22,6 +22,7 @@
 #include "platform/file_error.h"
 #include "platform/root_rules.h"
 #include "platform/screen.h"
+#include "platform/standard_input.h"
 #include "platform/system_types.h"
 #include "run/check.h"
 #include "run/command_line.h"
@@ -114,9 +115,16 @@ int Check(SystemCalls& system, LogEncoding encoding) {
   }
 }
 
-int Run(SystemCalls& system, const ProgramSettings& settings, LogEncoding encoding) {
+int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine& line) {
   RootRules rules(system);
   std::vector<std::string> warnings;
+  std::vector<std::string> pages;
+  // After the run's own words: what -v says of each page, then the
+  // warnings.
+  auto tell = [&] {
+    for (const std::string& page : pages) Complain(system, page);
+    Warn(system, warnings);
+  };
   std::unique_ptr<Screen> screen;
   // The console is flushed and closed before the stop's or failure's words.
   auto closeScreen = [&screen] {
@@ -140,6 +148,16 @@ int Run(SystemCalls& system, const ProgramSettings& settings, LogEncoding encodi
     std::optional<HeldLock> lock;
     if (*early >= 0 || !unheld.empty()) lock.emplace(sys, *early);
 
+    // The look of --check and the run read one standard input.
+    StandardInput input(sys);
+    if (line.strict) {
+      // A board that --check warns about keeps the pages it has.
+      CheckResult look = CheckBoard(sys, line.encoding, &input);
+      if (!look.warnings.empty()) {
+        Warn(system, look.warnings);
+        return 1;
+      }
+    }
     screen = OpenScreen(sys);
     Console console(screen.get());
     Screens screens(console);
@@ -152,19 +170,19 @@ int Run(SystemCalls& system, const ProgramSettings& settings, LogEncoding encodi
       if (!unheld.empty()) warnings.push_back(unheld);
     };
     BackwardReader reader(sys);
-    RunSequence(sys, screens, reader, warnings, takeLock, encoding);
+    RunSequence(sys, screens, reader, warnings, takeLock, line.encoding, &input, line.verbose ? &pages : nullptr);
     screen->Close();  // the start-up colours are back
-    Warn(system, warnings);
+    tell();
     return 0;
   } catch (const RunStop& stop) {
     closeScreen();
     Complain(system, stop.why);
-    Warn(system, warnings);
+    tell();
     return stop.status;
   } catch (const FileError& error) {
     closeScreen();
     int status = RuntimeErrorExit(system, error.failure());
-    Warn(system, warnings);
+    tell();
     return status;
   }
 }
@@ -199,7 +217,7 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& s
       int err = errno;
       return RuntimeErrorExit(sys, FailureFromErrno(sys, err, FileRole::kDirectory, FileOp::kEnter, line.directory));
     }
-    return line.action == CommandLineAction::kCheck ? Check(sys, line.encoding) : Run(sys, settings, line.encoding);
+    return line.action == CommandLineAction::kCheck ? Check(sys, line.encoding) : Run(sys, settings, line);
   } catch (const std::bad_alloc&) {
     return OutOfMemoryExit(sys);
   }

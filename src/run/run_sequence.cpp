@@ -8,12 +8,14 @@
 #include "bulletin/stages.h"
 #include "platform/dos_name.h"
 #include "run/config_reader.h"
+#include "run/page_summary.h"
 #include "run/plain_words.h"
 
 namespace quilltop {
 
 void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings,
-                 const std::function<void()>& lock, LogEncoding encoding) {
+                 const std::function<void()>& lock, LogEncoding encoding, StandardInput* input,
+                 std::vector<std::string>* pages) {
   screens.TitleBox();
   const RunConfig config = ReadConfig(sys, screens);
   warnings = ConfigWarnings(config, SpellingOnDisk(sys, kConfigName));
@@ -24,8 +26,8 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std
 
   const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
   LogShape shape(encoding);
-  StandardInput input(sys);
-  RunContext run{config, sys, reader, &shape, encoding, &input, &warnings};
+  StandardInput ownInput(sys);
+  RunContext run{config, sys, reader, &shape, encoding, input != nullptr ? input : &ownInput, &warnings};
   // The log's warnings once a collect stage has read it, however the run
   // ends.
   auto addLogWarnings = [&] {
@@ -43,8 +45,18 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std
         continue;
       }
       auto showProgress = [&] { screens.ShowProgress(format->progressRow, "Writing " + lines.path); };
+      const std::optional<PlannedFile>& planned = plan.bulletins[format->position];
+      const std::string page = planned ? planned->resolved : std::string();
+      const bool written = mode || format->renderedUnderAnyMode;
+      const PageState earlier = pages != nullptr && written ? LookAtPage(sys, page) : PageState{};
       if (std::optional<FileFailure> failure = WriteBulletin(run, *format, mode, showProgress)) {
         screens.StopLogMissing(config.logPath, PlainWords(*failure, sys.CurrentDirectory()));
+      }
+      if (pages != nullptr && written) {
+        // Its members as --check tells them, from the log read once more.
+        std::optional<std::vector<std::vector<MemberRecord>>> rows;
+        if (mode) ListPageRows(run, *format, *mode, rows.emplace());
+        pages->push_back(PageSummary(page, rows, mode.value_or(ListingMode::kDate), earlier, LookAtPage(sys, page)));
       }
     }
   } catch (...) {

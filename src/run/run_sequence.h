@@ -8,6 +8,7 @@
 
 #include "memberlog/backward_reader.h"
 #include "memberlog/utf8_field.h"
+#include "platform/standard_input.h"
 #include "platform/system_calls.h"
 #include "run/screens.h"
 
@@ -20,8 +21,12 @@ namespace quilltop {
 // however the run ends. `encoding`: how the member log's fields are read.
 // `lock` is called once the plan has accepted the board and before the
 // first file is written, when anything is to be written: it takes the
-// directory's lock (directory_lock.h).
+// directory's lock (directory_lock.h). `input`: where a member log on
+// standard input is read from (none: one of the run's own). Where `pages` is
+// given, it gets one line for each page as it is written (-v; see
+// page_summary.h).
 void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings,
-                 const std::function<void()>& lock, LogEncoding encoding = LogEncoding::kUtf8WhereValid);
+                 const std::function<void()>& lock, LogEncoding encoding = LogEncoding::kUtf8WhereValid,
+                 StandardInput* input = nullptr, std::vector<std::string>* pages = nullptr);
 
 }  // namespace quilltop

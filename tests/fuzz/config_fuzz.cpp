@@ -1,6 +1,7 @@
 // The configuration reader on arbitrary bytes, against the plain reference
-// of its rules: ten lines by position (a lone LF ending a line too), paths
-// and the ListingMode kept to 255 characters, flags to one, a to z
+// of its rules: ten lines by position (a lone LF ending a line too, a
+// byte-order mark at the start skipped), paths and the ListingMode kept to
+// 255 characters, flags to one, then trailing spaces and tabs dropped, a to z
 // upper-cased, nothing else changed.
 //
 // Input: one byte for the read size limit (0: none), then the file.
@@ -22,6 +23,7 @@ using quilltop::RunConfig;
 
 std::string Expected(quilltop::fuzz::ReferenceTextReader& reference, std::size_t chars) {
   std::string value = reference.ReadLine(chars);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
   for (char& c : value) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
@@ -42,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const RunConfig config = quilltop::ParseConfig(reader);
   reader.Close();
 
-  quilltop::fuzz::ReferenceTextReader reference(file, /*loneLfEndsLine=*/true);
+  quilltop::fuzz::ReferenceTextReader reference(file, /*boardText=*/true);
   FUZZ_CHECK(config.logPath == Expected(reference, 255), "logPath");
   for (const quilltop::BulletinLines& lines : config.bulletins) {
     FUZZ_CHECK(lines.flag == Expected(reference, 1), "a flag");

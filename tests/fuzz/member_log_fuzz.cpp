@@ -23,9 +23,13 @@ namespace {
 using quilltop::MemberRecord;
 using quilltop::fuzz::ReferenceTextReader;
 
-// The line without its first `label` characters.
+// The line without its first `label` characters; a field that reads as
+// UTF-8 in code page 437 (the converter is the reader's own: this target
+// holds the cutting of lines against the rules).
 std::string AfterLabel(const std::string& line, std::size_t label) {
-  return line.size() <= label ? std::string() : line.substr(label);
+  std::string field = line.size() <= label ? std::string() : line.substr(label);
+  if (quilltop::ReadsAsUtf8(field)) quilltop::Utf8FieldToCp437(field);
+  return field;
 }
 
 MemberRecord ReferenceRecord(ReferenceTextReader& reference) {
@@ -60,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quilltop::fuzz::MemoryFileSystem fs(log, readLimit);
   quilltop::MemberLog memberLog(fs);
   FUZZ_CHECK(!memberLog.Open(quilltop::fuzz::kInputName), "the input opens");
-  ReferenceTextReader reference(log);
+  ReferenceTextReader reference(log, /*boardText=*/true);
   const quilltop::EndTest test = plain ? quilltop::EndTest::kPlain : quilltop::EndTest::kBlankSkipping;
 
   MemberRecord record;

@@ -2,8 +2,9 @@
 // the fuzz targets to hold the real readers against.
 //
 // A line ends at CR, one LF right after that CR belongs to the line end, a
-// lone LF is an ordinary byte (or, as Quilltop.cfg is read, a line end of
-// its own), a Ctrl-Z ends the file and is never consumed. Of each line the
+// lone LF is an ordinary byte (or, as Quilltop.cfg and the member log are
+// read, a line end of its own, after a UTF-8 byte-order mark at the start is
+// skipped), a Ctrl-Z ends the file and is never consumed. Of each line the
 // first `maxChars` bytes are taken and the rest is skipped.
 #pragma once
 
@@ -15,8 +16,12 @@ namespace quilltop::fuzz {
 
 class ReferenceTextReader {
  public:
-  explicit ReferenceTextReader(std::string_view bytes, bool loneLfEndsLine = false)
-      : bytes_(bytes), loneLfEndsLine_(loneLfEndsLine) {}
+  // `boardText`: a lone LF ends a line, and a byte-order mark at the start
+  // is skipped.
+  explicit ReferenceTextReader(std::string_view bytes, bool boardText = false)
+      : bytes_(bytes), loneLfEndsLine_(boardText) {
+    if (boardText && bytes_.starts_with("\xEF\xBB\xBF")) at_ = 3;
+  }
 
   bool AtEnd() const { return at_ == bytes_.size() || bytes_[at_] == kCtrlZ; }
 

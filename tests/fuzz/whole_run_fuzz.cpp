@@ -213,7 +213,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   config.append(mode).append("\r\n");
 
+  // The listing as the run reads it: 255 characters, without trailing
+  // spaces and tabs, a to z upper-cased.
   std::string key = mode.substr(0, 255);
+  while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
   for (char& c : key) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }

@@ -67,11 +67,14 @@ check() {
 }
 
 check '--check'                                quilltop --c
-check '--check --directory --help --log-encoding=cp437 --version -C -V -h'  quilltop -
-check '--directory --log-encoding=cp437 -C'    quilltop --check -
-check '--check --log-encoding=cp437'           quilltop -C boards -
-check '--check --directory -C'                 quilltop --log-encoding=cp437 -
+check '--check --directory --help --log-encoding=cp437 --strict --verbose --version -C -V -h -v'  quilltop -
+check '--directory --log-encoding=cp437 --strict --verbose -C -v'  quilltop --check -
+check '--check --log-encoding=cp437 --strict --verbose -v'  quilltop -C boards -
+check '--check --directory --strict --verbose -C -v'  quilltop --log-encoding=cp437 -
+check '--check --directory --log-encoding=cp437 --verbose -C -v'  quilltop --strict -
+check '--check --directory --log-encoding=cp437 --strict -C'  quilltop -v -
 check '--log-encoding=cp437'                   quilltop --l
+check '--strict'                               quilltop --s
 check ''                                       quilltop --check --c
 check 'boards bulletins'                       quilltop -C b
 check 'boards bulletins'                       quilltop --directory=b

@@ -25,22 +25,14 @@ namespace quilltop {
 namespace {
 
 using testing::ConfigText;
+using testing::DirectoryFiles;
+using testing::NumberedMembers;
 using testing::FileExists;
 using testing::ProgramOptions;
 using testing::ProgramResult;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
-
-// Members 01 to `count`, oldest first.
-std::string Log(int count) {
-  std::string log;
-  for (int i = 1; i <= count; ++i) {
-    std::string n = (i < 10 ? "0" : "") + std::to_string(i);
-    log += testing::MemberBlock({.date = "01/" + n + "/93", .name = "Member " + n, .amount = "$" + n});
-  }
-  return log;
-}
 
 // The distinct members a page names.
 std::size_t MembersOn(const std::string& page) {
@@ -72,21 +64,11 @@ std::ostream& operator<<(std::ostream& os, const AgreeCase& c) { return os << c.
 // A board of 20 members with the earlier pages of its four usual names.
 void Prepare(const TempDir& dir, const Board& board) {
   WriteFile(dir / "Quilltop.cfg", ConfigText(board.config));
-  WriteFile(dir / "members.log", Log(20));
+  WriteFile(dir / "members.log", NumberedMembers(20));
   for (const char* page : {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs"}) {
     WriteFile(dir / page, "an earlier page\r\n");
   }
   board.arrange(dir);
-}
-
-// The files of a directory with their bytes (directories and others as a
-// mark), to tell which the run wrote.
-std::map<std::string, std::string> Files(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    files[entry.path().filename().string()] = entry.is_regular_file() ? ReadFile(entry.path().string()) : "<other>";
-  }
-  return files;
 }
 
 // --check's report and the run's result.
@@ -113,7 +95,7 @@ CheckAndRun ExpectCheckAgreesWithTheRun(const Board& board) {
   ProgramOptions check = options;
   check.args = {"--check"};
   ProgramResult report = testing::RunQuilltop(dir.path(), check);
-  const std::map<std::string, std::string> before = Files(dir.path());
+  const std::map<std::string, std::string> before = DirectoryFiles(dir.path());
   ProgramResult run = testing::RunQuilltop(dir.path(), options);
   SCOPED_TRACE(report.out + run.out + run.err);
 
@@ -134,7 +116,10 @@ CheckAndRun ExpectCheckAgreesWithTheRun(const Board& board) {
        ++it) {
     const std::string path = (*it)[2];
     if (path == "on" || path.starts_with("/")) continue;  // the standard output, a device
-    listed.insert(path);
+    // By its name in the board directory, where it is there (HERE/ is a
+    // link to the board directory itself).
+    const std::filesystem::path file = std::filesystem::weakly_canonical(dir / path);
+    if (file.parent_path() == std::filesystem::canonical(dir.path())) listed.insert(file.filename().string());
     EXPECT_EQ(MembersOn(ReadFile(dir / path)), std::stoul((*it)[3])) << path;
   }
   // Every page it does not list, nor says is made from Rip.dat, stays.
@@ -142,7 +127,7 @@ CheckAndRun ExpectCheckAgreesWithTheRun(const Board& board) {
   for (const auto& [name, bytes] : before) {
     if (listed.count(name) != 0 || (ripFromEarlier && name == "newmem.rip")) continue;
     if (name.ends_with(".dat") || name.ends_with(".DAT")) continue;  // the run's own scratch files
-    if (FileExists(dir / name) && bytes != "<other>") {
+    if (FileExists(dir / name) && bytes != "<not a regular file>") {
       EXPECT_EQ(ReadFile(dir / name), bytes) << name;
     }
   }
@@ -201,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         AgreeCase{"NoLogUnderNoListing", {Config("missing.log", kUsual, "LIST")}},
         AgreeCase{"NoLog", {Config("missing.log", kUsual, "DATE")}},
         AgreeCase{"TheLogIsAWorkingFile", {Config("ans.dat", kUsual, "DATE"), [](const TempDir& dir) {
-                                             WriteFile(dir / "Ans.dat", Log(3));
+                                             WriteFile(dir / "Ans.dat", NumberedMembers(3));
                                            }}},
         AgreeCase{"APageThatIsADirectory", {Config("members.log", With(1, "pages"), "DATE"), Make("pages", "dir")}},
         AgreeCase{"APageOnAFifo", {Config("members.log", With(3, "pipe"), "DATE"), Make("pipe", "fifo")}},
@@ -278,7 +263,8 @@ TEST(CheckAgreesOnGeneratedBoards, WithTheRun) {
   const std::vector<std::string> paths = {"newmem.ans", "NEWMEM.ANS", "newmem.asc", "members.log", "ans.dat",
                                           "WC.DAT",     "regs.dat",   "quilltop.cfg", "x/",        "nodir/page",
                                           "",           "/dev/null",  "here/newmem.rip", "pages"};
-  const std::vector<std::string> logs = {"members.log", "MEMBERS.LOG", "missing.log", "asc.dat", "here/members.log"};
+  const std::vector<std::string> logs = {"members.log", "MEMBERS.LOG", "missing.log", "asc.dat", "here/members.log",
+                                         "members.log/"};
   const std::vector<std::string> modes = {"DATE", "AMOUNT", "BOTH", "LIST"};
   std::mt19937 random(19);
   for (int i = 0; i < 40; ++i) {

@@ -20,6 +20,7 @@ namespace quilltop {
 namespace {
 
 using testing::ConfigText;
+using testing::DirectoryFiles;
 using testing::ProgramOptions;
 using testing::ProgramResult;
 using testing::ReadFile;
@@ -35,15 +36,6 @@ std::string Log(const std::vector<std::string>& names) {
 
 std::vector<std::string> Config(const std::string& logPath = "members.log", const std::string& mode = "DATE") {
   return {logPath, "Y", "newmem.ans", "Y", "newmem.asc", "Y", "newmem.rip", "Y", "newmem.bbs", mode};
-}
-
-// The files of a directory with their bytes.
-std::map<std::string, std::string> Files(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    files[entry.path().filename().string()] = ReadFile(entry.path().string());
-  }
-  return files;
 }
 
 ProgramResult Check(const std::string& dir) {
@@ -69,14 +61,14 @@ TEST_P(Mistake, IsWarnedOfByCheckAndByARun) {
   TempDir dir;
   WriteFile(dir / "Quilltop.cfg", ConfigText(c.config));
   WriteFile(dir / "members.log", c.log);
-  const std::map<std::string, std::string> before = Files(dir.path());
+  const std::map<std::string, std::string> before = DirectoryFiles(dir.path());
 
   ProgramResult check = Check(dir.path());
   EXPECT_EQ(check.status, 1) << check.out;
   EXPECT_NE(check.out.find("\nwarning: "), std::string::npos) << check.out;
   EXPECT_NE(check.out.find(c.warning), std::string::npos) << check.out;
   EXPECT_EQ(check.err, "");
-  EXPECT_EQ(Files(dir.path()), before) << "--check writes nothing";
+  EXPECT_EQ(DirectoryFiles(dir.path()), before) << "--check writes nothing";
 
   ProgramResult run = RunQuilltop(dir.path());
   EXPECT_EQ(run.status, c.runStatus) << run.err;
@@ -178,6 +170,18 @@ TEST(Warnings, TheSuggestedCommandWorksWhenPasted) {
     EXPECT_NE(said.find("ends with 2 empty lines"), std::string::npos) << said;
     EXPECT_EQ(said.find("delete them with"), std::string::npos) << said;
   }
+}
+
+// A Quilltop.cfg that the disk spells otherwise is named so.
+TEST(Warnings, NameQuilltopCfgAsTheDiskSpellsIt) {
+  TempDir dir;
+  WriteFile(dir / "QUILLTOP.CFG", ConfigText(Config("members.log", "DATES")));
+  WriteFile(dir / "members.log", kFine);
+  ProgramResult check = Check(dir.path());
+  EXPECT_TRUE(check.out.starts_with("QUILLTOP.CFG in " + dir.path() + ", as a run reads it:\n")) << check.out;
+  EXPECT_NE(check.out.find("(line 10 of QUILLTOP.CFG) is none of"), std::string::npos) << check.out;
+  ProgramResult run = RunQuilltop(dir.path());
+  EXPECT_NE(run.err.find("(line 10 of QUILLTOP.CFG) is none of"), std::string::npos) << run.err;
 }
 
 // What a run now reads as its users mean it is nothing to warn of: blanks
@@ -286,6 +290,29 @@ TEST(Check, SaysWhatARunWouldFailOn) {
   EXPECT_NE(check.out.find("the directory NODIR does not exist: a run fails on it"), std::string::npos) << check.out;
   EXPECT_NE(check.out.find("cannot open member log NOSUCH.LOG: No such file or directory"), std::string::npos);
   EXPECT_TRUE(check.out.ends_with("\nNo warnings, but a run would fail.\n")) << check.out;
+}
+
+// The plan's refusals in the run's words: the one a run ends with, with its
+// status, and the ones it would meet once that is mended, in the order that
+// decides (ANSI, ASCII, RIP, WILDCAT, the member log).
+TEST(Check, SaysTheRefusalsOfTheRunsPlan) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg",
+            ConfigText({"ans.dat", "Y", "newmem.ans", "Y", "NEWMEM.ANS", "N", "", "Y", "x/", "DATE"}));
+  ProgramResult check = Check(dir.path());
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("\n\na run ends with status 5: NEWMEM.ANS and NEWMEM.ANS name one file\n"
+                           "and also, with status 3: cannot create X/: a path that ends in \"/\", \".\" or \"..\" "
+                           "names no file\n"
+                           "and also, with status 5: ANS.DAT and Ans.dat name one file\n"),
+            std::string::npos)
+      << check.out;
+  for (const char* page : {"ANSI", "ASCII", "WILDCAT"}) {
+    EXPECT_NE(check.out.find(std::string("\n") + page + " bulletin: not written, the run ends before it\n"),
+              std::string::npos)
+        << page;
+  }
+  EXPECT_EQ(testing::RunQuilltop(dir.path()).status, 5);
 }
 
 // The example board: its report, built here from its member log by the

@@ -74,6 +74,8 @@ TEST_F(CommandLineTest, AnythingElseIsOneUsageLineAndStatus64) {
       {"-C"}, {"-C", ""}, {"--directory="}, {"-C", ".", "-C", "."}, {"--check", "--check"}, {"--check", "-h"},
       {"--log-encoding"}, {"--log-encoding=utf8"}, {"--log-encoding=CP437"}, {"--log-encoding", "cp437"},
       {"--log-encoding=cp437", "--check", "--log-encoding=cp437"},
+      {"--strict", "--strict"}, {"-v", "--verbose"}, {"--verbose", "--verbose"}, {"-v", "-h"}, {"-vv"},
+      {"--strict=yes"},
   };
   for (const std::vector<std::string>& args : lines) {
     std::string shown;

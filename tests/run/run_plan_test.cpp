@@ -21,6 +21,7 @@ namespace quilltop {
 namespace {
 
 using testing::ConfigText;
+using testing::DirectoryFiles;
 using testing::ProgramResult;
 using testing::ReadFile;
 using testing::TempDir;
@@ -32,16 +33,6 @@ std::string Log() {
     log += testing::MemberBlock({.date = "02/19/93", .name = name, .amount = "$5"});
   }
   return log;
-}
-
-// The files of a directory with their bytes, directories as "<dir>".
-std::map<std::string, std::string> Files(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    files[name] = entry.is_directory() ? "<dir>" : ReadFile(entry.path().string());
-  }
-  return files;
 }
 
 struct RefusedCase {
@@ -75,14 +66,14 @@ TEST_P(Refused, BeforeAnythingIsWritten) {
   WriteFile(dir / "Quilltop.cfg", ConfigText({p[4], "Y", p[0], "Y", p[1], "Y", p[2], "Y", p[3], c.mode}));
   WriteFile(dir / "members.log", Log());
   c.arrange(dir);
-  const std::map<std::string, std::string> before = Files(dir.path());
+  const std::map<std::string, std::string> before = DirectoryFiles(dir.path());
 
   ProgramResult run = testing::RunQuilltop(dir.path());
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.out.substr(0, 18), "Runtime error 00" + std::to_string(c.status) + " ") << run.out;
   // The plain words first; warnings may follow.
   EXPECT_TRUE(run.err.starts_with("quilltop: " + c.words + "\n")) << run.err;
-  EXPECT_EQ(Files(dir.path()), before) << "a file was written, made or lost";
+  EXPECT_EQ(DirectoryFiles(dir.path()), before) << "a file was written, made or lost";
 }
 
 const std::array<std::string, 5> kPaths = {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs", "members.log"};
@@ -155,6 +146,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ThePagesBeforeTheLog", With(4, "wc.dat", With(3, "newmem.ans")), EarlierRun, 5,
                     "NEWMEM.ANS and NEWMEM.ANS name one file"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+// A member log path that ends in "/" names no file: the log cannot be
+// opened, for a run as root (whose rules look names up one directory at a
+// time) as for any other.
+TEST(Plan, LeavesALogWithASlashToItsStopScreen) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg",
+            ConfigText({"members.log/", "Y", "newmem.ans", "N", "", "N", "", "N", "", "DATE"}));
+  WriteFile(dir / "members.log", Log());
+  ProgramResult run = testing::RunQuilltop(dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "quilltop: cannot open member log members.log/: Not a directory\n");
+  EXPECT_FALSE(testing::FileExists(dir / "newmem.ans"));
+}
 
 // What the plan does not refuse: the standard output twice, a character
 // device twice, and the member log that Quilltop.cfg names too.

@@ -68,4 +68,15 @@ inline std::string MemberBlock(const MemberEntry& m) {
   return block;
 }
 
+// A log of members 1 to `count`, oldest first: "Member 01" joined on
+// 01/01/93 with $01, and so on (two digits up to 99).
+inline std::string NumberedMembers(int count) {
+  std::string log;
+  for (int i = 1; i <= count; ++i) {
+    std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    AppendMemberBlock(log, {.date = "01/" + n + "/93", .name = "Member " + n, .amount = "$" + n});
+  }
+  return log;
+}
+
 }  // namespace quilltop::testing

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,10 @@ class CurrentTempDir : public TempDir {
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);  // throws when missing
 bool FileExists(const std::string& path);
+
+// The entries of a directory with the bytes of each regular file, anything
+// else as "<not a regular file>": to tell what a run wrote, made or lost.
+std::map<std::string, std::string> DirectoryFiles(const std::string& dir);
 
 // The dot files in a directory ("." and ".." aside): what a run may leave
 // behind besides its own files, the temporary bulletins among them.

@@ -61,6 +61,15 @@ bool FileExists(const std::string& path) {
   return std::filesystem::exists(path, ec);
 }
 
+std::map<std::string, std::string> DirectoryFiles(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    files[entry.path().filename().string()] =
+        entry.is_regular_file() ? ReadFile(entry.path().string()) : "<not a regular file>";
+  }
+  return files;
+}
+
 std::vector<std::string> DotFiles(const std::string& dir) {
   std::vector<std::string> names;
   std::error_code ec;

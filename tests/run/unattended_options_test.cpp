@@ -1,0 +1,163 @@
+// The two options for unattended runs. --strict: a board that --check warns
+// about is not written at all; the run ends with 1 and --check's warnings.
+// -v: after the run, one line for each page written, with its members, the
+// newest and whether its bytes changed.
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/member_block.h"
+#include "support/program_run.h"
+
+namespace quilltop {
+namespace {
+
+using testing::ConfigText;
+using testing::DirectoryFiles;
+using testing::NumberedMembers;
+using testing::ProgramOptions;
+using testing::ProgramResult;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+std::vector<std::string> Config(const std::string& mode, const std::string& logPath = "members.log") {
+  return {logPath, "Y", "newmem.ans", "Y", "newmem.asc", "Y", "newmem.rip", "Y", "newmem.bbs", mode};
+}
+
+ProgramResult Quilltop(const TempDir& dir, std::vector<std::string> args, const std::string& input = {}) {
+  ProgramOptions options;
+  options.args = std::move(args);
+  options.input = input;
+  return testing::RunQuilltop(dir.path(), options);
+}
+
+// The warning lines of --check's report, as a run says them.
+std::string WarningsOf(const std::string& report) {
+  std::string said;
+  for (std::size_t at = report.find("\nwarning: "); at != std::string::npos; at = report.find("\nwarning: ", at + 1)) {
+    said += "quilltop: " + report.substr(at + 1, report.find('\n', at + 1) - at);
+  }
+  return said;
+}
+
+struct StrictCase {
+  const char* name;
+  std::vector<std::string> config;
+  std::string log;
+};
+
+std::ostream& operator<<(std::ostream& os, const StrictCase& c) { return os << c.name; }
+
+class Strict : public ::testing::TestWithParam<StrictCase> {};
+
+TEST_P(Strict, WritesNothingOnABoardThatCheckWarnsAbout) {
+  const StrictCase& c = GetParam();
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(c.config));
+  WriteFile(dir / "members.log", c.log);
+  for (const char* page : {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs", "Rip.dat"}) {
+    WriteFile(dir / page, "an earlier page\r\n");
+  }
+  const std::map<std::string, std::string> before = DirectoryFiles(dir.path());
+  ProgramResult check = Quilltop(dir, {"--check"});
+  ASSERT_NE(WarningsOf(check.out), "") << check.out;
+
+  ProgramResult run = Quilltop(dir, {"--strict"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, WarningsOf(check.out));
+  EXPECT_EQ(DirectoryFiles(dir.path()), before);
+}
+
+// A block whose name line holds its label only.
+std::string EmptyName() { return testing::MemberBlock({.date = "06/01/95", .name = "", .amount = "$1"}); }
+
+// Labels of six characters where the log's are 13 wide.
+std::string NarrowLabels() {
+  std::string log;
+  for (const char* date : {"12/25/94", "01/03/95"}) {
+    std::vector<std::string> lines = testing::MemberBlockLines({.date = "", .name = "Ann Lee", .amount = "$5"});
+    lines[1] = std::string("Date: ") + date;
+    for (const std::string& line : lines) log += line + "\r\n";
+  }
+  return log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Strict,
+    ::testing::Values(StrictCase{"UnknownListing", Config("WEEKLY"), NumberedMembers(5)},
+                      StrictCase{"LabelsOfAnotherWidth", Config("DATE"), NarrowLabels()},
+                      StrictCase{"AnEmptyName", Config("BOTH"), NumberedMembers(2) + EmptyName()},
+                      StrictCase{"EmptyLinesAtTheEnd", Config("AMOUNT"), NumberedMembers(3) + "\r\n\r\n"}),
+    [](const ::testing::TestParamInfo<StrictCase>& info) { return std::string(info.param.name); });
+
+// On a clean board --strict changes nothing: the same files as a plain run,
+// also with the log on standard input, which the look reads with the run.
+TEST(StrictOnACleanBoard, WritesWhatARunWrites) {
+  for (const std::string logPath : {"members.log", ""}) {
+    TempDir plain;
+    TempDir strict;
+    for (const TempDir* dir : {&plain, &strict}) {
+      WriteFile(*dir / "Quilltop.cfg", ConfigText(Config("DATE", logPath)));
+      if (!logPath.empty()) WriteFile(*dir / "members.log", NumberedMembers(30));
+    }
+    ASSERT_EQ(Quilltop(plain, {}, logPath.empty() ? NumberedMembers(30) : "").status, 0);
+    ProgramResult run = Quilltop(strict, {"--strict"}, logPath.empty() ? NumberedMembers(30) : "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(DirectoryFiles(strict.path()), DirectoryFiles(plain.path())) << "log path \"" << logPath << "\"";
+  }
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += "quilltop: " + line + "\n";
+  return out;
+}
+
+TEST(Verbose, TellsEachPageAfterTheRun) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config("DATE")));
+  WriteFile(dir / "members.log", NumberedMembers(32));
+  // 28 on a page of two to a row; the RIP scene shows 15.
+  ProgramResult first = Quilltop(dir, {"-v"});
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.err, Lines({"newmem.ans: 28 members, newest Member 32 01/32/93, created",
+                              "newmem.asc: 28 members, newest Member 32 01/32/93, created",
+                              "newmem.rip: 15 members, newest Member 32 01/32/93, created",
+                              "newmem.bbs: 28 members, newest Member 32 01/32/93, created"}));
+  EXPECT_EQ(Quilltop(dir, {"--verbose"}).err,
+            Lines({"newmem.ans: 28 members, newest Member 32 01/32/93, unchanged",
+                   "newmem.asc: 28 members, newest Member 32 01/32/93, unchanged",
+                   "newmem.rip: 15 members, newest Member 32 01/32/93, unchanged",
+                   "newmem.bbs: 28 members, newest Member 32 01/32/93, unchanged"}));
+
+  // Name, amount and date: 14 to a page.
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config("BOTH")));
+  WriteFile(dir / "members.log", NumberedMembers(3));
+  EXPECT_EQ(Quilltop(dir, {"-v"}).err, Lines({"newmem.ans: 3 members, newest Member 03 $03 01/03/93, replaced",
+                                         "newmem.asc: 3 members, newest Member 03 $03 01/03/93, replaced",
+                                         "newmem.rip: 3 members, newest Member 03 $03 01/03/93, replaced",
+                                         "newmem.bbs: 3 members, newest Member 03 $03 01/03/93, replaced"}));
+
+  // Only the pages written, and the standard output as such.
+  WriteFile(dir / "Quilltop.cfg",
+            ConfigText({"members.log", "N", "", "Y", "", "N", "", "N", "", "AMOUNT"}));
+  ProgramResult one = Quilltop(dir, {"-v"});
+  EXPECT_EQ(one.err, Lines({"standard output: 3 members, newest Member 03 $03, written"}));
+
+  // Without a ListingMode, the RIP scene from the Rip.dat an earlier run
+  // left, which its rows were made from before too.
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config("WEEKLY")));
+  ProgramResult rip = Quilltop(dir, {"-v"});
+  EXPECT_EQ(rip.err.substr(0, rip.err.find('\n') + 1),
+            "quilltop: newmem.rip: from the Rip.dat an earlier run left, unchanged\n");
+}
+
+}  // namespace
+}  // namespace quilltop
