@@ -256,6 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
         // holds it open: refused before anything is written.
         FaultCase{"FifoAsTheMemberLog", [](Board& b) { MakeFifo(b, "MEMBERS.LOG"); }, false, false,
                   kDosAccessDenied, {kAnsi, kAscii, kRip, kWildcat}},
+        FaultCase{"DeviceThatNeverEndsAsTheMemberLog", [](Board& b) { b.logPath = "/DEV/ZERO"; }, false, false,
+                  kDosAccessDenied, {kAnsi, kAscii, kRip, kWildcat}},
         FaultCase{"FifoAsTheConfiguration", [](Board& b) { b.configAsFifo = true; }, false, false, 0,
                   {kAnsi, kAscii, kRip, kWildcat}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
