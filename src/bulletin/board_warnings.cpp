@@ -140,28 +140,27 @@ std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& sh
                          Number(shape.insideWord(field).first) + ": the labels may be of another width than " + width);
     }
   }
-  if (shape.trailingBlankLines() > 0 && mode) {
-    const std::size_t extra = (shape.trailingBlankLines() + 12) / 13;
-    std::vector<const BulletinFormat*> plain = Selected(config, EndTest::kPlain);
-    std::string what = "the member log " + log + " ends with " +
-                       Plural(shape.trailingBlankLines(), "empty line", "empty lines");
-    if (plain.empty()) {
-      warnings.push_back(what + ", which the selected bulletins pass over");
-    } else {
-      const bool pairs = plain.front()->membersPerLine[static_cast<std::size_t>(*mode)] == 2;
-      std::string warning = what + ": " + BulletinList(plain) + " read them as " +
-                            Plural(extra, "more member", "more members") + " with empty fields, which empties " +
-                            EmptiedRows(shape.blocks(), extra, pairs, plain.front()->rowCount) +
-                            (plain.size() == 1 ? " of its page" : " of their pages");
-      // A shell's line ends are LFs, and a Ctrl-Z ends the file before its
-      // last byte: the command is offered where it deletes what the
-      // bulletins read.
-      std::optional<std::string> command;
-      if (!place.name.empty() && !shape.crOnly() && shape.endsWithoutCtrlZ()) {
-        command = DropTrailingBlankLinesCommand(InDirectory(place.directory, place.name));
-      }
-      warnings.push_back(warning + (command ? "; delete them with: " + *command : ""));
+  // Blank lines past the last block are read by the plain end test as
+  // members with empty fields; the blank-skipping one passes over them, so
+  // they are worth a word only where a page of the plain test is selected.
+  std::vector<const BulletinFormat*> plain = Selected(config, EndTest::kPlain);
+  if (shape.blankLinesPastLastBlock() > 0 && mode && !plain.empty()) {
+    const std::size_t past = shape.blankLinesPastLastBlock();
+    const std::size_t extra = (past + 12) / 13;
+    const bool pairs = plain.front()->membersPerLine[static_cast<std::size_t>(*mode)] == 2;
+    std::string warning = "the member log " + log + " ends with " + Plural(past, "empty line", "empty lines") +
+                          ": " + BulletinList(plain) + " read them as " +
+                          Plural(extra, "more member", "more members") + " with empty fields, which empties " +
+                          EmptiedRows(shape.blocks(), extra, pairs, plain.front()->rowCount) +
+                          (plain.size() == 1 ? " of its page" : " of their pages");
+    // The command deletes that many last lines, as a shell's tools count
+    // them (at LFs), and nothing else: not where a Ctrl-Z ends the file
+    // before its last byte, nor where a CR alone ends one of those lines.
+    std::optional<std::string> command;
+    if (!place.name.empty() && !shape.crOnly() && shape.endsWithoutCtrlZ() && shape.pastLinesEndedByLf()) {
+      command = DropLastLinesCommand(InDirectory(place.directory, place.name), past);
     }
+    warnings.push_back(warning + (command ? "; delete them with: " + *command : ""));
   }
   return warnings;
 }

@@ -1,6 +1,7 @@
 #include "memberlog/log_shape.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/dos_name.h"
 #include "platform/system_types.h"
@@ -19,16 +20,6 @@ void Note(LogShape::FieldCount& count, std::size_t block) {
   if (count.blocks++ == 0) count.first = block;
 }
 
-// The line ends in [begin, end): CR LF, CR alone, LF alone.
-std::size_t CountLineEnds(std::string::const_iterator begin, std::string::const_iterator end) {
-  std::size_t count = 0;
-  for (auto at = begin; at != end; ++at) {
-    if (*at == '\r' && at + 1 != end && *(at + 1) == '\n') ++at;
-    if (*at == '\r' || *at == '\n') ++count;
-  }
-  return count;
-}
-
 // Reads up to `size` bytes at `offset` of an open file.
 std::string ReadAt(SystemCalls& sys, int fd, off_t offset, std::size_t size) {
   std::string bytes(size, '\0');
@@ -41,6 +32,60 @@ std::string ReadAt(SystemCalls& sys, int fd, off_t offset, std::size_t size) {
   }
   bytes.resize(got);
   return bytes;
+}
+
+// Counts the lines of the open file from its start as the member log reader
+// reads them (to its first Ctrl-Z; CR LF, CR alone and LF alone each end a
+// line), and the blank lines that stand after the 13-line block holding the
+// last line with anything in it, the blocks counted from the first line as
+// the plain end test reads them: the lines that read as members with empty
+// fields. The last block's own blank lines (its lines 12 and 13, say) are
+// not among them.
+LinesPastLastBlock CountLinesPastLastBlock(SystemCalls& sys, int fd) {
+  LinesPastLastBlock past;
+  if (sys.Seek(fd, 0, SEEK_SET) < 0) return past;
+  std::vector<char> buffer(kSample);
+  std::size_t lines = 0;         // lines ended so far
+  std::size_t textLines = 0;     // lines up to the last one that holds anything
+  std::size_t lastLoneCr = 0;    // the last line that a CR alone ends
+  bool open = false;             // bytes of a line not yet ended
+  bool text = false;             // that line holds a byte that is no blank
+  bool afterCr = false;
+  for (bool end = false; !end;) {
+    const ssize_t got = sys.Read(fd, buffer.data(), buffer.size());
+    if (got < 0) return {};  // told nothing: no warning rather than a wrong one
+    if (got == 0) break;
+    for (ssize_t i = 0; i < got; ++i) {
+      const char c = buffer[static_cast<std::size_t>(i)];
+      if (afterCr) {
+        afterCr = false;
+        if (c == '\n') continue;  // the CR's LF
+        lastLoneCr = lines;
+      }
+      if (c == kCtrlZByte) {
+        end = true;
+        break;
+      }
+      if (c == '\r' || c == '\n') {
+        ++lines;
+        if (text) textLines = lines;
+        open = text = false;
+        afterCr = c == '\r';
+        continue;
+      }
+      open = true;
+      text = text || !IsBlank(c);
+    }
+  }
+  if (afterCr) lastLoneCr = lines;
+  if (open) {
+    ++lines;
+    if (text) textLines = lines;
+  }
+  const std::size_t blockEnd = (textLines + 12) / 13 * 13;
+  past.lines = lines > blockEnd ? lines - blockEnd : 0;
+  past.endedByLf = past.lines > 0 && lastLoneCr < blockEnd;
+  return past;
 }
 
 }  // namespace
@@ -106,7 +151,6 @@ void LogShape::SampleFile(SystemCalls& sys, const std::string& path) {
   const auto size = static_cast<std::size_t>(st.st_size);
   std::string head = ReadAt(sys, fd, 0, std::min(size, kSample));
   std::string tail = size > kSample ? ReadAt(sys, fd, static_cast<off_t>(size - kSample), kSample) : head;
-  sys.Close(fd);
   sampled_ = true;
 
   // The file ends at its first Ctrl-Z, as the reader reads it.
@@ -119,12 +163,19 @@ void LogShape::SampleFile(SystemCalls& sys, const std::string& path) {
   toCtrlZ(tail);
   endsWithoutCtrlZ_ = tail.size() == tailBytes && (size <= kSample || head.size() == kSample);
 
-  // Blank lines at the end: the line ends after the last byte that is not
-  // blank, but the first of them, which ends the line of that byte.
-  auto lastText = tail.end();
-  while (lastText != tail.begin() && IsBlank(*(lastText - 1))) --lastText;
-  const std::size_t lineEnds = CountLineEnds(lastText, tail.end());
-  trailingBlankLines_ = lastText == tail.begin() ? lineEnds : (lineEnds > 0 ? lineEnds - 1 : 0);
+  // Blank lines at the end: a line end after the last byte that is not
+  // blank (the one that ends that byte's line), then bytes after it, or a
+  // tail that is blank throughout.
+  auto lastText = tail.cend();
+  while (lastText != tail.cbegin() && IsBlank(*(lastText - 1))) --lastText;
+  auto lineEnd = std::find_if(lastText, tail.cend(), [](char c) { return c == '\r' || c == '\n'; });
+  if (lineEnd != tail.cend() && *lineEnd == '\r' && lineEnd + 1 != tail.cend() && *(lineEnd + 1) == '\n') ++lineEnd;
+  const bool blankAtEnd =
+      !tail.empty() && (lastText == tail.cbegin() || (lineEnd != tail.cend() && lineEnd + 1 != tail.cend()));
+  // Only such a log is read through: where its blank lines stand against the
+  // blocks takes counting every line from the first.
+  if (blankAtEnd) linesPastLastBlock_ = CountLinesPastLastBlock(sys, fd);
+  sys.Close(fd);
 }
 
 }  // namespace quilltop

@@ -22,6 +22,11 @@ enum class LogField { kDate, kName, kAmount };
 constexpr std::array<std::size_t, 3> kLabelWidths = {13, 13, 15};
 constexpr std::array<int, 3> kFieldLines = {2, 3, 11};
 
+struct LinesPastLastBlock {
+  std::size_t lines = 0;
+  bool endedByLf = false;
+};
+
 class LogShape final : public BlockObserver {
  public:
   // `encoding`: how the collect stages read the fields.
@@ -69,9 +74,15 @@ class LogShape final : public BlockObserver {
   bool sampled() const { return sampled_; }
   // In the bytes looked at: line ends made of CR alone.
   bool crOnly() const { return sampled_ && crs_ > 0 && lfs_ == 0; }
-  // Blank lines (nothing but spaces, tabs and the like) after the last line
-  // that holds anything.
-  std::size_t trailingBlankLines() const { return trailingBlankLines_; }
+  // Blank lines (nothing but spaces, tabs and the like) after the block
+  // that holds the last line with anything in it, the blocks counted from
+  // the log's first line: the plain end test reads them as members with
+  // empty fields. The last block's own blank lines are not counted.
+  std::size_t blankLinesPastLastBlock() const { return linesPastLastBlock_.lines; }
+  // Whether every one of those lines, and the line before them, is ended as
+  // a shell's tools count lines (by an LF, alone or after a CR), so that
+  // deleting that many last lines deletes them and nothing of the block.
+  bool pastLinesEndedByLf() const { return linesPastLastBlock_.endedByLf; }
   // Whether the file ends with its last byte (no Ctrl-Z ends it earlier).
   bool endsWithoutCtrlZ() const { return endsWithoutCtrlZ_; }
 
@@ -92,7 +103,7 @@ class LogShape final : public BlockObserver {
   bool sampled_ = false;
   std::size_t crs_ = 0;
   std::size_t lfs_ = 0;
-  std::size_t trailingBlankLines_ = 0;
+  LinesPastLastBlock linesPastLastBlock_;
   bool endsWithoutCtrlZ_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/shell_command.h"
 
+#include <string>
+
 #include "platform/path_names.h"
 
 namespace quilltop {
@@ -39,15 +41,18 @@ std::string InDirectory(const std::string& directory, const std::string& path) {
   return LastComponentStart(directory) == directory.size() ? directory + path : directory + separator + path;
 }
 
-std::optional<std::string> DropTrailingBlankLinesCommand(const std::string& path) {
+std::optional<std::string> DropLastLinesCommand(const std::string& path, std::size_t count) {
 #ifdef _WIN32
   (void)path;
+  (void)count;
   return std::nullopt;
 #else
-  // GNU sed: a blank line is held, with the blank lines after it, until a
-  // line that is not blank prints them all or the end of the file drops
-  // them. The C locale, so that any byte of the file is a character.
-  return "LC_ALL=C sed -i -e :a -e '/^[[:space:]]*$/{$d;N;ba' -e '}' -- " + ShellWord(path);
+  // GNU sed, in the C locale so that any byte of the file is a character:
+  // the last line alone goes with $d; more are held back, COUNT lines at a
+  // time, and what falls out of the window is printed.
+  const std::string script =
+      count <= 1 ? "-e '$d'" : "-e :a -e '$d;N;2," + std::to_string(count) + "ba' -e 'P;D'";
+  return "LC_ALL=C sed -i " + script + " -- " + ShellWord(path);
 #endif
 }
 

@@ -172,6 +172,48 @@ TEST(Warnings, TheSuggestedCommandWorksWhenPasted) {
   }
 }
 
+// Blocks whose own last lines are empty: those lines are the block's, read
+// with it, and worth no warning; only the empty lines past the last block
+// are, and the command deletes those alone, so that the next block the board
+// appends still starts at a block's first line.
+TEST(Warnings, TheLastBlocksOwnEmptyLinesAreNotPastIt) {
+  std::string blocks;
+  for (const char* name : {"Olga Hart", "Doug Smith", "Ann Lee"}) {
+    std::vector<std::string> lines = testing::MemberBlockLines({.date = "02/19/93", .name = name, .amount = "$5"});
+    lines[11] = "";
+    lines[12] = " ";
+    for (const std::string& line : lines) blocks += line + "\r\n";
+  }
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config()));
+  WriteFile(dir / "members.log", blocks);
+  ProgramResult clean = Check(dir.path());
+  EXPECT_EQ(clean.status, 0) << clean.out;
+  EXPECT_TRUE(clean.out.ends_with("\nNo warnings.\n")) << clean.out;
+
+  WriteFile(dir / "members.log", blocks + "\r\n\n");
+  const std::string said = Check(dir.path()).out;
+  EXPECT_NE(said.find("the member log members.log ends with 2 empty lines: the ASCII and WILDCAT bulletins read "
+                      "them as 1 more member"),
+            std::string::npos)
+      << said;
+  const std::string lead = "; delete them with: ";
+  ASSERT_NE(said.find(lead), std::string::npos) << said;
+  std::string command = said.substr(said.find(lead) + lead.size());
+  command = command.substr(0, command.find('\n'));
+  ProgramOptions options;
+  options.binary = "/bin/sh";
+  options.args = {"-c", command};
+  EXPECT_EQ(RunQuilltop(dir.path(), options).status, 0) << command;
+  EXPECT_EQ(ReadFile(dir / "members.log"), blocks) << command;
+
+  // Past lines that a CR alone ends are no lines to sed: no command.
+  WriteFile(dir / "members.log", blocks + "\r\r\n");
+  const std::string crs = Check(dir.path()).out;
+  EXPECT_NE(crs.find("ends with 2 empty lines"), std::string::npos) << crs;
+  EXPECT_EQ(crs.find("delete them with"), std::string::npos) << crs;
+}
+
 // A Quilltop.cfg that the disk spells otherwise is named so.
 TEST(Warnings, NameQuilltopCfgAsTheDiskSpellsIt) {
   TempDir dir;
