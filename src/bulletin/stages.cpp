@@ -171,6 +171,19 @@ void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode
   bulletin.Write(format.foot(mode));
   regs.Close();
   bulletin.Close();
+  if (bulletin.OtherLinks() > 0 && run.warnings != nullptr) {
+    run.warnings->push_back(path + " had other hard links, which still show the earlier page");
+  }
+}
+
+std::optional<FileFailure> RefuseTheMemberLog(SystemCalls& sys, const std::string& logPath) {
+  if (logPath.empty()) return std::nullopt;
+  MemberLog log(sys, 0);
+  std::optional<FileFailure> failure = log.Open(logPath);
+  log.Close();
+  // A refusal says why; a plain failure to open has the system's message.
+  if (failure && failure->code == kDosAccessDenied && !failure->reason.empty()) return failure;
+  return std::nullopt;
 }
 
 std::optional<FileFailure> WriteBulletin(RunContext& run, const BulletinFormat& format,

@@ -102,6 +102,11 @@ class TextReader {
 
   void Close();
 
+  // The open file's status (fstat), as Fstat gives it.
+  int Status(FileStatus& st) { return sys_.Fstat(fd_, &st); }
+  // The name it was opened under, as resolved.
+  const std::string& path() const { return path_; }
+
  private:
   bool Fill();  // false at the end of the file
   // Where the next Ctrl-Z at or after `from` stands in the buffer, or end_.
