@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
 // its log is the one without them.
 TEST(Warnings, TheSuggestedCommandWorksWhenPasted) {
   TempDir dir;
-  const std::string board = dir / "a board's dir";  // a path that needs quoting
+  // A path that needs quoting, in UTF-8 as a Linux board names it.
+  const std::string board = dir / "a board's dir, données";
   std::filesystem::create_directory(board);
   WriteFile(board + "/Quilltop.cfg", ConfigText(Config("MEMBERS.LOG")));
   for (const std::string& trailer : {std::string("\r\n\r\n"), std::string("\n \t\n\r\n  ")}) {
