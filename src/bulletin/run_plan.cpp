@@ -3,9 +3,11 @@
 #include <cerrno>
 
 #include "bulletin/bulletin_format.h"
+#include "bulletin/stages.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
 #include "platform/path_names.h"
+#include "platform/replace_file.h"
 #include "platform/system_types.h"
 
 namespace quilltop {
@@ -93,8 +95,45 @@ void RefuseClashes(SystemCalls&, RunPlan& plan) {
   }
 }
 
+// Where the run stays root, what its rules refuse (root_rules.h) is refused
+// before anything is written, not at the file it meets them on, so that no
+// earlier page is replaced, no working file emptied and no page's directory
+// cleared of left temporary pages first: the current directory where the
+// first format writes its working file (or Regs.dat), each page's directory
+// and the links on the way, and the member log, which must be a regular file
+// (a FIFO or a device could keep the run waiting for ever) and, read from a
+// directory another user may write, have no other hard link.
+void RefuseWhatTheRulesRefuse(SystemCalls& sys, RunPlan& plan) {
+  bool first = true;
+  for (const BulletinFormat* format : kBulletinFormats) {
+    const std::size_t p = format->position;
+    if (!plan.writing[p]) continue;
+    if (first) {
+      first = false;
+      const PlannedFile& own = plan.ownFiles[plan.listing ? p : kBulletinFormats.size()];
+      sys.TakeRefusal();
+      int dir = sys.OpenDirectoryToWrite(".");
+      if (dir >= 0) {
+        sys.Close(dir);
+      } else if (std::string reason = sys.TakeRefusal(); !reason.empty()) {
+        const FileRole role = plan.listing ? FileRole::kWorkingFile : FileRole::kRegs;
+        Refuse(plan, p, 1, {kDosAccessDenied, EACCES, role, FileOp::kCreate, own.resolved, std::move(reason)});
+      }
+    }
+    if (!plan.bulletins[p]) continue;
+    if (std::optional<FileFailure> refusal = RulesRefuseToReplace(sys, FileRole::kBulletin, plan.bulletins[p]->resolved)) {
+      Refuse(plan, p, 1, std::move(*refusal));
+    }
+  }
+  if (plan.listing && plan.writes && plan.log) {
+    if (std::optional<FileFailure> refusal = RefuseTheMemberLog(sys, plan.log->value)) {
+      Refuse(plan, kLogPlace, 1, std::move(*refusal));
+    }
+  }
+}
+
 // Every refusal that is made before anything is written, in this order.
-constexpr PlanCheck kPlanChecks[] = {RefuseBulletinsWithoutAPlace, RefuseClashes};
+constexpr PlanCheck kPlanChecks[] = {RefuseBulletinsWithoutAPlace, RefuseClashes, RefuseWhatTheRulesRefuse};
 
 }  // namespace
 
@@ -128,6 +167,12 @@ RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config) {
   }
   for (const char* name : {kRegsFile, kConfigFile}) {
     plan.ownFiles.push_back(Found(sys, name, ResolveDosName(sys, name)));
+  }
+  plan.listing = ParseListingMode(config.listingMode).has_value();
+  for (const BulletinFormat* format : kBulletinFormats) {
+    const bool writing = LinesOf(config, *format).flag == "Y" && (plan.listing || format->renderedUnderAnyMode);
+    plan.writing[format->position] = writing;
+    plan.writes = plan.writes || writing;
   }
   for (PlanCheck check : kPlanChecks) check(sys, plan);
   return plan;

@@ -55,6 +55,13 @@ struct RunPlan {
   // files, Regs.dat and Quilltop.cfg.
   std::vector<PlannedFile> ownFiles;
   std::vector<PlanRefusal> refusals;
+  // What the run does: a ListingMode that names one (the collect stages run
+  // and read the member log), each format that writes its files (selected;
+  // under a ListingMode that names none only RIP), and whether anything is
+  // written at all.
+  bool listing = false;
+  std::array<bool, 4> writing{};
+  bool writes = false;
 
   // The refusal that decides, or nullptr: the first in the run's order
   // (ANSI, ASCII, RIP, WILDCAT, then the member log), and within one place

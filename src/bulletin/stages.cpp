@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "memberlog/field_bytes.h"
 #include "platform/replace_file.h"
 #include "platform/text_file.h"
 
@@ -19,43 +20,16 @@ constexpr std::uint16_t kReversalBufferSize = 1024;
 constexpr std::size_t kRegsLineChars = 255;
 constexpr const char* kRegsFile = "Regs.dat";
 
-// True when one of the eight bytes of `word` is below 32 or is 127: a byte
-// below 32 has its top three bits clear, 127 has all seven low bits set.
-bool WordHoldsControlByte(std::uint64_t word) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  // The high bit of each byte of `x` that is zero, and of no other.
-  auto zeroBytes = [](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
-  return (zeroBytes(word & 0xE0E0E0E0E0E0E0E0ULL) | zeroBytes(word ^ kLow7)) != 0;
-}
-
 bool IsControlByte(char c) {
   auto byte = static_cast<unsigned char>(c);
   return byte < 32 || byte == 127;
-}
-
-// Whether the field holds a control byte, looked for eight bytes at a time
-// (the last eight overlapping the ones before) where it has that many.
-bool HoldsControlByte(const char* p, std::size_t size) {
-  if (size < 8) {
-    for (std::size_t i = 0; i < size; ++i) {
-      if (IsControlByte(p[i])) return true;
-    }
-    return false;
-  }
-  std::uint64_t word;
-  for (std::size_t i = 0; i + 8 < size; i += 8) {
-    std::memcpy(&word, p + i, sizeof word);
-    if (WordHoldsControlByte(word)) return true;
-  }
-  std::memcpy(&word, p + size - 8, sizeof word);
-  return WordHoldsControlByte(word);
 }
 
 // A member's field reaches every caller's terminal: a control byte in it
 // would send its own sequences (ESC) or split a page row (LF), so each byte
 // below 32 and 127 becomes a space. Widths and positions stay as they are.
 void BlankControlBytes(std::string& field) {
-  if (!HoldsControlByte(field.data(), field.size())) return;  // as nearly every field
+  if (!HoldsControlByte(field)) return;  // as nearly every field
   for (char& c : field) {
     if (IsControlByte(c)) c = ' ';
   }
@@ -197,6 +171,19 @@ void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode
   bulletin.Write(format.foot(mode));
   regs.Close();
   bulletin.Close();
+  if (bulletin.OtherLinks() > 0 && run.warnings != nullptr) {
+    run.warnings->push_back(path + " had other hard links, which still show the earlier page");
+  }
+}
+
+std::optional<FileFailure> RefuseTheMemberLog(SystemCalls& sys, const std::string& logPath) {
+  if (logPath.empty()) return std::nullopt;
+  MemberLog log(sys, 0);
+  std::optional<FileFailure> failure = log.Open(logPath);
+  log.Close();
+  // A refusal says why; a plain failure to open has the system's message.
+  if (failure && failure->code == kDosAccessDenied && !failure->reason.empty()) return failure;
+  return std::nullopt;
 }
 
 std::optional<FileFailure> WriteBulletin(RunContext& run, const BulletinFormat& format,

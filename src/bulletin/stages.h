@@ -30,6 +30,9 @@ struct RunContext {
   // Where a member log on standard input (an empty logPath) is read from,
   // each time from its first byte; none: the standard input as it stands.
   StandardInput* standardInput = nullptr;
+  // What the stages find worth a warning, such as a page whose other hard
+  // links keep the earlier page; nullptr: not kept.
+  std::vector<std::string>* warnings = nullptr;
 };
 
 // Reads the member log into the format's working file, oldest member first,
@@ -52,6 +55,15 @@ void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode
 // Rebuilds Regs.dat: an empty line, then the working file's lines newest
 // first.
 void ReverseIntoRegs(RunContext& run, const std::string& workingFile);
+
+// The member log as the collect stages will open it, looked at before
+// anything is written: a log named in Quilltop.cfg that is no regular file
+// (a FIFO that a writer holds open, a device such as /dev/zero, which never
+// ends, would keep the run and its lock for ever) or that the rules for root
+// refuse is returned, to refuse the run with. A log that merely cannot be
+// opened (missing, unreadable) is left to the collect stage's stop screen,
+// and so is the standard input, which may be a pipe.
+std::optional<FileFailure> RefuseTheMemberLog(SystemCalls& sys, const std::string& logPath);
 
 // What a run does for one selected format, `mode` being the ListingMode
 // that listingMode names (none when it names none): the collect stage and

@@ -1,6 +1,8 @@
 #include "memberlog/member_log.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace quilltop {
@@ -14,12 +16,15 @@ void DropLabel(std::string& field, std::size_t label) { field.erase(0, std::min(
 // The same from a whole line, of which a value keeps its first 255
 // characters.
 void TakeAfterLabel(std::string_view line, std::size_t label, std::string& field) {
-  line = line.substr(0, std::min(line.size(), kLineChars));
-  if (line.size() <= label) {
+  const std::size_t size = std::min(line.size(), kLineChars);
+  if (size <= label) {
     field.clear();
-  } else {
-    field.assign(line.substr(label));
+    return;
   }
+  // Sized, then filled: the field keeps its room from block to block, and
+  // this costs less than a general assign, which must allow for overlap.
+  field.resize(size - label);
+  std::memcpy(field.data(), line.data() + label, size - label);
 }
 
 }  // namespace
@@ -45,7 +50,8 @@ void MemberLog::ReadMemberRecord(MemberRecord& record) {
   // found there in one go. Otherwise lines 2, 3 and 11 are read straight
   // into their fields and the others only passed over.
   std::string_view lines[13];
-  if (reader_.TakeWholeLines(13, lines)) {
+  constexpr std::uint64_t kFieldLines = 1 << 1 | 1 << 2 | 1 << 10;  // lines 2, 3 and 11
+  if (reader_.TakeWholeLines(13, lines, kFieldLines)) {
     TakeAfterLabel(lines[1], 13, record.date);
     TakeAfterLabel(lines[2], 13, record.name);
     TakeAfterLabel(lines[10], 15, record.amount);

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
+
+#include "memberlog/field_bytes.h"
 
 namespace quilltop {
 namespace {
@@ -52,20 +53,6 @@ std::size_t SequenceLength(std::string_view text, std::size_t at) {
     if ((byte(i) & 0xC0) != 0x80) return 0;
   }
   return length;
-}
-
-bool HoldsHighByte(std::string_view field) {
-  // Most fields are plain ASCII: one look at each eight bytes passes them.
-  std::size_t i = 0;
-  for (; i + 8 <= field.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, field.data() + i, sizeof word);
-    if ((word & 0x8080808080808080ULL) != 0) return true;
-  }
-  for (; i < field.size(); ++i) {
-    if (static_cast<unsigned char>(field[i]) >= 0x80) return true;
-  }
-  return false;
 }
 
 }  // namespace

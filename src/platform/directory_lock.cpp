@@ -9,6 +9,20 @@
 #include "platform/system_types.h"
 
 namespace quilltop {
+namespace {
+
+[[noreturn]] void FailOnLockFile(SystemCalls& sys, int err) {
+  throw FileError(FailureFromErrno(sys, err, FileRole::kDirectory, FileOp::kLock, kLockFile));
+}
+
+// Only its write bits, for those who may write the directory.
+mode_t LockFileMode(SystemCalls& sys) {
+  FileStatus here;
+  if (sys.Stat(".", &here) != 0) return 0200;
+  return 0200 | (here.st_mode & 0022);
+}
+
+}  // namespace
 
 std::string DurationWords(std::chrono::milliseconds duration) {
   auto count = [](long long n, const char* unit) {
@@ -20,19 +34,71 @@ std::string DurationWords(std::chrono::milliseconds duration) {
   return count(ms, "millisecond");
 }
 
+int OpenLockTarget(SystemCalls& sys, bool create) {
+  constexpr int kFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK;
+  int fd = sys.Open(kLockFile, kFlags, 0);
+  if (fd < 0 && !create) {
+    sys.TakeRefusal();
+    return -1;
+  }
+  if (fd < 0 && errno == ENOENT) {
+    const mode_t mode = LockFileMode(sys);
+    fd = sys.Open(kLockFile, kFlags | O_CREAT | O_EXCL, mode);
+    if (fd >= 0) {
+      // The mode as meant, whatever the umask.
+      if (sys.Fchmod(fd, mode) != 0) {
+        int err = errno;
+        sys.Close(fd);
+        FailOnLockFile(sys, err);
+      }
+    } else if (errno == EEXIST) {
+      fd = sys.Open(kLockFile, kFlags, 0);  // another run made it first
+    }
+  }
+  if (fd < 0) {
+    int err = errno;
+    // A FIFO that no one reads.
+    if (err == ENXIO) {
+      throw FileError({kDosAccessDenied, err, FileRole::kDirectory, FileOp::kLock, kLockFile, "not a regular file"});
+    }
+    FailOnLockFile(sys, err);
+  }
+  FileStatus st;
+  if (sys.Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    sys.Close(fd);
+    throw FileError({kDosAccessDenied, EACCES, FileRole::kDirectory, FileOp::kLock, kLockFile, "not a regular file"});
+  }
+  return fd;
+}
+
 std::optional<int> LockCurrentDirectory(SystemCalls& sys, std::chrono::milliseconds limit,
-                                        const std::function<bool()>& stop) {
-  int fd = OpenLockTarget(sys);
+                                        const std::function<bool()>& stop, std::string& unheld, bool create) {
+  int fd = OpenLockTarget(sys, create);
   if (fd < 0) return -1;
+  // 0: taken; 1: another run holds it; -1: this file system keeps no lock.
+  bool records = false;
+  auto tryLock = [&sys, fd, &records] {
+    if (!records) {
+      if (sys.Flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+      if (errno == EWOULDBLOCK) return 1;
+      records = true;  // no flock here: the file system's record locks
+    }
+    if (sys.LockRecords(fd) == 0) return 0;
+    return errno == EACCES || errno == EAGAIN ? 1 : -1;
+  };
   using Clock = std::chrono::steady_clock;
   const Clock::time_point giveUp = Clock::now() + limit;
   // Looked at often at first, for the run that is nearly done, then every
   // quarter of a second.
   std::chrono::milliseconds pause(5);
   while (true) {
-    if (sys.Flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-    int err = errno;
-    if (err != EWOULDBLOCK) return fd;  // no locks here: the run goes on without
+    int state = tryLock();
+    if (state == 0) return fd;
+    if (state < 0) {
+      sys.Close(fd);
+      unheld = "runs in " + sys.CurrentDirectory() + " are not kept apart: its file system keeps no locks";
+      return -1;
+    }
     if (stop()) {
       sys.Close(fd);
       return std::nullopt;

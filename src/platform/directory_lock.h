@@ -3,10 +3,15 @@
 // A board's cron job and its events may start runs in the same directory at
 // the same moment. The runs share the working files and Regs.dat, so two at
 // once could leave a complete page holding the other run's lines. A run
-// therefore holds an exclusive lock from its start to its end, and a second
-// run waits for it before it draws or opens anything else. On Linux the lock
-// is a flock on the current directory; Windows locks no directory, so there
-// it is a LockFileEx on Quilltop.cfg in it (directory_lock_windows.cpp).
+// therefore holds an exclusive lock while it writes, and a second run waits
+// for it before it writes anything.
+//
+// The lock is held on a file of its own in the directory, Quilltop.lck,
+// which only those who may write the directory may open: a lock that any
+// user could take (a flock on the directory, or on Quilltop.cfg, which every
+// user may read) would let a user who may not touch the board hold off its
+// runs. It is a flock, or where the file system keeps none (some network
+// ones) a write lock on the file's records; on Windows a LockFileEx.
 #pragma once
 
 #include <chrono>
@@ -18,25 +23,32 @@
 
 namespace quilltop {
 
+// The lock file's name, in the current directory.
+inline constexpr const char* kLockFile = "Quilltop.lck";
+
 // "10 minutes", "1 minute", "30 seconds", "250 milliseconds".
 std::string DurationWords(std::chrono::milliseconds duration);
 
 // Takes the lock, waiting silently for up to `limit` while another run holds
 // it, and asking `stop` between looks whether to give up waiting. Returns
 // the descriptor that holds the lock (the lock goes when it is closed, at
-// the latest when the process ends), -1 where there is nothing to hold it
-// on (see OpenLockTarget); nothing when `stop` said so. Where the file
-// system keeps no locks (some network file systems), the run goes on
-// without one. A run that is still held off when the wait is over is a
-// FileError with DOS's lock violation (33), as is a directory that cannot
-// be opened, with its own number.
+// the latest when the process ends); -1 where the file system keeps no lock
+// of either kind, with `unheld` saying that runs here are not kept apart;
+// nothing when `stop` said so. A run that is still held off when the wait is
+// over is a FileError with DOS's lock violation (33); a lock file that cannot
+// be opened or made is one with its own number, and one that is not a
+// regular file is refused as access denied. Without `create`, only a lock
+// file that is there and can be opened is locked, and -1 with `unheld` empty
+// says that there is none: a board's first run makes it, once it has found
+// the board sound, and every later run waits before it does anything else.
 std::optional<int> LockCurrentDirectory(SystemCalls& sys, std::chrono::milliseconds limit,
-                                        const std::function<bool()>& stop);
+                                        const std::function<bool()>& stop, std::string& unheld, bool create = true);
 
-// What the lock is taken on, opened: the current directory on Linux (a
-// failure thrown as FileError); Quilltop.cfg on Windows, -1 when it cannot be
-// opened, for then the run stops at its configuration before it makes any
-// file.
-int OpenLockTarget(SystemCalls& sys);
+// The lock file, opened for writing, made where there is none yet (with
+// `create`): mode 0200 (write only, so that no user who cannot write it can
+// open it to take a lock), with the group's and every user's write bit
+// where they may write the directory. A failure is thrown as FileError;
+// without `create`, -1 where it cannot be opened.
+int OpenLockTarget(SystemCalls& sys, bool create = true);
 
 }  // namespace quilltop

@@ -44,6 +44,11 @@ sigset_t EndingSignalSet();
 void SetSignalTerminal(int fd);
 #endif
 
+// What the handler does before the process ends, for an end that comes
+// another way and allows no more than a handler does: removes the pending
+// temporary bulletin and gives the terminal its default rendition back.
+void EndAtOnce();
+
 // Holds the ending signals back for a scope: a handler that ran between a
 // file's creation and the publishing of its name would leave the file
 // behind, and one that ran between a rename and the withdrawal of the name

@@ -52,9 +52,7 @@ extern "C" void OnInterrupt(int) {
 
 // Only async-signal-safe calls; it never returns.
 extern "C" void OnEndingSignal(int sig) {
-  if (const char* pending = PendingTemporaryFile()) UnlinkAtOnce(pending);
-  int terminal = gSignalTerminal;
-  if (terminal >= 0) WriteAtOnce(terminal, "\x1b[0m", 4);
+  EndAtOnce();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -106,6 +104,12 @@ void InstallSignalHandlers(volatile std::sig_atomic_t* breakFlag) {
 }
 
 void SetSignalTerminal(int fd) { gSignalTerminal = fd; }
+
+void EndAtOnce() {
+  RemovePendingTemporaryAtOnce();
+  int terminal = gSignalTerminal;
+  if (terminal >= 0) WriteAtOnce(terminal, "\x1b[0m", 4);
+}
 
 EndingSignalsHeld::EndingSignalsHeld() {
   sigset_t set = EndingSignalSet();

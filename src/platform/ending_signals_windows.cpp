@@ -28,7 +28,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
       // run's own handle keeps the removed file until the process ends,
       // which is at once: the system's handler, next in line, ends it.
       ::AcquireSRWLockExclusive(&gNames);
-      if (const char* pending = PendingTemporaryFile()) UnlinkAtOnce(pending);
+      RemovePendingTemporaryAtOnce();
       return FALSE;
   }
 }
@@ -39,6 +39,9 @@ void InstallSignalHandlers(volatile std::sig_atomic_t* breakFlag) {
   gBreakFlag = breakFlag;
   ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
+
+// The console's attributes are given back by the run's own end alone.
+void EndAtOnce() { RemovePendingTemporaryAtOnce(); }
 
 EndingSignalsHeld::EndingSignalsHeld() { ::AcquireSRWLockExclusive(&gNames); }
 

@@ -21,6 +21,7 @@ class ForwardingSystemCalls : public SystemCalls {
   int Fchmod(int fd, mode_t mode) override { return next_.Fchmod(fd, mode); }
   int Fchown(int fd, uid_t uid, gid_t gid) override { return next_.Fchown(fd, uid, gid); }
   int Flock(int fd, int operation) override { return next_.Flock(fd, operation); }
+  int LockRecords(int fd) override { return next_.LockRecords(fd); }
   int Close(int fd) override { return next_.Close(fd); }
 
   int Stat(const char* path, FileStatus* st) override { return next_.Stat(path, st); }
@@ -30,13 +31,14 @@ class ForwardingSystemCalls : public SystemCalls {
   int ListDirectory(const char* path, std::vector<std::string>& names) override {
     return next_.ListDirectory(path, names);
   }
-  int MakeTemporary(char* templ) override { return next_.MakeTemporary(templ); }
-  int Rename(const char* from, const char* to) override { return next_.Rename(from, to); }
-  int Unlink(const char* path) override { return next_.Unlink(path); }
   mode_t Umask() override { return next_.Umask(); }
   std::string CurrentDirectory() override { return next_.CurrentDirectory(); }
   int ChangeDirectory(const char* path) override { return next_.ChangeDirectory(path); }
 
+  int OpenDirectoryToWrite(const char* path) override { return next_.OpenDirectoryToWrite(path); }
+  int ListDirectoryAt(int dirFd, std::vector<std::string>& names) override {
+    return next_.ListDirectoryAt(dirFd, names);
+  }
   int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
     return next_.OpenAt(dirFd, name, flags, mode);
   }

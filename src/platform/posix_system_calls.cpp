@@ -25,6 +25,18 @@ auto RetryOnSignal(Call call) {
   return result;
 }
 
+// The entries of an opened directory, "." and ".." left out; closes it.
+int ListEntries(DIR* dir, std::vector<std::string>& names) {
+  if (dir == nullptr) return -1;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  ::closedir(dir);
+  return 0;
+}
+
 class PosixSystemCalls final : public SystemCalls {
  public:
   int Open(const char* path, int flags, mode_t mode) override {
@@ -47,6 +59,12 @@ class PosixSystemCalls final : public SystemCalls {
   int Flock(int fd, int operation) override {
     return RetryOnSignal([&] { return ::flock(fd, operation); });
   }
+  int LockRecords(int fd) override {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return RetryOnSignal([&] { return ::fcntl(fd, F_SETLK, &whole); });
+  }
   // A close cut short by a signal has still closed the descriptor on Linux,
   // so it is not retried.
   int Close(int fd) override { return ::close(fd); }
@@ -57,19 +75,25 @@ class PosixSystemCalls final : public SystemCalls {
   ssize_t ReadLink(const char* path, char* buf, std::size_t size) override { return ::readlink(path, buf, size); }
   int ListDirectory(const char* path, std::vector<std::string>& names) override {
     names.clear();
-    DIR* dir = ::opendir(path);
-    if (dir == nullptr) return -1;
-    while (const dirent* entry = ::readdir(dir)) {
-      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-        names.emplace_back(entry->d_name);
-      }
-    }
-    ::closedir(dir);
-    return 0;
+    return ListEntries(::opendir(path), names);
   }
-  int MakeTemporary(char* templ) override { return ::mkostemp(templ, O_CLOEXEC); }
-  int Rename(const char* from, const char* to) override { return ::rename(from, to); }
-  int Unlink(const char* path) override { return ::unlink(path); }
+  int ListDirectoryAt(int dirFd, std::vector<std::string>& names) override {
+    names.clear();
+    // A descriptor of its own, read from its start, for closedir to close.
+    int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0) return -1;
+    DIR* dir = ::fdopendir(own);
+    if (dir == nullptr) {
+      int err = errno;
+      ::close(own);
+      errno = err;
+      return -1;
+    }
+    return ListEntries(dir, names);
+  }
+  int OpenDirectoryToWrite(const char* path) override {
+    return RetryOnSignal([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  }
   mode_t Umask() override {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -125,7 +149,7 @@ class PosixSystemCalls final : public SystemCalls {
 
 }  // namespace
 
-void UnlinkAtOnce(const char* path) { ::unlink(path); }
+void UnlinkAtOnce(int dirFd, const char* name, const char*) { ::unlinkat(dirFd, name, 0); }
 
 void WriteAtOnce(int fd, const char* bytes, std::size_t size) {
   if (::write(fd, bytes, size) < 0) {

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <new>
 #include <vector>
 
+#include "platform/dos_error.h"
 #include "platform/dos_name.h"
 #include "platform/ending_signals.h"
 #include "platform/path_names.h"
@@ -21,8 +21,12 @@ namespace {
 constexpr int kMaxLinkHops = 40;  // as the kernel counts before ELOOP
 
 // The temporary file's name, for a signal handler as much as for the
-// destructor: written before the file exists, published once it does.
+// destructor: written before the file exists, published once it does. The
+// handler removes it by its last component in the directory the run opened
+// for it, where the system has such names.
 char gTemporaryName[PATH_MAX];
+volatile std::sig_atomic_t gTemporaryLeaf = 0;  // where its last component starts
+volatile std::sig_atomic_t gTemporaryDir = -1;
 volatile std::sig_atomic_t gTemporaryPublished = 0;
 
 // The file a create of `path` would open: each symbolic link at the end of
@@ -47,6 +51,26 @@ std::string FollowLinks(SystemCalls& sys, std::string path) {
 
 const char* PendingTemporaryFile() { return gTemporaryPublished ? gTemporaryName : nullptr; }
 
+void RemovePendingTemporaryAtOnce() {
+  if (gTemporaryPublished) UnlinkAtOnce(gTemporaryDir, gTemporaryName + gTemporaryLeaf, gTemporaryName);
+}
+
+std::optional<FileFailure> RulesRefuseToReplace(SystemCalls& sys, FileRole role, const std::string& resolved) {
+  if (resolved.empty() || HoldsNul(resolved)) return std::nullopt;
+  auto refused = [&]() -> std::optional<FileFailure> {
+    std::string reason = sys.TakeRefusal();
+    if (reason.empty()) return std::nullopt;
+    return FileFailure{kDosAccessDenied, EACCES, role, FileOp::kCreate, resolved, std::move(reason)};
+  };
+  sys.TakeRefusal();
+  const std::string target = FollowLinks(sys, resolved);
+  if (target.empty()) return refused();
+  int dir = sys.OpenDirectoryToWrite(DirectoryOf(target).c_str());
+  if (dir < 0) return refused();
+  sys.Close(dir);
+  return std::nullopt;
+}
+
 ReplacingWriter::ReplacingWriter(SystemCalls& sys, FileRole role) : sys_(sys), role_(role), writer_(sys, role) {}
 
 ReplacingWriter::~ReplacingWriter() { Discard(); }
@@ -62,18 +86,22 @@ void ReplacingWriter::Discard() {
     tempFd_ = -1;
   }
   if (pending_) {
+    // Part of unwinding too, also from a failed allocation: the removal
+    // by a name in the opened directory allocates nothing.
     EndingSignalsHeld held;
-    // Discarding is part of unwinding, also from a failed allocation, where
-    // the rules for root have no memory to look the name up with: the name
-    // is then removed as the signal handler removes it.
-    try {
-      sys_.Unlink(gTemporaryName);
-    } catch (const std::bad_alloc&) {
-      UnlinkAtOnce(gTemporaryName);
-    }
+    sys_.UnlinkAt(dirFd_, gTemporaryName + gTemporaryLeaf);
     gTemporaryPublished = 0;
     pending_ = false;
   }
+  if (dirFd_ >= 0) {
+    sys_.Close(dirFd_);
+    dirFd_ = -1;
+  }
+}
+
+void ReplacingWriter::CreateInPlace() {
+  Discard();
+  writer_.Create(resolved_);
 }
 
 bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
@@ -82,20 +110,28 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
   base_ = target_.substr(LastComponentStart(target_));
   directory_ = DirectoryOf(target_);
   if (base_.empty() || base_ == "." || base_ == "..") return false;
+  // A directory that cannot be opened (missing, refused by the rules for
+  // root) is the plain create's to report.
+  dirFd_ = sys_.OpenDirectoryToWrite(directory_.c_str());
+  if (dirFd_ < 0) {
+    sys_.TakeRefusal();
+    return false;
+  }
   RemoveLeftTemporaries();
 
-  if (sys_.Lstat(target_.c_str(), &existing_) != 0) {
+  // The earlier file, as it stands in the directory just opened.
+  if (sys_.StatAt(dirFd_, base_.c_str(), &existing_, AT_SYMLINK_NOFOLLOW) != 0) {
     // No such file: it is made new. Any other trouble in reaching it is the
     // plain create's to report.
     existed_ = false;
     return errno == ENOENT;
   }
   existed_ = true;
-  if (!S_ISREG(existing_.st_mode) || existing_.st_nlink > 1) return false;
+  if (!S_ISREG(existing_.st_mode)) return false;
 
   // A bulletin the program may not write is refused here, as the plain
   // create would refuse it, before anything is made beside it.
-  int probe = sys_.Open(target_.c_str(), O_WRONLY | O_NONBLOCK, 0);
+  int probe = sys_.OpenAt(dirFd_, base_.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW, 0);
   if (probe < 0) {
     int err = errno;
     Fail(FileOp::kCreate, err);
@@ -106,8 +142,8 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
   // file stays writable in place.
   FileStatus dir;
   uid_t self = sys_.EffectiveUser();
-  if (self != 0 && existing_.st_uid != self && sys_.Stat(directory_.c_str(), &dir) == 0 &&
-      (dir.st_mode & S_ISVTX) != 0 && dir.st_uid != self) {
+  if (self != 0 && existing_.st_uid != self && sys_.Fstat(dirFd_, &dir) == 0 && (dir.st_mode & S_ISVTX) != 0 &&
+      dir.st_uid != self) {
     return false;
   }
   return true;
@@ -122,25 +158,26 @@ std::string ReplacingWriter::TemporaryPrefix() const {
 void ReplacingWriter::RemoveLeftTemporaries() {
   const std::string prefix = TemporaryPrefix();
   std::vector<std::string> names;
-  if (sys_.ListDirectory(directory_.c_str(), names) != 0) return;
+  if (sys_.ListDirectoryAt(dirFd_, names) != 0) return;
   for (const std::string& name : names) {
     if (name.size() != prefix.size() + kTemporaryPlaceholder.size() || name.compare(0, prefix.size(), prefix) != 0) {
       continue;
     }
     if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), IsTemporaryLetter)) continue;
-    std::string path = directory_ + "/" + name;
     FileStatus st;
-    if (sys_.Lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == sys_.EffectiveUser()) {
-      sys_.Unlink(path.c_str());
+    if (sys_.StatAt(dirFd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == sys_.EffectiveUser()) {
+      sys_.UnlinkAt(dirFd_, name.c_str());
     }
   }
 }
 
 int ReplacingWriter::CreateTemporary() {
   EndingSignalsHeld held;
-  int fd = sys_.MakeTemporary(gTemporaryName);
+  int fd = MakeTemporaryAt(sys_, dirFd_, gTemporaryName + gTemporaryLeaf);
   if (fd >= 0) {
     pending_ = true;
+    gTemporaryDir = dirFd_;
     gTemporaryPublished = 1;
   }
   return fd;
@@ -148,7 +185,7 @@ int ReplacingWriter::CreateTemporary() {
 
 int ReplacingWriter::RenameOverTarget() {
   EndingSignalsHeld held;
-  int result = sys_.Rename(gTemporaryName, target_.c_str());
+  int result = sys_.RenameAt(dirFd_, gTemporaryName + gTemporaryLeaf, dirFd_, base_.c_str());
   if (result == 0) {
     gTemporaryPublished = 0;
     pending_ = false;
@@ -159,25 +196,28 @@ int ReplacingWriter::RenameOverTarget() {
 void ReplacingWriter::Create(const std::string& name, const std::string& spelling) {
   Discard();
   existed_ = false;
+  otherLinks_ = 0;
   resolved_ = name.empty() ? std::string() : ResolveNewName(sys_, name, spelling);
   if (name.empty() || HoldsNul(resolved_) || !PlanReplacement(resolved_)) {
-    writer_.Create(resolved_);
+    CreateInPlace();
     return;
   }
 
-  std::string templ = directory_ + "/" + TemporaryPrefix() + std::string(kTemporaryPlaceholder);
+  const std::string leaf = TemporaryPrefix() + std::string(kTemporaryPlaceholder);
+  const std::string templ = directory_ + "/" + leaf;
   if (templ.size() >= sizeof gTemporaryName) {
-    writer_.Create(resolved_);  // too long to be a name of its own: in place
+    CreateInPlace();  // too long to be a name of its own: in place
     return;
   }
   std::memcpy(gTemporaryName, templ.c_str(), templ.size() + 1);
+  gTemporaryLeaf = static_cast<std::sig_atomic_t>(templ.size() - leaf.size());
 
   int fd = CreateTemporary();
   if (fd < 0) {
     int err = errno;
     // The directory takes no new entry, yet the file itself is writable.
     if (existed_ && (err == EACCES || err == EPERM)) {
-      writer_.Create(resolved_);
+      CreateInPlace();
       return;
     }
     Fail(FileOp::kCreate, err);
@@ -203,11 +243,15 @@ void ReplacingWriter::Close() {
     Fail(FileOp::kWrite, err);
   }
   // The mode the plain create would have left: an existing file keeps its
-  // permission bits (and, where the program may give them, its owner and
-  // group); a new one is 0666 less the umask. The owner goes first, as
-  // changing it clears the set-id bits.
-  mode_t mode = existed_ ? (existing_.st_mode & 07777) : (0666 & ~sys_.Umask());
-  if (existed_ && sys_.EffectiveUser() == 0 && sys_.Fchown(tempFd_, existing_.st_uid, existing_.st_gid) != 0) {
+  // permission bits, never a set-id or sticky bit, which a page has no use
+  // for; a new one is 0666 less the umask. A run that stays root (see
+  // root_rules.h) makes its pages root's own, never another user's; an
+  // existing page keeps its group, which may be the one the board's
+  // programs read it through. The group goes first, as changing it clears
+  // the set-id bits.
+  mode_t mode = existed_ ? (existing_.st_mode & 0777) : (0666 & ~sys_.Umask());
+  if (existed_ && sys_.EffectiveUser() == 0 && existing_.st_gid != 0 &&
+      sys_.Fchown(tempFd_, static_cast<uid_t>(-1), existing_.st_gid) != 0) {
     int err = errno;
     Fail(FileOp::kClose, err);
   }
@@ -225,6 +269,8 @@ void ReplacingWriter::Close() {
     int err = errno;
     Fail(FileOp::kClose, err);
   }
+  if (existed_) otherLinks_ = static_cast<std::size_t>(existing_.st_nlink) - 1;
+  Discard();  // the directory
 }
 
 }  // namespace quilltop

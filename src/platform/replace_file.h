@@ -6,12 +6,19 @@
 // run that fails half way must leave the last good bulletin standing. Where
 // a file cannot be replaced so, it is written in place, as a plain create
 // would: the standard output (empty name), anything but a regular file (a
-// device, a FIFO, a terminal), a file with more than one hard link (the
-// other names must see the new bytes), and a file whose directory does not
-// let the program make a new entry in it although the file itself is
-// writable.
+// device, a FIFO, a terminal), and a file whose directory does not let the
+// program make a new entry in it although the file itself is writable. A
+// file with other hard links is replaced too, so that no page is ever torn;
+// its other names keep the earlier bytes (OtherLinks tells the caller).
+//
+// Every step of a replacement (the look at the earlier file, the temporary
+// file's making, its rename or removal) happens in the one directory opened
+// for it, never by a path looked up again: a directory on the way that is
+// swapped meanwhile cannot send a step elsewhere.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,13 +29,21 @@
 namespace quilltop {
 
 // The temporary file being written at this moment, or nullptr. It lives in
-// a static buffer and may be read from a signal handler, which unlinks it
-// before the process ends. The program writes one bulletin at a time, so
-// there is never more than one.
+// a static buffer and may be read from a signal handler. The program writes
+// one bulletin at a time, so there is never more than one.
 const char* PendingTemporaryFile();
+// Removes that file, if there is one, without allocating: for a signal
+// handler, or an end that has no memory left, just before the process ends.
+void RemovePendingTemporaryAtOnce();
 // The ending signals (ending_signals.h) are held back while the file comes
 // into being, is renamed or is removed, so that the name above is published
 // exactly while the file exists.
+
+// What the rules for root (root_rules.h) would refuse of replacing or making
+// the file `resolved`: a link of another user on the way, or a directory
+// that another user may write; nothing where they refuse nothing. Other
+// failures are the create's to meet. Looks only, and writes nothing.
+std::optional<FileFailure> RulesRefuseToReplace(SystemCalls& sys, FileRole role, const std::string& resolved);
 
 class ReplacingWriter {
  public:
@@ -51,16 +66,22 @@ class ReplacingWriter {
   // plain create would have left and renames it over the file.
   void Close();
 
+  // How many other hard links the file that was replaced had: names that
+  // still show the earlier bytes.
+  std::size_t OtherLinks() const { return otherLinks_; }
+
  private:
   // The decision whether and where to replace; false: write in place.
   bool PlanReplacement(const std::string& resolved);
   std::string TemporaryPrefix() const;
   // Removes the temporary files of this page that an ended run left beside
   // it (a SIGKILL, a power cut): regular files of the running user with the
-  // page's temporary name and six letters or digits, and nothing else. The
-  // run holds its directory's lock (directory_lock.h), so no other run of
-  // the board is writing beside it.
+  // page's temporary name and six letters or digits, and nothing else, in
+  // the directory opened for the page. The run holds its board's lock
+  // (directory_lock.h), so no other run of the board is writing beside it.
   void RemoveLeftTemporaries();
+  // Writes the file in place, as the plain create does.
+  void CreateInPlace();
   // The two steps to run with the ending signals blocked, so that a signal
   // handler never misses a temporary file that exists.
   int CreateTemporary();
@@ -75,8 +96,10 @@ class ReplacingWriter {
   std::string target_;     // the file that is replaced, links followed
   std::string directory_;  // where the temporary file is made
   std::string base_;       // the target's last component
+  int dirFd_ = -1;         // that directory, opened
   bool existed_ = false;
   FileStatus existing_ {};
+  std::size_t otherLinks_ = 0;
   int tempFd_ = -1;
   bool pending_ = false;   // the temporary file exists under its name
 };

@@ -14,7 +14,11 @@
 //   link that is not root's own, and it creates, replaces or writes no file
 //   in a directory that a user other than root may write (owned by another
 //   user, or writable by its group or by every user, sticky or not). Such a
-//   file is refused as access denied, with the reason (RootRules).
+//   file is refused as access denied, with the reason (RootRules). A file
+//   it reads from a directory that another user may write must have no
+//   other hard link: that user could have made one to a file of root's
+//   (where the system lets anyone link to any file) and so have root copy
+//   its bytes into a page.
 //
 // Windows has no such root; there TakeDirectoryOwner never changes the
 // identity and the rules are never used (root_rules_windows.cpp).
@@ -34,6 +38,13 @@ namespace quilltop {
 // the process runs as root afterwards. A failure is thrown as FileError.
 bool TakeDirectoryOwner(SystemCalls& sys);
 
+// Where the run stays root, what it does is what Quilltop.cfg says: the
+// file must be root's own and writable by no one else, as sshd and logrotate
+// hold their configuration files. Says why the open configuration file `st`
+// is not such a file; empty where it is, or where the run does not stay
+// root. With the owner's identity taken, the file is the owner's business.
+std::string UntrustedConfiguration(SystemCalls& sys, const FileStatus& st);
+
 // The rules for a run that stays root, over the calls of another
 // SystemCalls. Every name is looked up one directory at a time from an open
 // directory, so that no link swapped in on the way is followed; a refusal
@@ -44,9 +55,7 @@ class RootRules final : public ForwardingSystemCalls {
 
   int Open(const char* path, int flags, mode_t mode) override;
   ssize_t ReadLink(const char* path, char* buf, std::size_t size) override;
-  int MakeTemporary(char* templ) override;
-  int Rename(const char* from, const char* to) override;
-  int Unlink(const char* path) override;
+  int OpenDirectoryToWrite(const char* path) override;
   std::string TakeRefusal() override;
 
  private:
@@ -61,6 +70,14 @@ class RootRules final : public ForwardingSystemCalls {
   // be one that only root may write. False with errno set on failure, and
   // the reason kept where a rule refused.
   bool Walk(const std::string& path, bool followLast, bool writing, Place& place);
+  // Whether the file just opened at `place` may be read: not where it has
+  // other hard links and another user may write its directory. False, with
+  // the reason kept, where it may not; an unknown state refuses too.
+  bool MayRead(const Place& place, int fd);
+  // "which belongs to USER", "which its group may write", ...: who other
+  // than root may write a directory; empty for none.
+  std::string OthersWhoMayWrite(const FileStatus& dir);
+  std::string Shown(const std::string& walked);  // the current directory for ""
   bool Refuse(std::string reason);
   std::string UserName(uid_t uid);
 

@@ -10,7 +10,6 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_error.h"
-#include "platform/temporary_name.h"
 
 namespace quilltop {
 namespace {
@@ -58,10 +57,44 @@ bool TakeDirectoryOwner(SystemCalls& sys) {
   return false;
 }
 
-std::string RootRules::UserName(uid_t uid) {
+// A user's name from the database, else "uid N".
+std::string NameOfUser(SystemCalls& sys, uid_t uid) {
   UserEntry entry;
-  if (next_.LookUpUser(uid, entry)) return entry.name;
+  if (sys.LookUpUser(uid, entry)) return entry.name;
   return "uid " + std::to_string(uid);
+}
+
+std::string UntrustedConfiguration(SystemCalls& sys, const FileStatus& st) {
+  if (sys.EffectiveUser() != 0) return {};
+  const std::string rule = "root runs by no Quilltop.cfg ";
+  if (st.st_uid != 0) return rule + "of another user's (this one is " + NameOfUser(sys, st.st_uid) + "'s)";
+  if ((st.st_mode & S_IWOTH) != 0) return rule + "that every user may write";
+  if ((st.st_mode & S_IWGRP) != 0) return rule + "that its group may write";
+  return {};
+}
+
+std::string RootRules::UserName(uid_t uid) { return NameOfUser(next_, uid); }
+
+std::string RootRules::OthersWhoMayWrite(const FileStatus& dir) {
+  if (dir.st_uid != 0) return "which belongs to " + UserName(dir.st_uid);
+  if ((dir.st_mode & S_IWOTH) != 0) return "which every user may write";
+  if ((dir.st_mode & S_IWGRP) != 0) return "which its group may write";
+  return {};
+}
+
+std::string RootRules::Shown(const std::string& walked) {
+  return walked.empty() ? next_.CurrentDirectory() : walked;
+}
+
+bool RootRules::MayRead(const Place& place, int fd) {
+  FileStatus dir;
+  FileStatus file;
+  if (next_.Fstat(place.dir, &dir) != 0 || next_.Fstat(fd, &file) != 0) return false;
+  if (S_ISDIR(file.st_mode) || file.st_nlink <= 1) return true;
+  std::string why = OthersWhoMayWrite(dir);
+  if (why.empty()) return true;
+  return Refuse(Join(place.dirShown, place.name) + " has other hard links, and root reads no such file in " +
+                Shown(place.dirShown) + ", " + why);
 }
 
 bool RootRules::Refuse(std::string reason) {
@@ -141,14 +174,10 @@ bool RootRules::Walk(const std::string& path, bool followLast, bool writing, Pla
       CloseKeepingErrno(next_, dir);
       return false;
     }
-    std::string why = st.st_uid != 0                ? "which belongs to " + UserName(st.st_uid)
-                      : (st.st_mode & S_IWOTH) != 0 ? std::string("which every user may write")
-                      : (st.st_mode & S_IWGRP) != 0 ? std::string("which its group may write")
-                                                    : std::string();
+    std::string why = OthersWhoMayWrite(st);
     if (!why.empty()) {
       next_.Close(dir);
-      std::string where = shown.empty() ? next_.CurrentDirectory() : shown;
-      return Refuse("root writes no file in " + where + ", " + why);
+      return Refuse("root writes no file in " + Shown(shown) + ", " + why);
     }
   }
   place = Place{dir, name, shown};
@@ -161,6 +190,10 @@ int RootRules::Open(const char* path, int flags, mode_t mode) {
   bool writing = (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
   if (!Walk(path, true, writing, place)) return -1;
   int fd = next_.OpenAt(place.dir, place.name.c_str(), flags | O_NOFOLLOW, mode);
+  if (fd >= 0 && !writing && !MayRead(place, fd)) {
+    CloseKeepingErrno(next_, fd);
+    fd = -1;
+  }
   CloseKeepingErrno(next_, place.dir);
   return fd;
 }
@@ -183,51 +216,13 @@ ssize_t RootRules::ReadLink(const char* path, char* buf, std::size_t size) {
   return n;
 }
 
-int RootRules::MakeTemporary(char* templ) {
+int RootRules::OpenDirectoryToWrite(const char* path) {
   refusal_.clear();
-  if (!EndsInPlaceholder(templ)) {
-    errno = EINVAL;
-    return -1;
-  }
+  // The directory itself is the one whose writers count: it is walked into
+  // as a directory on the way to its own ".".
   Place place;
-  if (!Walk(templ, false, true, place)) return -1;
-  // The file is made anew (O_EXCL) in the directory that was checked, never
-  // through a link.
-  std::string name = place.name;
-  char* letters = name.data() + name.size() - kTemporaryPlaceholder.size();
-  int fd = CreateUnderFreshLetters(letters, [&] {
-    return next_.OpenAt(place.dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-  });
-  CloseKeepingErrno(next_, place.dir);
-  if (fd >= 0) {
-    const std::size_t count = kTemporaryPlaceholder.size();
-    std::memcpy(templ + std::strlen(templ) - count, letters, count);
-  }
-  return fd;
-}
-
-int RootRules::Rename(const char* from, const char* to) {
-  refusal_.clear();
-  Place source;
-  if (!Walk(from, false, true, source)) return -1;
-  Place target;
-  if (!Walk(to, false, true, target)) {
-    CloseKeepingErrno(next_, source.dir);
-    return -1;
-  }
-  int result = next_.RenameAt(source.dir, source.name.c_str(), target.dir, target.name.c_str());
-  CloseKeepingErrno(next_, source.dir);
-  CloseKeepingErrno(next_, target.dir);
-  return result;
-}
-
-int RootRules::Unlink(const char* path) {
-  refusal_.clear();
-  Place place;
-  if (!Walk(path, false, true, place)) return -1;
-  int result = next_.UnlinkAt(place.dir, place.name.c_str());
-  CloseKeepingErrno(next_, place.dir);
-  return result;
+  if (!Walk(std::string(path) + "/.", false, true, place)) return -1;
+  return place.dir;
 }
 
 std::string RootRules::TakeRefusal() {

@@ -7,12 +7,11 @@
 namespace quilltop {
 
 bool TakeDirectoryOwner(SystemCalls&) { return false; }
+std::string UntrustedConfiguration(SystemCalls&, const FileStatus&) { return {}; }
 
 int RootRules::Open(const char* path, int flags, mode_t mode) { return next_.Open(path, flags, mode); }
 ssize_t RootRules::ReadLink(const char* path, char* buf, std::size_t size) { return next_.ReadLink(path, buf, size); }
-int RootRules::MakeTemporary(char* templ) { return next_.MakeTemporary(templ); }
-int RootRules::Rename(const char* from, const char* to) { return next_.Rename(from, to); }
-int RootRules::Unlink(const char* path) { return next_.Unlink(path); }
+int RootRules::OpenDirectoryToWrite(const char* path) { return next_.OpenDirectoryToWrite(path); }
 std::string RootRules::TakeRefusal() { return {}; }
 
 }  // namespace quilltop

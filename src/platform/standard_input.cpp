@@ -53,10 +53,14 @@ void StandardInput::Copy() {
     // Made and removed with the ending signals held, so that no signal
     // leaves the name behind.
     EndingSignalsHeld held;
-    std::string name = "./.quilltop-input." + std::string(kTemporaryPlaceholder);
-    copy_ = sys_.MakeTemporary(name.data());
-    if (copy_ < 0) Fail(FileOp::kCreate, errno);
-    if (sys_.Unlink(name.c_str()) != 0) Fail(FileOp::kCreate, errno);
+    int dir = sys_.OpenDirectoryToWrite(".");
+    if (dir < 0) Fail(FileOp::kCreate, errno);
+    std::string name = ".quilltop-input." + std::string(kTemporaryPlaceholder);
+    copy_ = MakeTemporaryAt(sys_, dir, name.data());
+    int err = copy_ < 0 ? errno : 0;
+    if (copy_ >= 0 && sys_.UnlinkAt(dir, name.c_str()) != 0) err = errno;
+    sys_.Close(dir);
+    if (copy_ < 0 || err != 0) Fail(FileOp::kCreate, err);
   }
   // Up to the end, or to the block that holds a Ctrl-Z, where the reader
   // stops: a terminal then need not be ended with Ctrl-D as well.

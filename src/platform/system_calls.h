@@ -38,6 +38,9 @@ class SystemCalls {
   virtual int Fchmod(int fd, mode_t mode) = 0;
   virtual int Fchown(int fd, uid_t uid, gid_t gid) = 0;
   virtual int Flock(int fd, int operation) = 0;
+  // A write lock on the whole file (fcntl F_SETLK, F_WRLCK), without
+  // waiting: for a file system that keeps no flock, as some network ones.
+  virtual int LockRecords(int fd) = 0;
   virtual int Close(int fd) = 0;
 
   // ---- names
@@ -49,16 +52,19 @@ class SystemCalls {
   // The entries of a directory, "." and ".." left out, in the order the
   // directory gives them.
   virtual int ListDirectory(const char* path, std::vector<std::string>& names) = 0;
-  // mkstemp: fills in the six X at the end of `templ` and creates the file.
-  virtual int MakeTemporary(char* templ) = 0;
-  virtual int Rename(const char* from, const char* to) = 0;
-  virtual int Unlink(const char* path) = 0;
   virtual mode_t Umask() = 0;  // the process's file mode creation mask
   // The current directory's path; "." when it cannot be told.
   virtual std::string CurrentDirectory() = 0;
   virtual int ChangeDirectory(const char* path) = 0;
 
   // ---- names in an open directory (AT_FDCWD: the current one)
+  // Opens the directory `path` to make, replace and remove files in with
+  // the calls below, so that every step of a replacement happens in the one
+  // directory, whatever is renamed on the way to it meanwhile. The rules for
+  // root refuse a directory that another user may write.
+  virtual int OpenDirectoryToWrite(const char* path) = 0;
+  // The entries of an open directory, as ListDirectory gives them.
+  virtual int ListDirectoryAt(int dirFd, std::vector<std::string>& names) = 0;
   virtual int OpenAt(int dirFd, const char* name, int flags, mode_t mode) = 0;
   virtual int StatAt(int dirFd, const char* name, FileStatus* st, int flags) = 0;
   virtual ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) = 0;
@@ -89,10 +95,12 @@ class SystemCalls {
 // The process's real system.
 SystemCalls& RealSystemCalls();
 
-// What a signal handler, or an unwinding that has no memory left, still may
-// do, outside any SystemCalls (a handler cannot know which one the run
-// uses): async-signal-safe, without allocating, errors ignored.
-void UnlinkAtOnce(const char* path);
+// What a signal handler, or an end that has no memory left, still may do,
+// outside any SystemCalls (a handler cannot know which one the run uses):
+// async-signal-safe, without allocating, errors ignored. A file is removed
+// by its name in an open directory (`dirFd`) where the system has such
+// names, else by its whole path.
+void UnlinkAtOnce(int dirFd, const char* name, const char* path);
 void WriteAtOnce(int fd, const char* bytes, std::size_t size);
 
 // Hands all `size` bytes to `fd`, in as many writes as it takes. False, with

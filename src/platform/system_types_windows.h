@@ -55,6 +55,15 @@ struct FileStatus {
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0
 #endif
+// A link is never followed by hand on Windows: a name in an open directory
+// is opened as the system opens it (windows_system_calls.cpp).
+#ifndef O_NOFOLLOW
+#define O_NOFOLLOW 0
+#endif
+// Looking at a name in an open directory: the link itself, not its target.
+#ifndef AT_SYMLINK_NOFOLLOW
+#define AT_SYMLINK_NOFOLLOW 0x100
+#endif
 
 // A name's longest component, in characters, on NTFS as on most of Linux.
 #ifndef NAME_MAX

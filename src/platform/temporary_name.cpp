@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <random>
+
+#include "platform/system_types.h"
 
 namespace quilltop {
 namespace {
@@ -29,6 +32,16 @@ int CreateUnderFreshLetters(char* letters, const std::function<int()>& create) {
     if (fd >= 0 || errno != EEXIST) break;
   }
   return fd;
+}
+
+int MakeTemporaryAt(SystemCalls& sys, int dirFd, char* name) {
+  if (!EndsInPlaceholder(name)) {
+    errno = EINVAL;
+    return -1;
+  }
+  char* letters = name + std::strlen(name) - kTemporaryPlaceholder.size();
+  return CreateUnderFreshLetters(
+      letters, [&] { return sys.OpenAt(dirFd, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); });
 }
 
 }  // namespace quilltop

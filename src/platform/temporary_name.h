@@ -1,11 +1,14 @@
 // Names of temporary files as mkstemp makes them: a template that ends in
-// six X, each replaced by a letter or a digit until the name is free. The
-// rules for root and the Windows side make such files themselves, and a run
-// clears away those that an ended run left, so all three share this.
+// six X, each replaced by a letter or a digit until the name is free. A
+// replaced page and a copied standard input are made so, in a directory held
+// open, and a run clears away the pages' that an ended run left, so all of
+// them share this.
 #pragma once
 
 #include <functional>
 #include <string_view>
+
+#include "platform/system_calls.h"
 
 namespace quilltop {
 
@@ -21,5 +24,11 @@ bool EndsInPlaceholder(std::string_view templ);
 // (EEXIST), a hundred tries at most. Returns what `create` returned last,
 // errno as it left it.
 int CreateUnderFreshLetters(char* letters, const std::function<int()>& create);
+
+// mkstemp in a directory opened with OpenDirectoryToWrite: fills in the six
+// X at the end of `name` anew until a file of that name can be made there
+// (O_EXCL, never through a link), and returns it open for reading and
+// writing, mode 0600; -1 and errno as the last try left them.
+int MakeTemporaryAt(SystemCalls& sys, int dirFd, char* name);
 
 }  // namespace quilltop

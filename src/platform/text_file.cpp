@@ -82,22 +82,45 @@ const char* FindCr(const char* p, std::size_t size) {
   return static_cast<const char*>(std::memchr(p, '\r', size));
 }
 
-// The bytes equal to `c` among the 64 bytes at `p`, one bit each. The
-// reading buffer has 64 bytes to spare behind its end, so the look may run
-// past the bytes read.
-std::uint64_t ByteBits(const char* p, char c) {
-  std::uint64_t bits = 0;
+// The line ends among the 64 bytes at `p`, one bit each: every CR, and
+// where `lfEnds`, every LF that does not follow a CR, whose line end it is
+// part of. `crBefore` is 1 where the byte before them is a CR, and becomes
+// that of their last byte. The reading buffer has 64 bytes to spare behind
+// its end, so the look may run past the bytes read. Inline, and each 16
+// bytes loaded once for both bytes looked for.
+inline std::uint64_t LineEndBits(const char* p, bool lfEnds, std::uint64_t& crBefore) {
+  std::uint64_t crs = 0;
+  std::uint64_t lfs = 0;
 #if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8(c);
-  for (int i = 0; i < 4; ++i) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
-    bits |= static_cast<std::uint64_t>(hits) << (16 * i);
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  auto bits = [](__m128i hits, int shift) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << shift;
+  };
+  const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+  const __m128i b3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+  crs = bits(_mm_cmpeq_epi8(b0, cr), 0) | bits(_mm_cmpeq_epi8(b1, cr), 16) | bits(_mm_cmpeq_epi8(b2, cr), 32) |
+        bits(_mm_cmpeq_epi8(b3, cr), 48);
+  if (lfEnds) {
+    lfs = bits(_mm_cmpeq_epi8(b0, lf), 0) | bits(_mm_cmpeq_epi8(b1, lf), 16) | bits(_mm_cmpeq_epi8(b2, lf), 32) |
+          bits(_mm_cmpeq_epi8(b3, lf), 48);
   }
 #else
-  for (int i = 0; i < 64; ++i) bits |= static_cast<std::uint64_t>(p[i] == c) << i;
+  for (int i = 0; i < 64; ++i) {
+    crs |= static_cast<std::uint64_t>(p[i] == '\r') << i;
+    lfs |= static_cast<std::uint64_t>(lfEnds && p[i] == '\n') << i;
+  }
 #endif
-  return bits;
+  const std::uint64_t ends = crs | (lfs & ~((crs << 1) | crBefore));
+  crBefore = crs >> 63;
+  return ends;
+}
+
+// Only the first `valid` of 64 bits.
+inline std::uint64_t FirstBits(std::uint64_t bits, std::size_t valid) {
+  return valid < 64 ? bits & ((std::uint64_t{1} << valid) - 1) : bits;
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -228,13 +251,6 @@ void TextReader::Skip() {
   if (begin_++ == ctrlZ_) ctrlZ_ = FindCtrlZ(begin_);
 }
 
-std::uint64_t TextReader::LineEndBits(const char* p, std::size_t valid) const {
-  std::uint64_t bits = ByteBits(p, '\r');
-  if (boardText_) bits |= ByteBits(p, '\n');
-  if (valid < 64) bits &= (std::uint64_t{1} << valid) - 1;
-  return bits;
-}
-
 const char* TextReader::FindLineEnd(const char* p, std::size_t size) const {
   if (!boardText_) return FindCr(p, size);
   const char* end = std::find_if(p, p + size, [](char c) { return c == '\r' || c == '\n'; });
@@ -277,32 +293,45 @@ void TextReader::SkipLines(std::size_t count) {
   }
 }
 
-bool TextReader::TakeWholeLines(std::size_t count, std::string_view* lines) {
+bool TextReader::TakeWholeLines(std::size_t count, std::string_view* lines, std::uint64_t wanted) {
   // The line ends come from one look at each 64 bytes, not one scan per
   // line: the lines' lengths vary, and a branch on where each one ends
-  // would be guessed wrong half the time.
-  const char* buffer = buffer_.get();
-  std::size_t start = begin_;   // of the line being found
+  // would be guessed wrong half the time. The bounds are kept here, where
+  // the views written into `lines` cannot be taken to change them.
+  const char* const buffer = buffer_.get();
+  const std::size_t stop = ctrlZ_;  // a line must end before it
+  const std::size_t filled = end_;
+  const bool lfEnds = boardText_;
+  const std::size_t start = begin_;  // of the first line
   std::size_t window = begin_;  // the 64 bytes whose line ends are in `bits`
-  std::uint64_t bits = LineEndBits(buffer + window, ctrlZ_ - window);
+  std::uint64_t crBefore = 0;   // the reading point never follows the CR of a CR LF
+  std::uint64_t bits = FirstBits(LineEndBits(buffer + window, lfEnds, crBefore), stop - window);
+  // Behind a line end, and behind the LF of a CR LF. The byte after the
+  // last one read is looked at only to be found out below.
+  auto after = [buffer](std::size_t end) {
+    return end + 1 + static_cast<std::size_t>((buffer[end] == '\r') & (buffer[end + 1] == '\n'));
+  };
+  std::size_t end = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    std::size_t end;
-    do {
-      while (bits == 0) {
-        window += 64;
-        if (window >= ctrlZ_) return false;
-        bits = LineEndBits(buffer + window, ctrlZ_ - window);
-      }
-      end = window + static_cast<std::size_t>(std::countr_zero(bits));
-      bits &= bits - 1;
-    } while (end < start);  // the LF of a CR LF, passed already
-    lines[i] = std::string_view(buffer + start, end - start);
-    start = end + 1;
-    if (buffer[end] == '\n') continue;  // a lone LF, where it ends a line
-    if (start == end_) return false;    // whether an LF follows is in the next block
-    if (buffer[start] == '\n') ++start;
+    while (bits == 0) {
+      window += 64;
+      if (window >= stop) return false;
+      bits = FirstBits(LineEndBits(buffer + window, lfEnds, crBefore), stop - window);
+    }
+    // Each line end is one bit: a line that is not wanted costs no more
+    // than finding its end.
+    const std::size_t previous = end;
+    end = window + static_cast<std::size_t>(std::countr_zero(bits));
+    bits &= bits - 1;
+    if ((wanted >> i & 1) != 0) {
+      const std::size_t lineStart = i == 0 ? start : after(previous);
+      lines[i] = std::string_view(buffer + lineStart, end - lineStart);
+    }
   }
-  begin_ = start;
+  // A CR that is the last byte read: whether an LF follows is in the next
+  // block.
+  if (count > 0 && end + 1 == filled && buffer[end] == '\r') return false;
+  if (count > 0) begin_ = after(end);
   return true;
 }
 
@@ -316,9 +345,7 @@ void TextReader::Close() {
 // ---- TextWriter -------------------------------------------------------------
 
 TextWriter::TextWriter(SystemCalls& sys, FileRole role, std::size_t bufferSize)
-    : sys_(sys), role_(role), capacity_(bufferSize) {
-  buffer_.reserve(bufferSize);
-}
+    : sys_(sys), role_(role), buffer_(new char[bufferSize]), capacity_(bufferSize) {}
 
 TextWriter::~TextWriter() {
   if (fd_ >= 0 && ownsFd_) sys_.Close(fd_);
@@ -353,23 +380,33 @@ void TextWriter::Attach(int fd, const std::string& path, bool owns) {
   fd_ = fd;
   ownsFd_ = owns;
   path_ = path;
-  buffer_.clear();
+  used_ = 0;
 }
 
 void TextWriter::Write(std::string_view bytes) {
-  if (buffer_.size() + bytes.size() > capacity_) {
+  if (used_ + bytes.size() > capacity_) {
     Flush();
     if (bytes.size() > capacity_) {
       WriteAll(bytes.data(), bytes.size());
       return;
     }
   }
-  buffer_.append(bytes);
+  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
 }
 
 void TextWriter::WriteLine(std::string_view bytes) {
-  Write(bytes);
-  Write("\r\n");
+  // As the two writes would, with one look at the room where both fit.
+  if (used_ + bytes.size() + 2 > capacity_) {
+    Write(bytes);
+    Write("\r\n");
+    return;
+  }
+  char* to = buffer_.get() + used_;
+  std::memcpy(to, bytes.data(), bytes.size());
+  to[bytes.size()] = '\r';
+  to[bytes.size() + 1] = '\n';
+  used_ += bytes.size() + 2;
 }
 
 void TextWriter::WriteThrough(std::string_view bytes) {
@@ -378,9 +415,9 @@ void TextWriter::WriteThrough(std::string_view bytes) {
 }
 
 void TextWriter::Flush() {
-  if (buffer_.empty()) return;
-  WriteAll(buffer_.data(), buffer_.size());
-  buffer_.clear();
+  if (used_ == 0) return;
+  WriteAll(buffer_.get(), used_);
+  used_ = 0;
 }
 
 // A write that stores fewer bytes than given is a full disk; the system's

@@ -91,20 +91,24 @@ class TextReader {
   // Skips the next `count` lines and their line ends, as ReadLine does with
   // what it does not take.
   void SkipLines(std::size_t count = 1);
-  // The next `count` lines, whole and without their line ends, as views
-  // into the buffer (valid until the next read), where all of them end
-  // with a line end in the buffer ahead of any Ctrl-Z and the byte after
-  // each CR is there too; the reading point then moves behind them. Otherwise false,
-  // with nothing consumed: the caller reads them line by line.
-  bool TakeWholeLines(std::size_t count, std::string_view* lines);
+  // The next `count` lines (at most 64), whole and without their line
+  // ends, as views into the buffer (valid until the next read), where all
+  // of them end with a line end in the buffer ahead of any Ctrl-Z and the
+  // byte after each CR is there too; the reading point then moves behind
+  // them. Only the lines whose bit is set in `wanted` (bit 0: the first)
+  // are filled in. Otherwise false, with nothing consumed: the caller reads
+  // them line by line.
+  bool TakeWholeLines(std::size_t count, std::string_view* lines, std::uint64_t wanted = ~std::uint64_t{0});
 
   void Close();
 
+  // The open file's status (fstat), as Fstat gives it.
+  int Status(FileStatus& st) { return sys_.Fstat(fd_, &st); }
+  // The name it was opened under, as resolved.
+  const std::string& path() const { return path_; }
+
  private:
   bool Fill();  // false at the end of the file
-  // The line ends among the 64 bytes at `p`, one bit each (CRs; LFs too
-  // where they end lines), of which only the first `valid` count.
-  std::uint64_t LineEndBits(const char* p, std::size_t valid) const;
   // Where the next Ctrl-Z at or after `from` stands in the buffer, or end_.
   std::size_t FindCtrlZ(std::size_t from) const;
   [[noreturn]] void Fail(FileOp op, int err);
@@ -171,8 +175,9 @@ class TextWriter {
 
   SystemCalls& sys_;
   FileRole role_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
+  std::size_t used_ = 0;
   int fd_ = -1;
   bool ownsFd_ = false;
   std::string path_;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/system_calls.h"
-#include "platform/temporary_name.h"
 #include "platform/windows_error.h"
 #include "platform/windows_names.h"
 
@@ -36,6 +35,9 @@ constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 struct Descriptor {
   HANDLE handle = INVALID_HANDLE_VALUE;
   int flags = 0;  // as given to Open, for F_GETFL and O_APPEND
+  // For a directory opened to write in: its path, which the names in it
+  // are joined to, as Windows opens names by path only.
+  std::string directory;
 };
 
 class WindowsSystemCalls final : public SystemCalls {
@@ -43,9 +45,9 @@ class WindowsSystemCalls final : public SystemCalls {
   WindowsSystemCalls() {
     // 0, 1 and 2 are the standard handles, as the C library numbers them.
     open_.resize(3);
-    open_[0] = {::GetStdHandle(STD_INPUT_HANDLE), O_RDONLY};
-    open_[1] = {::GetStdHandle(STD_OUTPUT_HANDLE), O_WRONLY};
-    open_[2] = {::GetStdHandle(STD_ERROR_HANDLE), O_WRONLY};
+    open_[0] = {::GetStdHandle(STD_INPUT_HANDLE), O_RDONLY, {}};
+    open_[1] = {::GetStdHandle(STD_OUTPUT_HANDLE), O_WRONLY, {}};
+    open_[2] = {::GetStdHandle(STD_ERROR_HANDLE), O_WRONLY, {}};
   }
 
   int Open(const char* path, int flags, mode_t mode) override {
@@ -162,6 +164,9 @@ class WindowsSystemCalls final : public SystemCalls {
     return ::LockFileEx(h, how, 0, 1, 0, &at) ? 0 : FailWithLastError();
   }
 
+  // Windows' locks are all of one kind: Flock's.
+  int LockRecords(int fd) override { return Flock(fd, LOCK_EX | LOCK_NB); }
+
   int Close(int fd) override {
     HANDLE h = HandleOf(fd);
     if (h == INVALID_HANDLE_VALUE) return -1;
@@ -210,21 +215,13 @@ class WindowsSystemCalls final : public SystemCalls {
   }
 
   // The file is made anew, never opened where another stands.
-  int MakeTemporary(char* templ) override {
-    if (!EndsInPlaceholder(templ)) {
-      errno = EINVAL;
-      return -1;
-    }
-    char* letters = templ + std::strlen(templ) - kTemporaryPlaceholder.size();
-    return CreateUnderFreshLetters(letters, [&] { return Open(templ, O_RDWR | O_CREAT | O_EXCL, 0600); });
-  }
 
   // The temporary page goes over the page at once and for good: nothing
   // returns before the move is on the disk. An existing page keeps its name
   // as the directory spells it, as a rename over a name does on Linux. A
   // name with a wildcard names no file and is looked up as none, for
   // FindFirstFileW would take it as a pattern that matches another page.
-  int Rename(const char* from, const char* to) override {
+  int RenameByName(const char* from, const char* to) {
     std::wstring target = WideName(to);
     WIN32_FIND_DATAW existing;
     HANDLE find = target.find_first_of(L"*?") == std::wstring::npos ? ::FindFirstFileW(target.c_str(), &existing)
@@ -240,7 +237,6 @@ class WindowsSystemCalls final : public SystemCalls {
     return 0;
   }
 
-  int Unlink(const char* path) override { return ::DeleteFileW(WideName(path).c_str()) ? 0 : FailWithLastError(); }
 
   // No creation mask: a new file is writable by whoever the directory lets.
   mode_t Umask() override { return 0; }
@@ -259,13 +255,49 @@ class WindowsSystemCalls final : public SystemCalls {
     return ::SetCurrentDirectoryW(WideName(path).c_str()) ? 0 : FailWithLastError();
   }
 
-  // The names in an open directory serve the rules for root alone, which
-  // have no counterpart on Windows (root_rules_windows.cpp).
-  int OpenAt(int, const char*, int, mode_t) override { return NotHere(); }
-  int StatAt(int, const char*, FileStatus*, int) override { return NotHere(); }
-  ssize_t ReadLinkAt(int, const char*, char*, std::size_t) override { return NotHere(); }
-  int RenameAt(int, const char*, int, const char*) override { return NotHere(); }
-  int UnlinkAt(int, const char*) override { return NotHere(); }
+  // Names in an open directory: joined to the directory's path. Only the
+  // replacement of a page uses them here, in the directory it opened.
+  int OpenDirectoryToWrite(const char* path) override {
+    HANDLE h = ::CreateFileW(WideName(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                             nullptr);
+    if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
+    FileStatus st;
+    if (StatusOf(h, false, &st) != 0 || !S_ISDIR(st.st_mode)) {
+      ::CloseHandle(h);
+      errno = ENOTDIR;
+      return -1;
+    }
+    int fd = Adopt(h, O_RDONLY);
+    open_[static_cast<std::size_t>(fd)].directory = path;
+    return fd;
+  }
+  int ListDirectoryAt(int dirFd, std::vector<std::string>& names) override {
+    const std::string* dir = DirectoryOf(dirFd);
+    return dir == nullptr ? -1 : ListDirectory(dir->c_str(), names);
+  }
+  int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
+    const std::string* dir = DirectoryOf(dirFd);
+    return dir == nullptr ? -1 : Open(Joined(*dir, name).c_str(), flags, mode);
+  }
+  int StatAt(int dirFd, const char* name, FileStatus* st, int flags) override {
+    const std::string* dir = DirectoryOf(dirFd);
+    return dir == nullptr ? -1 : StatByName(Joined(*dir, name).c_str(), (flags & AT_SYMLINK_NOFOLLOW) != 0, st);
+  }
+  ssize_t ReadLinkAt(int, const char*, char*, std::size_t) override {
+    errno = EINVAL;
+    return -1;
+  }
+  int RenameAt(int fromDir, const char* from, int toDir, const char* to) override {
+    const std::string* source = DirectoryOf(fromDir);
+    const std::string* target = DirectoryOf(toDir);
+    if (source == nullptr || target == nullptr) return -1;
+    return RenameByName(Joined(*source, from).c_str(), Joined(*target, to).c_str());
+  }
+  int UnlinkAt(int dirFd, const char* name) override {
+    const std::string* dir = DirectoryOf(dirFd);
+    if (dir == nullptr) return -1;
+    return ::DeleteFileW(WideName(Joined(*dir, name).c_str()).c_str()) ? 0 : FailWithLastError();
+  }
 
   uid_t EffectiveUser() override { return kWindowsUser; }
   bool LookUpUser(uid_t, UserEntry&) override { return false; }
@@ -280,9 +312,21 @@ class WindowsSystemCalls final : public SystemCalls {
   std::string TakeRefusal() override { return {}; }
 
  private:
-  static int NotHere() {
-    errno = ENOSYS;
-    return -1;
+  // The path of a directory opened to write in; nullptr (EBADF) for any
+  // other descriptor.
+  const std::string* DirectoryOf(int fd) {
+    if (HandleOf(fd) == INVALID_HANDLE_VALUE) return nullptr;
+    const std::string& dir = open_[static_cast<std::size_t>(fd)].directory;
+    if (dir.empty()) {
+      errno = EBADF;
+      return nullptr;
+    }
+    return &dir;
+  }
+
+  static std::string Joined(const std::string& dir, const char* name) {
+    if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/' || dir.back() == ':')) return dir + name;
+    return dir + "\\" + name;
   }
 
   // One ReadFile or WriteFile takes at most 4 GiB - 1; the callers loop.
@@ -302,7 +346,7 @@ class WindowsSystemCalls final : public SystemCalls {
     std::size_t fd = 3;
     while (fd < open_.size() && open_[fd].handle != INVALID_HANDLE_VALUE) ++fd;
     if (fd == open_.size()) open_.emplace_back();
-    open_[fd] = {h, flags};
+    open_[fd] = {h, flags, {}};
     return static_cast<int>(fd);
   }
 
@@ -357,7 +401,7 @@ class WindowsSystemCalls final : public SystemCalls {
 
 }  // namespace
 
-void UnlinkAtOnce(const char* path) {
+void UnlinkAtOnce(int, const char*, const char* path) {
   wchar_t wide[1024];
   if (WideNameInto(path, wide, sizeof wide / sizeof wide[0])) ::DeleteFileW(wide);
 }

@@ -22,6 +22,7 @@
 #include "platform/path_names.h"
 #include "platform/system_types.h"
 #include "platform/text_file.h"
+#include "run/config_reader.h"
 #include "run/page_summary.h"
 #include "run/plain_words.h"
 #include "run/run_forecast.h"
@@ -117,7 +118,10 @@ std::string ListingMeaning(std::optional<ListingMode> mode) {
 
 class Report {
  public:
-  void Line(const std::string& text = {}) { text_ += text + "\n"; }
+  // What comes from the board (values, paths, names, members) may hold
+  // control bytes, which would reach the terminal as its own sequences:
+  // each is shown as "?", as a run's words on standard error show them.
+  void Line(const std::string& text = {}) { text_ += Printable(text) + "\n"; }
   std::string text() const { return text_; }
 
  private:
@@ -179,6 +183,8 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
       report.Line(PlainWords(*failure, here) + ": a run stops with its stop screen");
       return {report.text(), 1, {}};
     }
+    // Refused as the run refuses it: the same words and status.
+    if (std::optional<FileFailure> refusal = RefuseUntrustedConfig(sys, reader)) throw FileError(*refusal);
     try {
       config = ParseConfig(reader);
       reader.Close();

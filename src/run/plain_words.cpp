@@ -8,15 +8,6 @@
 namespace quilltop {
 namespace {
 
-std::string Printable(const std::string& path) {
-  std::string out = path;
-  for (char& c : out) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) c = '?';
-  }
-  return out;
-}
-
 const char* Verb(FileOp op) {
   switch (op) {
     case FileOp::kOpen: return "open";
@@ -33,6 +24,15 @@ const char* Verb(FileOp op) {
 }
 
 }  // namespace
+
+std::string Printable(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) c = '?';
+  }
+  return out;
+}
 
 std::string PlainWords(const FileFailure& failure, const std::string& currentDirectory) {
   if (!failure.words.empty()) return Printable(failure.words);

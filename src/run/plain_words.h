@@ -16,6 +16,11 @@ namespace quilltop {
 // `currentDirectory`.
 std::string PlainWords(const FileFailure& failure, const std::string& currentDirectory);
 
+// The text with each byte below 32 and 127 shown as "?": a path or value
+// from the board, which would otherwise reach the terminal as its own
+// sequences.
+std::string Printable(const std::string& text);
+
 // The run-time error message's location for a failure: four hexadecimal
 // digits for the file it was on, a colon, four for the operation.
 std::string ErrorLocation(const FileFailure& failure);

@@ -1,6 +1,11 @@
 #include "run/program.h"
 
+#include <cxxabi.h>
+
 #include <cerrno>
+#include <cstdlib>
+#include <exception>
+#include <typeinfo>
 #include <clocale>
 #include <memory>
 #include <new>
@@ -42,6 +47,24 @@ int OutOfMemoryExit(SystemCalls& sys) {
   WriteFd(sys, STDOUT_FILENO, "Runtime error 203 at 0000:0000.\r\n");
   WriteFd(sys, STDERR_FILENO, "quilltop: out of memory\n");
   return kDosHeapOverflow;
+}
+
+// Where an allocation fails at a point that cannot raise an exception (the
+// language's runtime has no memory left even for the exception itself), the
+// runtime ends the program through the terminate handler. There, too, the
+// run ends as for any failed allocation, after the pending temporary page
+// is removed and the terminal's rendition given back, allocating nothing.
+// Any other reason to terminate is a fault of the program's own, which
+// aborts as usual.
+[[noreturn]] void EndWithoutMemory() {
+  const std::type_info* active = abi::__cxa_current_exception_type();
+  if (active != nullptr && *active != typeid(std::bad_alloc)) std::abort();
+  EndAtOnce();
+  static constexpr char kMessage[] = "Runtime error 203 at 0000:0000.\r\n";
+  static constexpr char kWords[] = "quilltop: out of memory\n";
+  WriteAtOnce(STDOUT_FILENO, kMessage, sizeof kMessage - 1);
+  WriteAtOnce(STDERR_FILENO, kWords, sizeof kWords - 1);
+  std::_Exit(kDosHeapOverflow);
 }
 
 void Complain(SystemCalls& sys, const std::string& why) {
@@ -113,11 +136,17 @@ int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine&
     SystemCalls& sys = TakeDirectoryOwner(system) ? rules : system;
     std::setlocale(LC_CTYPE, "");
     InstallSignalHandlers(&gBreakRequested);
-    // One run at a time in a directory; Ctrl-Break ends the wait at once,
-    // as nothing has been drawn yet.
-    std::optional<int> locked = LockCurrentDirectory(sys, settings.lockWait, [] { return gBreakRequested != 0; });
-    if (!locked) return 255;
-    HeldLock lock(sys, *locked);
+    // One run at a time in a directory. Where the board has its lock file,
+    // the lock is waited for silently before anything is drawn or opened,
+    // and Ctrl-Break ends the wait at once; a board's first run makes the
+    // lock file once the plan has accepted the board, before its first
+    // write (takeLock), and there Ctrl-Break ends the wait as it ends a run.
+    auto breakRequested = [] { return gBreakRequested != 0; };
+    std::string unheld;
+    std::optional<int> early = LockCurrentDirectory(sys, settings.lockWait, breakRequested, unheld, false);
+    if (!early) return 255;
+    std::optional<HeldLock> lock;
+    if (*early >= 0 || !unheld.empty()) lock.emplace(sys, *early);
 
     // The look of --check and the run read one standard input.
     StandardInput input(sys);
@@ -132,8 +161,16 @@ int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine&
     screen = OpenScreen(sys);
     Console console(screen.get());
     Screens screens(console);
+    auto takeLock = [&] {
+      if (!lock) {
+        std::optional<int> locked = LockCurrentDirectory(sys, settings.lockWait, breakRequested, unheld);
+        if (!locked) screens.CheckBreak();
+        lock.emplace(sys, *locked);
+      }
+      if (!unheld.empty()) warnings.push_back(unheld);
+    };
     BackwardReader reader(sys);
-    RunSequence(sys, screens, reader, warnings, line.encoding, &input, line.verbose ? &pages : nullptr);
+    RunSequence(sys, screens, reader, warnings, takeLock, line.encoding, &input, line.verbose ? &pages : nullptr);
     screen->Close();  // the start-up colours are back
     tell();
     return 0;
@@ -172,6 +209,7 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& s
   // never an abort: the unwinding removes the pending temporary page and
   // closes the console first, also where it fails while another failure
   // is being reported.
+  std::set_terminate(EndWithoutMemory);
   try {
     // -C comes before anything else, as if the program had been started
     // there: the directory's owner and lock are that directory's.

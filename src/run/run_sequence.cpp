@@ -14,7 +14,8 @@
 namespace quilltop {
 
 void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings,
-                 LogEncoding encoding, StandardInput* input, std::vector<std::string>* pages) {
+                 const std::function<void()>& lock, LogEncoding encoding, StandardInput* input,
+                 std::vector<std::string>* pages) {
   screens.TitleBox();
   const RunConfig config = ReadConfig(sys, screens);
   warnings = ConfigWarnings(config, SpellingOnDisk(sys, kConfigName));
@@ -26,7 +27,7 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std
   const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
   LogShape shape(encoding);
   StandardInput ownInput(sys);
-  RunContext run{config, sys, reader, &shape, encoding, input != nullptr ? input : &ownInput};
+  RunContext run{config, sys, reader, &shape, encoding, input != nullptr ? input : &ownInput, &warnings};
   // The log's warnings once a collect stage has read it, however the run
   // ends.
   auto addLogWarnings = [&] {
@@ -35,6 +36,7 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std
     const LogPlace place{SpellingOnDisk(sys, config.logPath), sys.CurrentDirectory()};
     for (std::string& warning : LogWarnings(config, shape, place)) warnings.push_back(std::move(warning));
   };
+  if (plan.writes) lock();
   try {
     for (const BulletinFormat* format : kBulletinFormats) {
       const BulletinLines& lines = LinesOf(config, *format);

@@ -2,6 +2,7 @@
 // the end window.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,14 @@ namespace quilltop {
 // with FileError. `warnings` gets what looks wrong with the configuration
 // (once it is read) and the member log (once a collect stage has read it),
 // however the run ends. `encoding`: how the member log's fields are read.
-// `input`: where a member log on standard input is read from (none: one of
-// the run's own). Where `pages` is given, it gets one line for each page as
-// it is written (-v; see page_summary.h).
+// `lock` is called once the plan has accepted the board and before the
+// first file is written, when anything is to be written: it takes the
+// directory's lock (directory_lock.h). `input`: where a member log on
+// standard input is read from (none: one of the run's own). Where `pages` is
+// given, it gets one line for each page as it is written (-v; see
+// page_summary.h).
 void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std::vector<std::string>& warnings,
-                 LogEncoding encoding = LogEncoding::kUtf8WhereValid, StandardInput* input = nullptr,
-                 std::vector<std::string>* pages = nullptr);
+                 const std::function<void()>& lock, LogEncoding encoding = LogEncoding::kUtf8WhereValid,
+                 StandardInput* input = nullptr, std::vector<std::string>* pages = nullptr);
 
 }  // namespace quilltop

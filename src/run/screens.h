@@ -30,13 +30,15 @@ class Screens {
   [[noreturn]] void StopLogMissing(const std::string& logPath, const std::string& why);
   // The window below the title box and the start-up colours again.
   void End();
+  // Honours a pending Ctrl-Break: "^C", a line end, and RunStop with status
+  // 255. Every console output does so first.
+  void CheckBreak();
 
  private:
   // Console output, each first honouring a pending Ctrl-Break.
   void Write(std::string_view text);
   void LineEnd();
   void Clear();
-  void CheckBreak();
   // Black window over the left 75 columns, light red, three empty rows.
   void BeginStopScreen();
 

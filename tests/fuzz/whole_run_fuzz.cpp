@@ -232,7 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quilltop::BackwardReader reader(files);
   try {
     std::vector<std::string> warnings;
-    quilltop::RunSequence(files, screens, reader, warnings);
+    quilltop::RunSequence(files, screens, reader, warnings, [] {});
   } catch (const quilltop::RunStop& stop) {
     std::fprintf(stderr, "run stopped with status %d: %s\n", stop.status, stop.why.c_str());
     FUZZ_CHECK(false, "a run on files it may read and write completes");

@@ -1,19 +1,28 @@
 // The lock that keeps two runs out of one directory: taken at once when it
-// is free, waited for while another holds it, given up on after the wait.
+// is free, waited for while another holds it, given up on after the wait;
+// held on a file that only the directory's writers may open, by a flock or,
+// where the file system keeps none, by a record lock.
 #include "platform/directory_lock.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/dos_error.h"
 #include "platform/file_error.h"
+#include "platform/forwarding_system_calls.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -21,11 +30,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Another run's hold on the directory: an open file description of its own,
+// Another run's hold on the lock file: an open file description of its own,
 // as a second process would have.
 class OtherRun {
  public:
-  explicit OtherRun(const std::string& dir) : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  OtherRun() : fd_(open(kLockFile, O_WRONLY | O_CREAT | O_CLOEXEC, 0200)) {
     EXPECT_EQ(flock(fd_, LOCK_EX | LOCK_NB), 0);
   }
   ~OtherRun() { End(); }
@@ -38,33 +47,106 @@ class OtherRun {
   int fd_;
 };
 
+// Another process holding a record lock on the lock file, as a run on a
+// file system without flock does; record locks of one process never hold
+// off its own.
+class OtherProcessRecordLock {
+ public:
+  OtherProcessRecordLock() {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      int fd = open(kLockFile, O_WRONLY | O_CREAT, 0200);
+      struct flock whole {};
+      whole.l_type = F_WRLCK;
+      whole.l_whence = SEEK_SET;
+      char ok = fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0 ? 'y' : 'n';
+      if (write(ready[1], &ok, 1) != 1) _exit(1);
+      pause();
+      _exit(0);
+    }
+    close(ready[1]);
+    char ok = 0;
+    EXPECT_EQ(read(ready[0], &ok, 1), 1);
+    EXPECT_EQ(ok, 'y');
+    close(ready[0]);
+  }
+  ~OtherProcessRecordLock() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// Whether another process could take a record lock on the lock file now.
+bool AnotherProcessCouldLockRecords() {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(kLockFile, O_WRONLY);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    _exit(fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A file system that keeps no flock; with `noRecords`, no record locks
+// either.
+class WithoutFlock final : public ForwardingSystemCalls {
+ public:
+  explicit WithoutFlock(bool noRecords = false) : noRecords_(noRecords) {}
+  int Flock(int, int) override {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  int LockRecords(int fd) override {
+    if (!noRecords_) return next_.LockRecords(fd);
+    errno = ENOLCK;
+    return -1;
+  }
+
+ private:
+  bool noRecords_;
+};
+
 // Each test stands in a directory of its own, as a run stands in its board.
 class DirectoryLockTest : public ::testing::Test {
  protected:
+  std::optional<int> Lock(std::chrono::milliseconds limit, SystemCalls& sys = RealSystemCalls()) {
+    return LockCurrentDirectory(sys, limit, Never, unheld_);
+  }
+  static bool Never() { return false; }
+
   testing::CurrentTempDir dir_;
+  std::string unheld_;
 };
 
-bool Never() { return false; }
-
 TEST_F(DirectoryLockTest, IsHeldUntilClosed) {
-  std::optional<int> fd = LockCurrentDirectory(RealSystemCalls(), 0ms, Never);
+  std::optional<int> fd = Lock(0ms);
   ASSERT_TRUE(fd);
   ASSERT_GE(*fd, 0);
-  int other = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int other = open(kLockFile, O_WRONLY | O_CLOEXEC);
   EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
   close(*fd);
   EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
   close(other);
+  EXPECT_EQ(unheld_, "");
 }
 
 TEST_F(DirectoryLockTest, WaitsForTheOtherRun) {
-  OtherRun other(dir_.path());
+  OtherRun other;
   std::thread ends([&other] {
     std::this_thread::sleep_for(150ms);
     other.End();
   });
   auto start = std::chrono::steady_clock::now();
-  std::optional<int> fd = LockCurrentDirectory(RealSystemCalls(), 10s, Never);
+  std::optional<int> fd = Lock(10s);
   auto waited = std::chrono::steady_clock::now() - start;
   ends.join();
   ASSERT_TRUE(fd);
@@ -74,9 +156,9 @@ TEST_F(DirectoryLockTest, WaitsForTheOtherRun) {
 }
 
 TEST_F(DirectoryLockTest, GivesUpAfterTheWaitAsALockViolation) {
-  OtherRun other(dir_.path());
+  OtherRun other;
   try {
-    LockCurrentDirectory(RealSystemCalls(), 200ms, Never);
+    Lock(200ms);
     ADD_FAILURE() << "no failure";
   } catch (const FileError& e) {
     EXPECT_EQ(e.failure().code, kDosLockViolation);
@@ -87,10 +169,87 @@ TEST_F(DirectoryLockTest, GivesUpAfterTheWaitAsALockViolation) {
 }
 
 TEST_F(DirectoryLockTest, StopsWaitingWhenAsked) {
-  OtherRun other(dir_.path());
+  OtherRun other;
   int looks = 0;
-  EXPECT_EQ(LockCurrentDirectory(RealSystemCalls(), 10s, [&looks] { return ++looks == 3; }), std::nullopt);
+  EXPECT_EQ(LockCurrentDirectory(RealSystemCalls(), 10s, [&looks] { return ++looks == 3; }, unheld_), std::nullopt);
   EXPECT_EQ(looks, 3);
+}
+
+// Where the file system keeps no flock, a record lock keeps the runs apart:
+// one is taken, and another's is waited for.
+TEST_F(DirectoryLockTest, WithoutFlockTakesARecordLock) {
+  WithoutFlock sys;
+  {
+    std::optional<int> fd = Lock(0ms, sys);
+    ASSERT_TRUE(fd);
+    ASSERT_GE(*fd, 0);
+    EXPECT_FALSE(AnotherProcessCouldLockRecords());
+    close(*fd);
+    EXPECT_TRUE(AnotherProcessCouldLockRecords());
+  }
+  OtherProcessRecordLock other;
+  try {
+    Lock(200ms, sys);
+    ADD_FAILURE() << "no failure";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.failure().code, kDosLockViolation);
+  }
+  EXPECT_EQ(unheld_, "");
+}
+
+// Where no lock works at all, the run goes on and says so.
+TEST_F(DirectoryLockTest, WithoutAnyLockGoesOnAndSaysSo) {
+  WithoutFlock sys(/*noRecords=*/true);
+  EXPECT_EQ(Lock(10s, sys), -1);
+  EXPECT_EQ(unheld_, "runs in " + dir_.path() + " are not kept apart: its file system keeps no locks");
+}
+
+// Only its write bits, for those who may write the directory: no one else
+// can open it, so no one else can take a lock on it.
+struct ModeCase {
+  const char* what;
+  mode_t directory;
+  mode_t lockFile;
+  friend std::ostream& operator<<(std::ostream& os, const ModeCase& c) { return os << c.what; }
+};
+
+class LockFileMode : public DirectoryLockTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(LockFileMode, OnlyTheDirectorysWritersMayOpenIt) {
+  ASSERT_EQ(chmod(".", GetParam().directory), 0);
+  mode_t mask = umask(077);
+  std::optional<int> fd = Lock(0ms);
+  umask(mask);
+  ASSERT_TRUE(fd);
+  close(*fd);
+  struct stat st {};
+  ASSERT_EQ(lstat(kLockFile, &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, GetParam().lockFile);
+  // Made once: a later run takes the file as it is.
+  ASSERT_EQ(chmod(kLockFile, 0600), 0);
+  fd = Lock(0ms);
+  ASSERT_TRUE(fd);
+  close(*fd);
+  ASSERT_EQ(lstat(kLockFile, &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LockFileMode,
+                         ::testing::Values(ModeCase{"OwnersDirectory", 0755, 0200},
+                                           ModeCase{"GroupMayWrite", 0775, 0220},
+                                           ModeCase{"EveryoneMayWrite", 01777, 0222}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(DirectoryLockTest, LockFileThatIsNoRegularFileIsRefused) {
+  ASSERT_EQ(mkfifo(kLockFile, 0666), 0);
+  try {
+    Lock(0ms);
+    ADD_FAILURE() << "no failure";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.failure().code, kDosAccessDenied);
+    EXPECT_EQ(e.failure().reason, "not a regular file");
+  }
 }
 
 TEST(DurationWords, SaysTheWaitInItsLargestWholeUnit) {

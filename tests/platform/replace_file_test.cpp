@@ -124,9 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const TempDir& d) {
                     WriteFile(d / "PAGE", kEarlier);
                     link((d / "PAGE").c_str(), (d / "sub/OTHER").c_str());
-                    return std::pair(d / "PAGE", d / "sub/OTHER");
+                    return Same(d / "PAGE");
                   },
-                  false},
+                  true},
         PlaceCase{"SymbolicLinkToFile",
                   [](const TempDir& d) {
                     WriteFile(d / "sub/REAL", kEarlier);
@@ -150,6 +150,31 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A page is never torn, also where it has other names: they keep the
+// earlier page, and the writer says how many there are.
+TEST(ReplaceFile, PageWithOtherHardLinksIsReplacedWhole) {
+  TempDir dir;
+  WriteFile(dir / "PAGE", kEarlier);
+  ASSERT_EQ(link((dir / "PAGE").c_str(), (dir / "OTHER").c_str()), 0);
+  ASSERT_EQ(link((dir / "PAGE").c_str(), (dir / "THIRD").c_str()), 0);
+  ReplacingWriter writer(RealSystemCalls(), FileRole::kBulletin);
+  writer.Create(dir / "PAGE");
+  writer.Write(kNew);
+  // Until the page is whole, every name shows the earlier one.
+  EXPECT_EQ(ReadFile(dir / "PAGE"), kEarlier);
+  writer.Close();
+  EXPECT_EQ(ReadFile(dir / "PAGE"), kNew);
+  EXPECT_EQ(ReadFile(dir / "OTHER"), kEarlier);
+  EXPECT_EQ(writer.OtherLinks(), 2u);
+  EXPECT_EQ(Lstat(dir / "PAGE").st_nlink, 1u);
+
+  WritePage(dir / "PAGE");  // now the only name: no other links
+  ReplacingWriter again(RealSystemCalls(), FileRole::kBulletin);
+  again.Create(dir / "PAGE");
+  again.Close();
+  EXPECT_EQ(again.OtherLinks(), 0u);
+}
 
 TEST(ReplaceFile, SymbolicLinkStaysALinkToTheSameTarget) {
   TempDir dir;
@@ -220,20 +245,26 @@ TEST_P(ReplaceFileMode, AsThePlainCreateWouldLeaveIt) {
 INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileMode,
                          ::testing::Values(ModeCase{"ExistingKeepsItsBits", 0640, 022, 0640},
                                            ModeCase{"ExistingIgnoresTheUmask", 0606, 077, 0606},
-                                           ModeCase{"ExistingKeepsSetGroupId", 02750, 022, 02750},
+                                           ModeCase{"SetIdBitsAreDropped", 06755, 022, 0755},
+                                           ModeCase{"StickyBitIsDropped", 01644, 022, 0644},
                                            ModeCase{"NewIsTheUmaskLess0666", -1, 022, 0644},
                                            ModeCase{"NewUnderAnotherUmask", -1, 027, 0640}),
                          [](const auto& info) { return std::string(info.param.what); });
 
-TEST(ReplaceFile, RootKeepsOwnerAndGroup) {
+// A run stays root only in a directory of root's (root_rules.h), and there
+// it gives no page to another user; the page's group stays, for the
+// board's programs that read it through the group.
+TEST(ReplaceFile, RootMakesThePageItsOwnAndKeepsTheGroup) {
   if (geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
   TempDir dir;
   WriteFile(dir / "PAGE", kEarlier);
   ASSERT_EQ(chown((dir / "PAGE").c_str(), 1234, 5678), 0);
+  ASSERT_EQ(chmod((dir / "PAGE").c_str(), 0640), 0);
   WritePage(dir / "PAGE");
   struct stat st = Lstat(dir / "PAGE");
-  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_uid, 0u);
   EXPECT_EQ(st.st_gid, 5678u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(ReadFile(dir / "PAGE"), kNew);
 }
 
@@ -305,6 +336,11 @@ class Faulty final : public ForwardingSystemCalls {
   int Open(const char* path, int flags, mode_t mode) override {
     return Fails(Call::kOpen) ? -1 : next_.Open(path, flags, mode);
   }
+  // The temporary file is made with O_EXCL, the earlier file only opened.
+  int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
+    return Fails((flags & O_EXCL) != 0 ? Call::kMakeTemporary : Call::kOpen) ? -1
+                                                                             : next_.OpenAt(dirFd, name, flags, mode);
+  }
   ssize_t Write(int fd, const void* buf, std::size_t count) override {
     return Fails(Call::kWrite) ? -1 : next_.Write(fd, buf, count);
   }
@@ -313,9 +349,10 @@ class Faulty final : public ForwardingSystemCalls {
     int result = next_.Close(fd);
     return Fails(Call::kClose) ? -1 : result;
   }
-  int MakeTemporary(char* templ) override { return Fails(Call::kMakeTemporary) ? -1 : next_.MakeTemporary(templ); }
   int Fchmod(int fd, mode_t mode) override { return Fails(Call::kFchmod) ? -1 : next_.Fchmod(fd, mode); }
-  int Rename(const char* from, const char* to) override { return Fails(Call::kRename) ? -1 : next_.Rename(from, to); }
+  int RenameAt(int fromDir, const char* from, int toDir, const char* to) override {
+    return Fails(Call::kRename) ? -1 : next_.RenameAt(fromDir, from, toDir, to);
+  }
 
  private:
   bool Fails(Call call) {

@@ -24,6 +24,7 @@
 #include "platform/file_error.h"
 #include "platform/forwarding_system_calls.h"
 #include "platform/replace_file.h"
+#include "platform/temporary_name.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -109,10 +110,73 @@ INSTANTIATE_TEST_SUITE_P(
         SwapCase{"Read", [](SystemCalls& sys) { return sys.Open("PAGES/MEMBERS.LOG", O_RDONLY, 0); }},
         SwapCase{"TemporaryPage",
                  [](SystemCalls& sys) {
-                   char templ[] = "PAGES/.NEWMEM.ANS.XXXXXX";
-                   return sys.MakeTemporary(templ);
+                   int dir = sys.OpenDirectoryToWrite("PAGES");
+                   if (dir < 0) return -1;
+                   char name[] = ".NEWMEM.ANS.XXXXXX";
+                   int fd = MakeTemporaryAt(sys, dir, name);
+                   close(dir);
+                   return fd;
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a page's directory swapped while it is replaced --------------------------
+
+// The real system, but right after the replacement has opened the page's
+// directory (as it looks there for left temporary pages), another user swaps
+// that directory, one of root's below their own, for one of theirs that
+// holds a page of theirs with every mode bit set.
+class DirectorySwappedMidway final : public ForwardingSystemCalls {
+ public:
+  int ListDirectoryAt(int dirFd, std::vector<std::string>& names) override {
+    if (!swapped_) {
+      swapped_ = true;
+      std::filesystem::rename("THEIRS/www", "THEIRS/www.root");
+      std::filesystem::rename("THEIRS/own", "THEIRS/www");
+    }
+    return next_.ListDirectoryAt(dirFd, names);
+  }
+  bool swapped() const { return swapped_; }
+
+ private:
+  bool swapped_ = false;
+};
+
+TEST(RootRulesReplacement, EveryStepStaysInTheDirectoryThatWasOpened) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  testing::Nobody user;
+  testing::CurrentTempDir board;
+  for (const char* dir : {"THEIRS", "THEIRS/www", "THEIRS/own"}) ASSERT_EQ(mkdir(dir, 0755), 0);
+  ASSERT_EQ(chown("THEIRS", user.uid, user.gid), 0);
+  ASSERT_EQ(chown("THEIRS/own", user.uid, user.gid), 0);
+  WriteFile("THEIRS/www/NEWMEM.ANS", "the earlier page\r\n");
+  ASSERT_EQ(chmod("THEIRS/www/NEWMEM.ANS", 0644), 0);
+  WriteFile("THEIRS/own/NEWMEM.ANS", "theirs\r\n");
+  ASSERT_EQ(chown("THEIRS/own/NEWMEM.ANS", user.uid, user.gid), 0);
+  ASSERT_EQ(chmod("THEIRS/own/NEWMEM.ANS", 06777), 0);
+  DirectorySwappedMidway swapping;
+  RootRules rules(swapping);
+
+  ReplacingWriter writer(rules, FileRole::kBulletin);
+  writer.Create("THEIRS/www/NEWMEM.ANS");
+  writer.Write("the new page\r\n");
+  writer.Close();
+
+  ASSERT_TRUE(swapping.swapped());
+  // The page replaced where the directory was opened, as root's, with the
+  // earlier page's mode.
+  struct stat st {};
+  ASSERT_EQ(lstat("THEIRS/www.root/NEWMEM.ANS", &st), 0);
+  EXPECT_EQ(ReadFile("THEIRS/www.root/NEWMEM.ANS"), "the new page\r\n");
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  // The other user's directory and page as they were, and no temporary
+  // page left in either directory.
+  ASSERT_EQ(lstat("THEIRS/www/NEWMEM.ANS", &st), 0);
+  EXPECT_EQ(ReadFile("THEIRS/www/NEWMEM.ANS"), "theirs\r\n");
+  EXPECT_EQ(st.st_uid, user.uid);
+  EXPECT_EQ(DotFiles("THEIRS/www.root"), std::vector<std::string>{});
+  EXPECT_EQ(DotFiles("THEIRS/www"), std::vector<std::string>{});
+}
 
 // ---- a temporary page's name taken before it is made -------------------------
 

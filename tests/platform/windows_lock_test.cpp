@@ -1,8 +1,10 @@
-// The lock that keeps two runs out of one directory, on Windows: held on
-// Quilltop.cfg, which every run reads, without holding off its reading.
+// The lock that keeps two runs out of one directory, on Windows: held on the
+// board's own lock file, so that it holds off no reading of Quilltop.cfg,
+// and a Quilltop.cfg that an editor replaces meanwhile lets no second run in.
 #include <windows.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -22,29 +24,36 @@ using namespace std::chrono_literals;
 
 class WindowsLockTest : public ::testing::Test {
  protected:
+  std::optional<int> Lock(std::chrono::milliseconds limit) { return LockCurrentDirectory(sys_, limit, Never, unheld_); }
+  static bool Never() { return false; }
+
   // Another run's hold: a handle of its own, as a second process has.
   int OtherRun() {
-    int fd = sys_.Open("Quilltop.cfg", O_RDONLY, 0);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(sys_.Flock(fd, LOCK_EX | LOCK_NB), 0);
-    return fd;
+    std::optional<int> fd = Lock(0ms);
+    EXPECT_TRUE(fd);
+    return fd.value_or(-1);
+  }
+
+  void ExpectHeldOff() {
+    try {
+      Lock(200ms);
+      ADD_FAILURE() << "no failure";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.failure().code, kDosLockViolation);
+      EXPECT_EQ(e.failure().op, FileOp::kLock);
+    }
   }
 
   SystemCalls& sys_ = RealSystemCalls();
   testing::CurrentTempDir dir_;  // each test stands in a directory of its own
+  std::string unheld_;
 };
-
-bool Never() { return false; }
 
 TEST_F(WindowsLockTest, HoldsOffASecondRunButNotTheReadingOfQuilltopCfg) {
   testing::WriteFile("Quilltop.cfg", "members.log\r\nY\r\n");
-  std::optional<int> fd = LockCurrentDirectory(sys_, 0ms, Never);
-  ASSERT_TRUE(fd);
-  ASSERT_GE(*fd, 0);
-
-  int other = sys_.Open("Quilltop.cfg", O_RDONLY, 0);
-  ASSERT_GE(other, 0);
-  EXPECT_NE(sys_.Flock(other, LOCK_EX | LOCK_NB), 0);
+  int held = OtherRun();
+  ASSERT_GE(held, 0);
+  ExpectHeldOff();
   TextReader reader(sys_, FileRole::kConfig);
   ASSERT_EQ(reader.Open("Quilltop.cfg"), std::nullopt);
   std::string line;
@@ -52,9 +61,12 @@ TEST_F(WindowsLockTest, HoldsOffASecondRunButNotTheReadingOfQuilltopCfg) {
   EXPECT_EQ(line, "members.log");
   reader.Close();
 
+  sys_.Close(held);
+  std::optional<int> fd = Lock(0ms);
+  ASSERT_TRUE(fd);
+  EXPECT_GE(*fd, 0);
   sys_.Close(*fd);
-  EXPECT_EQ(sys_.Flock(other, LOCK_EX | LOCK_NB), 0);
-  sys_.Close(other);
+  EXPECT_EQ(unheld_, "");
 }
 
 // A program that reads Quilltop.cfg under a lock of its bytes (a board
@@ -63,7 +75,7 @@ TEST_F(WindowsLockTest, HoldsOffASecondRunButNotTheReadingOfQuilltopCfg) {
 // its own.
 TEST_F(WindowsLockTest, LeavesTheFilesBytesFreeToLock) {
   testing::WriteFile("Quilltop.cfg", "members.log\r\nY\r\n");
-  std::optional<int> fd = LockCurrentDirectory(sys_, 0ms, Never);
+  std::optional<int> fd = Lock(0ms);
   ASSERT_TRUE(fd);
   ASSERT_GE(*fd, 0);
   HANDLE reader = ::CreateFileW(L"Quilltop.cfg", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -76,26 +88,22 @@ TEST_F(WindowsLockTest, LeavesTheFilesBytesFreeToLock) {
   sys_.Close(*fd);
 }
 
-TEST_F(WindowsLockTest, GivesUpAfterTheWaitAsALockViolationOrWhenAsked) {
-  testing::WriteFile("Quilltop.cfg", "");
-  int other = OtherRun();
-  try {
-    LockCurrentDirectory(sys_, 200ms, Never);
-    ADD_FAILURE() << "no failure";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.failure().code, kDosLockViolation);
-    EXPECT_EQ(e.failure().op, FileOp::kLock);
-  }
-  int looks = 0;
-  EXPECT_EQ(LockCurrentDirectory(sys_, 10s, [&looks] { return ++looks == 3; }), std::nullopt);
-  EXPECT_EQ(looks, 3);
-  sys_.Close(other);
+// An editor saves by writing a new file and moving it over the old one.
+TEST_F(WindowsLockTest, QuilltopCfgReplacedDuringARunLetsNoSecondRunIn) {
+  testing::WriteFile("Quilltop.cfg", "members.log\r\n");
+  int held = OtherRun();
+  testing::WriteFile("Quilltop.new", "other.log\r\n");
+  std::filesystem::rename("Quilltop.new", "Quilltop.cfg");
+  ExpectHeldOff();
+  sys_.Close(held);
 }
 
-// Without Quilltop.cfg the run stops at its configuration before it makes
-// a file: there is nothing to hold the lock on, and no wait.
-TEST_F(WindowsLockTest, WithoutQuilltopCfgHoldsNothing) {
-  EXPECT_EQ(LockCurrentDirectory(sys_, 10s, Never), -1);
+TEST_F(WindowsLockTest, StopsWaitingWhenAsked) {
+  int held = OtherRun();
+  int looks = 0;
+  EXPECT_EQ(LockCurrentDirectory(sys_, 10s, [&looks] { return ++looks == 3; }, unheld_), std::nullopt);
+  EXPECT_EQ(looks, 3);
+  sys_.Close(held);
 }
 
 }  // namespace

@@ -425,5 +425,25 @@ TEST(Check, ReportsTheExampleBoard) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "--check writes nothing";
 }
 
+// What the report shows of the board (values, paths, names, members) never
+// sends its control bytes to the terminal: each is "?", as a run's words on
+// standard error show them.
+TEST(CheckReport, ShowsNoControlByteFromTheBoard) {
+  TempDir dir;
+  const std::string escape = "\x1b]0;PWNED\a\x1b[2J";
+  std::vector<std::string> config = Config("members.log" + escape);
+  config[2] = "newmem.ans" + escape;
+  config[8] = "newmem.bbs" + escape;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(config));
+  WriteFile(dir / "members.log", Log({"Olga\x1b[31mHart", "Ann\x07Lee\x7f"}));
+  ProgramResult check = Check(dir.path());
+  for (char c : check.out) {
+    auto byte = static_cast<unsigned char>(c);
+    EXPECT_FALSE(byte < 32 && c != '\n') << "byte " << int(byte) << " in:\n" << check.out;
+    EXPECT_NE(byte, 127) << check.out;
+  }
+  EXPECT_NE(check.out.find("?]0;PWNED??[2J"), std::string::npos) << check.out;
+}
+
 }  // namespace
 }  // namespace quilltop

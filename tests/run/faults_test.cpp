@@ -214,6 +214,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Fault,
     ::testing::Values(
         FaultCase{"DiskFull", Nothing, false, true, 101, {kAnsi, kAscii, kRip, kWildcat}},
+        // A page with another name is replaced whole too: no page is torn.
+        FaultCase{"DiskFullWithAPageOfTwoNames",
+                  [](Board& b) { ASSERT_EQ(link((b.dir / kPageName[kAnsi]).c_str(), (b.dir / "OTHER").c_str()), 0); },
+                  false, true, 101, {kAnsi, kAscii, kRip, kWildcat}},
         FaultCase{"PageOnAFullDevice", [](Board& b) { b.paths[kAnsi] = "/DEV/FULL"; }, false, false, 101,
                   {kAnsi, kAscii, kRip, kWildcat}},
         FaultCase{"PageInAMissingDirectory", [](Board& b) { b.paths[kAscii] = "NOSUCH/ASCII.TXT"; }, false, false,
@@ -249,10 +253,29 @@ INSTANTIATE_TEST_SUITE_P(
                   {kAnsi, kAscii, kRip, kWildcat}},
         FaultCase{"FifoAsRegsDat", [](Board& b) { MakeFifo(b, "Regs.dat"); }, false, false, kDosAccessDenied,
                   {kAnsi, kAscii, kRip, kWildcat}},
-        FaultCase{"FifoAsTheMemberLog", [](Board& b) { MakeFifo(b, "MEMBERS.LOG"); }, false, false, 0, {}},
+        // A FIFO (or a device) would keep the run for ever where a writer
+        // holds it open: refused before anything is written.
+        FaultCase{"FifoAsTheMemberLog", [](Board& b) { MakeFifo(b, "MEMBERS.LOG"); }, false, false,
+                  kDosAccessDenied, {kAnsi, kAscii, kRip, kWildcat}},
+        FaultCase{"DeviceThatNeverEndsAsTheMemberLog", [](Board& b) { b.logPath = "/DEV/ZERO"; }, false, false,
+                  kDosAccessDenied, {kAnsi, kAscii, kRip, kWildcat}},
         FaultCase{"FifoAsTheConfiguration", [](Board& b) { b.configAsFifo = true; }, false, false, 0,
                   {kAnsi, kAscii, kRip, kWildcat}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// A page with other hard links is replaced whole, as every page is; its
+// other names keep the earlier page, and a warning says so.
+TEST(Fault, PageWithOtherHardLinksIsReplacedWholeWithAWarning) {
+  Board board;
+  board.WriteConfig();
+  ASSERT_EQ(link((board.dir / kPageName[kAscii]).c_str(), (board.dir / "OTHER").c_str()), 0);
+  ProgramResult result = testing::RunQuilltop(board.dir.path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(IsCompletePage(kAscii, board.Page(kAscii)));
+  EXPECT_EQ(ReadFile(board.dir / "OTHER"), EarlierPage(kAscii));
+  EXPECT_EQ(result.err, "quilltop: warning: " + kPageName[kAscii] +
+                            " had other hard links, which still show the earlier page\n");
+}
 
 // ---- where a failure is reported ---------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,12 +95,19 @@ TEST(OverlappingRuns, LeaveTheFilesOfALoneRun) {
   }
 }
 
-// Another run's hold: an open file description of the directory with the
-// lock on it.
+// Another run's hold: an open file description of the board's lock file
+// with the lock on it.
 int HoldLock(const std::string& dir) {
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = open((dir + "/Quilltop.lck").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0200);
   EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
   return fd;
+}
+
+std::vector<std::string> Names(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 TEST(OverlappingRuns, TheSecondWaitsWithoutTouchingAnything) {
@@ -110,19 +118,16 @@ TEST(OverlappingRuns, TheSecondWaitsWithoutTouchingAnything) {
   std::this_thread::sleep_for(300ms);
   int status = 0;
   EXPECT_EQ(waitpid(run, &status, WNOHANG), 0) << "the run did not wait";
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"MEMBERS.LOG", "Quilltop.cfg"}));
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"MEMBERS.LOG", "Quilltop.cfg", "Quilltop.lck"}));
   close(held);
   EXPECT_EQ(Wait(run), 0);
   EXPECT_NE(ReadFile(dir / "NEWMEM.ASC").find("Member 2"), std::string::npos);
 }
 
-// Whether process `pid` runs `binary` and has the directory `dir` open, as
-// a run has while it waits for the lock (its signal handlers in place).
+// Whether process `pid` runs `binary` and has the lock file of `dir` open,
+// as a run has while it waits for the lock (its signal handlers in place).
 bool WaitsForTheLock(pid_t pid, const std::string& binary, const std::string& dir) {
-  const std::filesystem::path wanted = std::filesystem::canonical(dir);
+  const std::filesystem::path wanted = std::filesystem::canonical(dir) / "Quilltop.lck";
   std::error_code ec;
   const std::string proc = "/proc/" + std::to_string(pid);
   if (std::filesystem::read_symlink(proc + "/exe", ec) != std::filesystem::canonical(binary)) return false;
@@ -180,10 +185,7 @@ TEST(OverlappingRuns, CtrlBreakWhileWaitingEndsTheRunTouchingNothing) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 255);
   EXPECT_EQ(drawn, "");
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"MEMBERS.LOG", "Quilltop.cfg"}));
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"MEMBERS.LOG", "Quilltop.cfg", "Quilltop.lck"}));
 }
 
 // After the wait the run gives up as a file failure does, touching nothing
@@ -201,7 +203,51 @@ TEST(OverlappingRuns, TheSecondGivesUpAfterTheWait) {
   EXPECT_EQ(result.status, 33);
   EXPECT_EQ(result.out, "Runtime error 033 at 0007:0070.\r\n");
   EXPECT_EQ(result.err, "quilltop: another run in " + dir.path() + " has held it for 200 milliseconds\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"MEMBERS.LOG", "Quilltop.cfg", "Quilltop.lck"}));
+}
+
+// A user who may read the board but not write it holds off no run, by any
+// lock on anything it may open: the directory, Quilltop.cfg (flock or a
+// record lock) or the lock file, which it cannot open.
+TEST(OverlappingRuns, AUserWhoMayNotWriteTheBoardHoldsOffNoRun) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to be another user";
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  MakeBoard(dir, 3);
+  ASSERT_EQ(Wait(Start(dir.path())), 0);  // the board's lock file is there
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t stranger = fork();
+  if (stranger == 0) {
+    testing::Nobody user;
+    if (!user.Become()) _exit(1);
+    int board = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    int config = open((dir / "Quilltop.cfg").c_str(), O_RDONLY);
+    struct flock whole {};
+    whole.l_type = F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    bool held = flock(board, LOCK_EX | LOCK_NB) == 0 && flock(config, LOCK_SH | LOCK_NB) == 0 &&
+                fcntl(config, F_SETLK, &whole) == 0;
+    bool lockFileShut = open((dir / "Quilltop.lck").c_str(), O_RDONLY) < 0 &&
+                        open((dir / "Quilltop.lck").c_str(), O_WRONLY) < 0;
+    char ok = held && lockFileShut ? 'y' : 'n';
+    if (write(ready[1], &ok, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(ok, 'y') << "the stranger's locks";
+  testing::ProgramOptions options;
+  ProgramSettings settings;
+  settings.lockWait = 200ms;
+  options.entry = testing::ProgramEntry(RealSystemCalls(), settings);
+  testing::ProgramResult result = testing::RunQuilltop(dir.path(), options);
+  kill(stranger, SIGKILL);
+  waitpid(stranger, nullptr, 0);
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
 }
 
 }  // namespace

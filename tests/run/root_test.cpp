@@ -239,6 +239,8 @@ TEST_P(BoardOfRoot, FollowsOnlyRootsLinksAndWritesOnlyWhereOnlyRootMay) {
   WriteFile(board.dir / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", board.pagePaths[0], "Y", board.pagePaths[1],
                                                      "Y", board.pagePaths[2], "Y", board.pagePaths[3], "DATE"}));
 
+  std::vector<std::string> before;
+  for (const std::string& page : kPages) before.push_back(ReadFile(board.dir / page));
   testing::ProgramOptions check;
   check.args = {"--check"};
   testing::ProgramResult report = testing::RunQuilltop(board.dir.path(), check);
@@ -258,6 +260,13 @@ TEST_P(BoardOfRoot, FollowsOnlyRootsLinksAndWritesOnlyWhereOnlyRootMay) {
   }
   if (c.status == 0) {
     for (const std::string& page : kPages) EXPECT_NE(ReadFile(board.dir / page).find("Ann Lee"), std::string::npos);
+  } else {
+    // Refused before anything is written: no page replaced, no working file
+    // made.
+    for (std::size_t i = 0; i < kPages.size(); ++i) EXPECT_EQ(ReadFile(board.dir / kPages[i]), before[i]) << kPages[i];
+    for (const char* own : {"Ans.dat", "Asc.dat", "Rip.dat", "Wc.dat", "Regs.dat", "Quilltop.lck"}) {
+      EXPECT_FALSE(FileExists(board.dir / own)) << own;
+    }
   }
 }
 
@@ -289,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                    b.Link("MEMBERS.LOG", "REAL.LOG");
                    ASSERT_EQ(lchown((b.dir / "MEMBERS.LOG").c_str(), u.uid, u.gid), 0);
                  },
-                 1,
+                 5,
                  "cannot open member log MEMBERS.LOG: MEMBERS.LOG is a symbolic link of nobody, and root follows "
                  "only its own"},
         RootCase{"PageLinkOfAnotherUser",
@@ -314,6 +323,114 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  5, "cannot create LINKED/NEWMEM.ASC: LINKED is a symbolic link of nobody, and root follows only its own"}),
     [](const ::testing::TestParamInfo<RootCase>& info) { return std::string(info.param.name); });
+
+// Where another user may write the directory of a file that root reads, a
+// hard link there may lead to a file of root's (the system lets anyone link
+// to any file where protected_hardlinks is off; root makes the link here):
+// such a file is refused before anything is written. In root's own
+// directory a file with other links is root's business.
+TEST(BoardOfRoot, ReadsNoFileWithOtherHardLinksFromADirectoryAnotherUserMayWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  User user;
+  RootsFiles root;
+  Board board;
+  ASSERT_EQ(chmod(board.dir.path().c_str(), 0755), 0);
+  MakeDirectory(board, "THEIRS", 0755, user.uid);
+  ASSERT_EQ(link((root.dir / "SECRET.LOG").c_str(), (board.dir / "THEIRS/MEMBERS.LOG").c_str()), 0);
+  WriteFile(board.dir / "Quilltop.cfg", ConfigText({"THEIRS/MEMBERS.LOG", "Y", kPages[0], "Y", kPages[1], "Y",
+                                                     kPages[2], "Y", kPages[3], "DATE"}));
+
+  testing::ProgramResult result = testing::RunQuilltop(board.dir.path());
+
+  EXPECT_EQ(result.status, 5) << result.out << result.err;
+  EXPECT_EQ(result.err,
+            "quilltop: cannot open member log THEIRS/MEMBERS.LOG: THEIRS/MEMBERS.LOG has other hard links, and root "
+            "reads no such file in THEIRS, which belongs to nobody\n");
+  for (const std::string& page : kPages) EXPECT_EQ(ReadFile(board.dir / page), Earlier(page)) << page;
+  EXPECT_FALSE(FileExists(board.dir / "Ans.dat"));
+
+  // The same log, linked in root's own directory, is read.
+  ASSERT_EQ(link((root.dir / "SECRET.LOG").c_str(), (board.dir / "OWN.LOG").c_str()), 0);
+  WriteFile(board.dir / "Quilltop.cfg",
+            ConfigText({"OWN.LOG", "Y", kPages[0], "Y", kPages[1], "Y", kPages[2], "Y", kPages[3], "DATE"}));
+  result = testing::RunQuilltop(board.dir.path());
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_NE(ReadFile(board.dir / kPages[1]).find("ROOT SECRET"), std::string::npos);
+}
+
+// ---- the configuration root runs by ------------------------------------------
+
+// In a directory of root's, Quilltop.cfg says which files root writes and
+// which it clears of left temporary pages: one that another user wrote, or
+// may write, is refused before anything is done. The configuration here
+// would have root write a page beside root's own file .bashrc.backup in a
+// directory only root may enter, and clear that file as a left temporary
+// page of the page "bashrc".
+struct ConfigCase {
+  const char* name;
+  mode_t directoryMode;  // the board's directory, its group nobody's
+  bool othersConfig;     // Quilltop.cfg belongs to nobody
+  mode_t configMode;
+  std::string words;  // the plain-words line, the board's directory as DIR
+};
+
+std::ostream& operator<<(std::ostream& os, const ConfigCase& c) { return os << c.name; }
+
+class RootsConfiguration : public ::testing::TestWithParam<ConfigCase> {};
+
+TEST_P(RootsConfiguration, IsRefusedBeforeAnythingIsDoneWhereAnotherUserMayHaveWrittenIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  const ConfigCase& c = GetParam();
+  User user;
+  RootsFiles root;
+  WriteFile(root.dir / ".bashrc.backup", "root's own backup\n");
+  TempDir board;
+  ASSERT_EQ(chown(board.path().c_str(), 0, user.gid), 0);
+  ASSERT_EQ(chmod(board.path().c_str(), c.directoryMode), 0);
+  WriteFile(board / "Quilltop.cfg",
+            ConfigText({"MEMBERS.LOG", "N", "", "N", "", "Y", root.dir / "bashrc", "N", "", "ANYTHING"}));
+  ASSERT_EQ(chmod((board / "Quilltop.cfg").c_str(), c.configMode), 0);
+  if (c.othersConfig) {
+    ASSERT_EQ(chown((board / "Quilltop.cfg").c_str(), user.uid, user.gid), 0);
+  }
+
+  std::string words = c.words;
+  if (std::size_t at = words.find("DIR"); at != std::string::npos) words.replace(at, 3, board.path());
+  if (words.starts_with("cannot open Quilltop.cfg")) {
+    testing::ProgramOptions check;
+    check.args = {"--check"};
+    testing::ProgramResult checked = testing::RunQuilltop(board.path(), check);
+    EXPECT_EQ(checked.status, 5) << checked.out << checked.err;
+    EXPECT_EQ(checked.err, "quilltop: " + words + "\n");
+  }
+
+  testing::ProgramResult result = testing::RunQuilltop(board.path());
+
+  EXPECT_EQ(result.status, 5) << result.out << result.err;
+  EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), "quilltop: " + words + "\n");
+  EXPECT_EQ(ReadFile(root.dir / ".bashrc.backup"), "root's own backup\n");
+  EXPECT_FALSE(FileExists(root.dir / "bashrc"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(board.path()), {}), 1) << "nothing made";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RootsConfiguration,
+    ::testing::Values(
+        ConfigCase{"WrittenByAMemberOfTheGroup", 0775, true, 0644,
+                   "cannot open Quilltop.cfg in DIR: root runs by no Quilltop.cfg of another user's (this one is "
+                   "nobody's)"},
+        ConfigCase{"InAStickyDirectoryEveryoneMayWrite", 01777, true, 0644,
+                   "cannot open Quilltop.cfg in DIR: root runs by no Quilltop.cfg of another user's (this one is "
+                   "nobody's)"},
+        ConfigCase{"ItsGroupMayWriteIt", 0755, false, 0664,
+                   "cannot open Quilltop.cfg in DIR: root runs by no Quilltop.cfg that its group may write"},
+        ConfigCase{"EveryUserMayWriteIt", 0755, false, 0646,
+                   "cannot open Quilltop.cfg in DIR: root runs by no Quilltop.cfg that every user may write"},
+        // Root's own configuration, but a board whose group may write: the
+        // board is refused before any page's directory is cleared.
+        ConfigCase{"RootsOwnInABoardItsGroupMayWrite", 0775, false, 0644,
+                   "cannot create Regs.dat: root writes no file in DIR, which its group may write"}),
+    [](const ::testing::TestParamInfo<ConfigCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quilltop

@@ -38,7 +38,10 @@ using testing::WriteFile;
 // that the terminal shows only what the program draws on it.
 class TerminalRun {
  public:
-  TerminalRun(const std::string& dir, int columns = 80, int rows = 25, const char* locale = "C.UTF-8")
+  // `input`, where given, is opened as the program's standard input (the
+  // terminal's otherwise).
+  TerminalRun(const std::string& dir, int columns = 80, int rows = 25, const char* locale = "C.UTF-8",
+              const std::string& input = {})
       : screen_(columns, rows) {
     int outPipe[2], errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -51,6 +54,13 @@ class TerminalRun {
       ::dup2(outPipe[1], STDOUT_FILENO);
       ::dup2(errPipe[1], STDERR_FILENO);
       if (::chdir(dir.c_str()) != 0) ::_exit(120);
+      if (!input.empty()) {
+        // The terminal stays open elsewhere: with no descriptor of it left,
+        // the system would hang it up.
+        int in = ::open(input.c_str(), O_RDONLY);
+        if (in < 0 || ::dup(STDIN_FILENO) < 0 || ::dup2(in, STDIN_FILENO) < 0) ::_exit(121);
+        ::close(in);
+      }
       ::setenv("LC_ALL", locale, 1);
       std::string binary = testing::QuilltopBinary();
       char* argv[] = {binary.data(), nullptr};
@@ -321,19 +331,20 @@ TEST(TerminalRunTest, MissingConfigurationShowsItsStopScreen) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
 }
 
-// Ctrl-Break while the ANSI collect stage waits for the member log (a FIFO
-// that the test holds open at both ends, so that the program's read waits
-// for its bytes): the run goes on to the next console output, the ASCII
+// Ctrl-Break while the ANSI collect stage waits for the member log (the
+// standard input, a FIFO that the test holds open at both ends, so that the
+// program's read waits for its bytes): the run goes on to the next console output, the ASCII
 // row, and ends there with "^C" and status 255.
 TEST(TerminalRunTest, CtrlBreakEndsTheRunAtTheNextConsoleOutput) {
   TempDir dir;
-  WriteFile(dir / "Quilltop.cfg", ConfigText({"members.log", "Y", "newmem.ans", "N", "newmem.asc", "N",
-                                               "newmem.rip", "N", "newmem.bbs", "DATE"}));
-  ASSERT_EQ(::mkfifo((dir / "MEMBERS.LOG").c_str(), 0644), 0);
-  int log = ::open((dir / "MEMBERS.LOG").c_str(), O_RDWR | O_CLOEXEC);
+  // The member log is the standard input, a pipe that the test writes to.
+  WriteFile(dir / "Quilltop.cfg", ConfigText({"", "Y", "newmem.ans", "N", "newmem.asc", "N", "newmem.rip", "N",
+                                               "newmem.bbs", "DATE"}));
+  ASSERT_EQ(::mkfifo((dir / "LOG.PIPE").c_str(), 0644), 0);
+  int log = ::open((dir / "LOG.PIPE").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(log, 0);
 
-  TerminalRun run(dir.path());
+  TerminalRun run(dir.path(), 80, 25, "C.UTF-8", dir / "LOG.PIPE");
   const std::u32string writing = Text("Writing NEWMEM.ANS");
   auto showsWriting = [&] {
     for (std::size_t i = 0; i < writing.size(); ++i) {
@@ -355,7 +366,7 @@ TEST(TerminalRunTest, CtrlBreakEndsTheRunAtTheNextConsoleOutput) {
   ExpectedScreen want;
   TitleBox(want);
   Progress(want, 4, Text("Reading quilltop.cfg"));
-  Progress(want, 5, Text("Reading MEMBERS.LOG"));
+  Progress(want, 5, Text("Reading "));
   Progress(want, 6, writing);
   Progress(want, 7, Text("^C"));
   ExpectScreen(run.screen(), want);
