@@ -29,9 +29,20 @@ PlannedFile Found(SystemCalls& sys, std::string value, std::string resolved) {
   FileStatus st;
   const std::string dir = DirectoryOf(file.resolved);
   if (sys.Stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) file.directory = IdentityOf(st);
-  if (!NamesNoFile(file.name) && sys.Stat(file.resolved.c_str(), &st) == 0) {
+  if (NamesNoFile(file.name)) return file;
+  if (sys.Stat(file.resolved.c_str(), &st) == 0) {
     file.file = IdentityOf(st);
     file.device = S_ISCHR(st.st_mode);
+    return file;
+  }
+  // A symbolic link to a file that does not exist yet stands for the file
+  // that a create through it makes: that file's directory and name decide.
+  const std::string target = FollowLinks(sys, file.resolved);
+  const std::string name = target.substr(LastComponentStart(target));
+  if (target.empty() || target == file.resolved || NamesNoFile(name)) return file;
+  if (sys.Stat(DirectoryOf(target).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    file.name = name;
+    file.directory = IdentityOf(st);
   }
   return file;
 }

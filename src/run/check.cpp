@@ -137,7 +137,11 @@ void ReportUtf8Members(Report& report, const LogShape& shape) {
               " read as UTF-8, each character as its code page 437 byte (--log-encoding=cp437 keeps the bytes "
               "instead):");
   for (const LogShape::Utf8Member& member : shape.utf8Members()) {
-    report.Line("  block " + std::to_string(member.block) + "  " + member.name);
+    // As the pages show it: a control byte (an ESC of the log's own) would
+    // act on the sysop's terminal.
+    std::string name = member.name;
+    std::replace_if(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }, ' ');
+    report.Line("  block " + std::to_string(member.block) + "  " + InLocaleCharacters(name));
   }
   const std::size_t shown = shape.utf8Members().size();
   if (count > shown) report.Line("  and " + std::to_string(count - shown) + " more");
@@ -150,7 +154,7 @@ void ReportUtf8Members(Report& report, const LogShape& shape) {
     replaced += code;
     replaced += spelling.kind == Cp437Spelling::kDropped ? std::string(" left out") : " as " + std::string(1, spelling.byte);
   }
-  report.Line("Characters replaced: " + replaced);
+  report.Line("Characters replaced: " + InLocaleCharacters(replaced));
 }
 
 }  // namespace
@@ -293,7 +297,7 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
         // Left to right as the page has them: the newer member on the right.
         for (std::size_t m = 0; m < rows[r].size(); ++m) {
           if (m > 0) line += "  |  ";
-          line += Shown(rows[r][m], *mode);
+          line += InLocaleCharacters(Shown(rows[r][m], *mode));
         }
         report.Line(line);
       }

@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
 // its log is the one without them.
 TEST(Warnings, TheSuggestedCommandWorksWhenPasted) {
   TempDir dir;
-  const std::string board = dir / "a board's dir";  // a path that needs quoting
+  // A path that needs quoting, in UTF-8 as a Linux board names it.
+  const std::string board = dir / "a board's dir, données";
   std::filesystem::create_directory(board);
   WriteFile(board + "/Quilltop.cfg", ConfigText(Config("MEMBERS.LOG")));
   for (const std::string& trailer : {std::string("\r\n\r\n"), std::string("\n \t\n\r\n  ")}) {
@@ -170,6 +171,26 @@ TEST(Warnings, TheSuggestedCommandWorksWhenPasted) {
     EXPECT_NE(said.find("ends with 2 empty lines"), std::string::npos) << said;
     EXPECT_EQ(said.find("delete them with"), std::string::npos) << said;
   }
+}
+
+// A member log that is a symbolic link to the file the board writes: the
+// pasted command deletes the empty lines there and leaves the link a link.
+TEST(Warnings, TheSuggestedCommandKeepsALinkedLog) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config("members.log")));
+  std::filesystem::create_directory(dir / "data");
+  WriteFile(dir / "data/members.log", kFine + "\r\n\r\n");
+  std::filesystem::create_symlink("data/members.log", dir / "members.log");
+  const std::string said = Check(dir.path()).out;
+  const std::string lead = "; delete them with: ";
+  ASSERT_NE(said.find(lead), std::string::npos) << said;
+  std::string command = said.substr(said.find(lead) + lead.size());
+  ProgramOptions options;
+  options.binary = "/bin/sh";
+  options.args = {"-c", command.substr(0, command.find('\n'))};
+  EXPECT_EQ(RunQuilltop(dir.path(), options).status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "members.log"));
+  EXPECT_EQ(ReadFile(dir / "data/members.log"), kFine);
 }
 
 // Blocks whose own last lines are empty: those lines are the block's, read
@@ -288,6 +309,17 @@ TEST(Check, SaysWhichMembersWereReadAsUtf8) {
   options.args = {"--check", "--log-encoding=cp437"};
   check = RunQuilltop(dir.path(), options);
   EXPECT_EQ(check.out.find("read as UTF-8"), std::string::npos) << check.out;
+}
+
+// A control byte in a name read as UTF-8 is no control byte in the report,
+// as on the pages: the log's own escape sequences never reach the terminal.
+TEST(Check, ShowsAUtf8NameWithoutItsControlBytes) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config()));
+  WriteFile(dir / "members.log", Log({"Jos\x1b[2J\tM\u00fcller"}));
+  ProgramResult check = Check(dir.path());
+  EXPECT_EQ(check.out.find('\x1b'), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("  block 1  Jos [2J M"), std::string::npos) << check.out;
 }
 
 // The run's files and status are what they were without the warnings: the

@@ -112,6 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TheMissingLog", With(2, "members.log"),
                     [](const TempDir& dir) { std::filesystem::remove(dir / "members.log"); }, 5,
                     "MEMBERS.LOG and MEMBERS.LOG name one file", "LIST"},
+        // A page that is a symbolic link to one of them, which a create
+        // through the link would make.
+        RefusedCase{"APageLinkedToAWorkingFileToBeMade", kPaths,
+                    [](const TempDir& dir) { std::filesystem::create_symlink("Wc.dat", dir / "newmem.ans"); }, 5,
+                    "NEWMEM.ANS and Wc.dat name one file"},
+        RefusedCase{"APageLinkedToTheMissingLog", kPaths,
+                    [](const TempDir& dir) {
+                      std::filesystem::remove(dir / "members.log");
+                      std::filesystem::create_symlink("members.log", dir / "newmem.rip");
+                    },
+                    5, "NEWMEM.RIP and MEMBERS.LOG name one file", "LIST"},
         // Two bulletins, one file.
         RefusedCase{"TwoPagesOneName", With(3, "NEWMEM.ANS"), EarlierRun, 5,
                     "NEWMEM.ANS and NEWMEM.ANS name one file"},
