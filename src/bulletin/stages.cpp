@@ -181,8 +181,7 @@ std::optional<FileFailure> RefuseTheMemberLog(SystemCalls& sys, const std::strin
   MemberLog log(sys, 0);
   std::optional<FileFailure> failure = log.Open(logPath);
   log.Close();
-  // A refusal says why; a plain failure to open has the system's message.
-  if (failure && failure->code == kDosAccessDenied && !failure->reason.empty()) return failure;
+  if (failure && IsRefusal(*failure)) return failure;
   return std::nullopt;
 }
 

@@ -184,6 +184,7 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
     TextReader reader(sys, FileRole::kConfig, 4096);
     reader.ReadAsBoardText();
     if (std::optional<FileFailure> failure = reader.Open(kConfigName)) {
+      if (IsRefusal(*failure)) throw FileError(*failure);  // as the run refuses it
       report.Line(PlainWords(*failure, here) + ": a run stops with its stop screen");
       return {report.text(), 1, {}};
     }

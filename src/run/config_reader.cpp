@@ -26,6 +26,9 @@ RunConfig ReadConfig(SystemCalls& sys, Screens& screens) {
   TextReader reader(sys, FileRole::kConfig, 4096);
   reader.ReadAsBoardText();  // written on Linux, Windows or DOS, the same ten values
   if (std::optional<FileFailure> failure = reader.Open(kConfigName)) {
+    // What the rules for root refuse (another user's link, other hard links)
+    // is refused as an untrusted file is, not shown as a missing one.
+    if (IsRefusal(*failure)) throw FileError(*failure);
     screens.StopConfigMissing(PlainWords(*failure, sys.CurrentDirectory()));
   }
   if (std::optional<FileFailure> refusal = RefuseUntrustedConfig(sys, reader)) throw FileError(*refusal);

@@ -16,8 +16,9 @@ namespace quilltop {
 // configuration stop screen (RunStop); a read or close failure is thrown as
 // FileError.
 // Where the run stays root, a Quilltop.cfg that is not root's own or that
-// another user may write is refused before anything is done (access denied,
-// thrown as FileError with the reason).
+// another user may write, or that the rules for root refuse to open, is
+// refused before anything is done (access denied, thrown as FileError with
+// the reason).
 RunConfig ReadConfig(SystemCalls& sys, Screens& screens);
 
 // The refusal of an open Quilltop.cfg by the rule above, or nothing: for a

@@ -387,7 +387,8 @@ struct ConfigCase {
   mode_t directoryMode;  // the board's directory, its group nobody's
   bool othersConfig;     // Quilltop.cfg belongs to nobody
   mode_t configMode;
-  std::string words;  // the plain-words line, the board's directory as DIR
+  std::string words;        // the plain-words line, the board's directory as DIR
+  bool hardLinked = false;  // Quilltop.cfg another name of a file of root's elsewhere
 };
 
 std::ostream& operator<<(std::ostream& os, const ConfigCase& c) { return os << c.name; }
@@ -409,9 +410,13 @@ TEST_P(RootsConfiguration, IsRefusedBeforeAnythingIsDoneWhereAnotherUserMayHaveW
   if (c.othersConfig) {
     ASSERT_EQ(chown((board / "Quilltop.cfg").c_str(), user.uid, user.gid), 0);
   }
+  if (c.hardLinked) {
+    std::filesystem::rename(board / "Quilltop.cfg", root.dir / "ROOTS.CFG");
+    ASSERT_EQ(link((root.dir / "ROOTS.CFG").c_str(), (board / "Quilltop.cfg").c_str()), 0);
+  }
 
   std::string words = c.words;
-  if (std::size_t at = words.find("DIR"); at != std::string::npos) words.replace(at, 3, board.path());
+  for (std::size_t at; (at = words.find("DIR")) != std::string::npos;) words.replace(at, 3, board.path());
   if (words.starts_with("cannot open Quilltop.cfg")) {
     testing::ProgramOptions check;
     check.args = {"--check"};
@@ -427,6 +432,7 @@ TEST_P(RootsConfiguration, IsRefusedBeforeAnythingIsDoneWhereAnotherUserMayHaveW
   EXPECT_EQ(ReadFile(root.dir / ".bashrc.backup"), "root's own backup\n");
   EXPECT_FALSE(FileExists(root.dir / "bashrc"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(board.path()), {}), 1) << "nothing made";
+  EXPECT_FALSE(FileExists(root.dir / "bashrc"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -442,6 +448,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "cannot open Quilltop.cfg in DIR: root runs by no Quilltop.cfg that its group may write"},
         ConfigCase{"EveryUserMayWriteIt", 0755, false, 0646,
                    "cannot open Quilltop.cfg in DIR: root runs by no Quilltop.cfg that every user may write"},
+        // Root's own file, but another name of one elsewhere, made where its
+        // group may write: such a name may lead to any file of root's.
+        ConfigCase{"AnotherNameOfAFileOfRoots", 0775, false, 0644,
+                   "cannot open Quilltop.cfg in DIR: Quilltop.cfg has other hard links, and root reads no such file "
+                   "in DIR, which its group may write",
+                   true},
         // Root's own configuration, but a board whose group may write: the
         // board is refused before any page's directory is cleared.
         ConfigCase{"RootsOwnInABoardItsGroupMayWrite", 0775, false, 0644,
