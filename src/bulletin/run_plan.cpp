@@ -5,6 +5,7 @@
 #include "bulletin/bulletin_format.h"
 #include "bulletin/stages.h"
 #include "platform/dos_error.h"
+#include "platform/directory_lock.h"
 #include "platform/dos_name.h"
 #include "platform/path_names.h"
 #include "platform/replace_file.h"
@@ -80,9 +81,10 @@ FileFailure Clash(const PlannedFile& first, const PlannedFile& second, FileRole 
 }
 
 // A bulletin written over the member log, Quilltop.cfg, a working file,
-// Regs.dat or another bulletin would put that file out of the way for good;
-// a member log that is a working file or Regs.dat would be emptied by the
-// collect stage before it is read.
+// Regs.dat, the lock file or another bulletin would put that file out of
+// the way for good (a page over the lock file keeps the lock's mode, which
+// lets no caller read it); a member log that is a working file or Regs.dat
+// would be emptied by the collect stage before it is read.
 void RefuseClashes(SystemCalls&, RunPlan& plan) {
   for (std::size_t p = 0; p < plan.bulletins.size(); ++p) {
     if (!plan.bulletins[p]) continue;
@@ -100,7 +102,7 @@ void RefuseClashes(SystemCalls&, RunPlan& plan) {
   }
   if (!plan.log) return;
   for (const PlannedFile& own : plan.ownFiles) {
-    if (own.value != kConfigFile && NameOneFile(*plan.log, own)) {
+    if (own.value != kConfigFile && own.value != kLockFile && NameOneFile(*plan.log, own)) {
       Refuse(plan, kLogPlace, 1, Clash(*plan.log, own, FileRole::kMemberLog, FileOp::kOpen, plan.log->resolved));
     }
   }
@@ -176,7 +178,7 @@ RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config) {
   for (const BulletinFormat* format : kBulletinFormats) {
     plan.ownFiles.push_back(Found(sys, format->workingFile, ResolveDosName(sys, format->workingFile)));
   }
-  for (const char* name : {kRegsFile, kConfigFile}) {
+  for (const char* name : {kRegsFile, kConfigFile, kLockFile}) {
     plan.ownFiles.push_back(Found(sys, name, ResolveDosName(sys, name)));
   }
   plan.listing = ParseListingMode(config.listingMode).has_value();

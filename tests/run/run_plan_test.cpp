@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         // not read.
         RefusedCase{"AWorkingFileToBeMade", With(0, "WC.DAT"), FreshBoard, 5, "WC.DAT and Wc.dat name one file"},
         RefusedCase{"RegsDatToBeMade", With(2, "regs.dat"), FreshBoard, 5, "REGS.DAT and Regs.dat name one file"},
+        RefusedCase{"TheLockFileToBeMade", With(1, "quilltop.lck"), FreshBoard, 5,
+                    "QUILLTOP.LCK and Quilltop.lck name one file"},
         RefusedCase{"TheMissingLog", With(2, "members.log"),
                     [](const TempDir& dir) { std::filesystem::remove(dir / "members.log"); }, 5,
                     "MEMBERS.LOG and MEMBERS.LOG name one file", "LIST"},
