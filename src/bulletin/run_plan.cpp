@@ -37,14 +37,14 @@ PlannedFile Found(SystemCalls& sys, std::string value, std::string resolved) {
     return file;
   }
   // A symbolic link to a file that does not exist yet stands for the file
-  // that a create through it makes: that file's directory and name decide.
+  // that a create through it makes: that file's directory and name decide,
+  // and where that directory is missing, the page has no place.
   const std::string target = FollowLinks(sys, file.resolved);
   const std::string name = target.substr(LastComponentStart(target));
   if (target.empty() || target == file.resolved || NamesNoFile(name)) return file;
-  if (sys.Stat(DirectoryOf(target).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    file.name = name;
-    file.directory = IdentityOf(st);
-  }
+  file.name = name;
+  file.directory.reset();  // where it is missing, the create fails
+  if (sys.Stat(DirectoryOf(target).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) file.directory = IdentityOf(st);
   return file;
 }
 
@@ -53,8 +53,9 @@ void Refuse(RunPlan& plan, std::size_t place, int rank, FileFailure failure) {
 }
 
 // A bulletin path that names no file ("PAGES/", ".", ".."), or whose
-// directory is missing or no directory, could only fail at its create, after
-// the earlier bulletins are written: path not found, before anything is.
+// directory (or that of the file a link of it leads to) is missing or no
+// directory, could only fail at its create, after the earlier bulletins are
+// written: path not found, before anything is.
 void RefuseBulletinsWithoutAPlace(SystemCalls& sys, RunPlan& plan) {
   for (std::size_t p = 0; p < plan.bulletins.size(); ++p) {
     if (!plan.bulletins[p] || HoldsNul(plan.bulletins[p]->resolved)) continue;
@@ -66,7 +67,8 @@ void RefuseBulletinsWithoutAPlace(SystemCalls& sys, RunPlan& plan) {
       continue;
     }
     if (page.directory) continue;
-    const std::string dir = DirectoryOf(page.resolved);
+    const std::string target = FollowLinks(sys, page.resolved);
+    const std::string dir = DirectoryOf(target.empty() ? page.resolved : target);
     FileStatus st;
     int err = sys.Stat(dir.c_str(), &st) != 0 ? errno : ENOTDIR;
     if (err == ENOENT || err == ENOTDIR) {

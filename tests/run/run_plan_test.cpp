@@ -148,6 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A missing directory is found before the first page is written.
         RefusedCase{"AMissingDirectory", With(2, "nodir/newmem.rip"), EarlierRun, 3,
                     "cannot create NODIR/newmem.rip: No such file or directory"},
+        RefusedCase{"ALinkIntoAMissingDirectory", With(1, "newmem.asc"),
+                    [](const TempDir& dir) {
+                      EarlierRun(dir);
+                      std::filesystem::remove(dir / "newmem.asc");
+                      std::filesystem::create_symlink("nodir/newmem.asc", dir / "newmem.asc");
+                    },
+                    3, "cannot create newmem.asc: No such file or directory"},
         RefusedCase{"ADirectoryThatIsAFile", With(1, "members.log/newmem.asc"), EarlierRun, 3,
                     "cannot create members.log/newmem.asc: Not a directory"},
         // The first in the run's order decides; within a bulletin a path
