@@ -94,9 +94,12 @@ void LogShape::OnBlock(std::string_view dateLabel, std::string_view nameLabel, s
                        const MemberRecord& record) {
   const std::array<std::string_view, 3> labels = {dateLabel, nameLabel, amountLabel};
   const std::array<const std::string*, 3> fields = {&record.date, &record.name, &record.amount};
+  // Lines of nothing but blanks (spaces, tabs) are the empty lines past the
+  // last member that their own warning tells of, no labels of another width.
+  auto allBlank = [](std::string_view text) { return std::all_of(text.begin(), text.end(), IsBlank); };
   bool blank = true;
   for (std::size_t i = 0; i < 3; ++i) {
-    blank = blank && labels[i].empty() && fields[i]->empty();
+    blank = blank && allBlank(labels[i]) && allBlank(*fields[i]);
   }
   if (blank) return;  // read past the last member
   const std::size_t block = ++blocks_;

@@ -359,6 +359,18 @@ TEST(Warnings, LeaveTheRunsPagesAsTheRulesMakeThem) {
   EXPECT_NE(run.err.find("which empties row 1 of their pages"), std::string::npos) << run.err;
 }
 
+// Empty lines at the end that hold spaces or tabs are told of as empty
+// lines, and as nothing else: no block with empty fields, no labels of
+// another width.
+TEST(Warnings, BlanksAtTheEndAreOnlyEmptyLines) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config()));
+  WriteFile(dir / "members.log", kFine + "\r\n \r\n\t\r\n");
+  const std::string said = Check(dir.path()).out;
+  EXPECT_NE(said.find("\nwarning: the member log members.log ends with 3 empty lines"), std::string::npos) << said;
+  EXPECT_EQ(said.find("\nwarning: ", said.find("\nwarning: ") + 1), std::string::npos) << said;
+}
+
 TEST(Warnings, ACleanBoardSaysNothing) {
   TempDir dir;
   WriteFile(dir / "Quilltop.cfg", ConfigText(Config()));
