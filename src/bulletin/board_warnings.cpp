@@ -54,7 +54,9 @@ bool Listed(LogField field, ListingMode mode) {
 }
 
 // The rows of a plain-test page (1 the newest) that empty members fill when
-// `extra` of them follow `real` members, and how many places each loses.
+// `extra` of them follow `real` members, and whether each keeps a member in
+// its other half. A row that the empty members begin holds none: the place
+// after the last of them is read at the log's end, empty too.
 std::string EmptiedRows(std::size_t real, std::size_t extra, bool pairs, int rowCount) {
   const std::size_t perRow = pairs ? 2 : 1;
   const std::size_t total = real + extra;
@@ -63,10 +65,14 @@ std::string EmptiedRows(std::size_t real, std::size_t extra, bool pairs, int row
   for (std::size_t row = 1; row <= lines && row <= static_cast<std::size_t>(rowCount); ++row) {
     std::size_t first = (lines - row) * perRow;
     std::size_t empty = 0;
-    for (std::size_t i = first; i < first + perRow; ++i) empty += i >= real && i < total ? 1 : 0;
+    std::size_t kept = 0;
+    for (std::size_t i = first; i < first + perRow; ++i) {
+      kept += i < real ? 1 : 0;
+      empty += i >= real && i < total ? 1 : 0;
+    }
     if (empty == 0) continue;
     if (!rows.empty()) rows += ", ";
-    rows += "row " + Number(row) + (empty == perRow ? "" : " in half");
+    rows += "row " + Number(row) + (kept == 0 ? "" : " in half");
   }
   return rows;
 }
