@@ -37,7 +37,7 @@ std::string BulletinList(const std::vector<const BulletinFormat*>& formats) {
 std::vector<const BulletinFormat*> Selected(const RunConfig& config, std::optional<EndTest> test = std::nullopt) {
   std::vector<const BulletinFormat*> formats;
   for (const BulletinFormat* format : kBulletinFormats) {
-    if (LinesOf(config, *format).flag == "Y" && (!test || format->endTest == *test)) formats.push_back(format);
+    if (IsSelected(config, *format) && (!test || format->endTest == *test)) formats.push_back(format);
   }
   return formats;
 }
@@ -106,8 +106,8 @@ std::vector<std::string> ConfigWarnings(const RunConfig& config, const std::stri
   const std::vector<const BulletinFormat*> selected = Selected(config);
   if (selected.empty()) {
     warnings.push_back("no bulletin is selected: none of lines 2, 4, 6 and 8 of " + configName + " begins with Y");
-  } else if (!ParseListingMode(config.listingMode)) {
-    bool rip = LinesOf(config, kRipFormat).flag == "Y";
+  } else if (!ListingOf(config)) {
+    bool rip = IsSelected(config, kRipFormat);
     warnings.push_back("the listing " + Quoted(config.listingMode) + " (line 10 of " + configName +
                        ") is none of DATE, AMOUNT and BOTH: a run writes " +
                        (rip ? "only the RIP bulletin, from the Rip.dat an earlier run left" : "no bulletin"));
@@ -121,7 +121,7 @@ std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& sh
   if (shape.crOnly()) {
     warnings.push_back("the member log " + log + " has CR line ends without LF, as old Macintosh files have");
   }
-  const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
+  const std::optional<ListingMode> mode = ListingOf(config);
   for (std::size_t i = 0; i < 3; ++i) {
     const auto field = static_cast<LogField>(i);
     const std::string line = "line " + Number(static_cast<std::size_t>(kFieldLines[i]));

@@ -79,6 +79,14 @@ inline const std::string& WrittenPathOf(const RunConfig& config, const BulletinF
 // The ListingMode that listingMode names exactly, or none.
 std::optional<ListingMode> ParseListingMode(std::string_view listingMode);
 
+// What the board's Quilltop.cfg asks for, as every reader of it takes it:
+// whether it selects the format's bulletin, and the ListingMode that its
+// listingMode names (none when it names none).
+inline bool IsSelected(const RunConfig& config, const BulletinFormat& format) {
+  return SelectsBulletin(LinesOf(config, format).flag);
+}
+inline std::optional<ListingMode> ListingOf(const RunConfig& config) { return ParseListingMode(config.listingMode); }
+
 // A row text as the Regs.dat line stands.
 void RowTextAsRead(std::string_view line, std::string& out);
 

@@ -179,26 +179,21 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
   const std::string here = sys.CurrentDirectory();
 
   // Quilltop.cfg, as a run reads it.
-  RunConfig config;
-  {
-    TextReader reader(sys, FileRole::kConfig, 4096);
-    reader.ReadAsBoardText();
-    if (std::optional<FileFailure> failure = reader.Open(kConfigName)) {
-      if (IsRefusal(*failure)) throw FileError(*failure);  // as the run refuses it
-      report.Line(PlainWords(*failure, here) + ": a run stops with its stop screen");
-      return {report.text(), 1, {}};
-    }
-    // Refused as the run refuses it: the same words and status.
-    if (std::optional<FileFailure> refusal = RefuseUntrustedConfig(sys, reader)) throw FileError(*refusal);
-    try {
-      config = ParseConfig(reader);
-      reader.Close();
-    } catch (const FileError& error) {
-      report.Line(PlainWords(error.failure(), here));
-      return {report.text(), 1, {}};
-    }
+  ConfigRead read;
+  try {
+    read = ReadConfigFile(sys, true);
+  } catch (const FileError& error) {
+    report.Line(PlainWords(error.failure(), here));
+    return {report.text(), 1, {}};
   }
-  const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
+  if (read.unopened) {
+    report.Line(PlainWords(*read.unopened, here) + ": a run stops with its stop screen");
+    return {report.text(), 1, {}};
+  }
+  // Refused as the run refuses it: the same words and status.
+  if (read.refused) throw FileError(*read.refused);
+  const RunConfig& config = read.config;
+  const std::optional<ListingMode> mode = ListingOf(config);
 
   // The run's plan and what the run would meet on its way, by the run's own
   // rules: the status it would end with, and the pages it would write.
@@ -206,7 +201,7 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
   const RunForecast forecast = ForecastRun(sys, config, plan);
   bool logRead = false;
   for (const BulletinFormat* format : kBulletinFormats) {
-    logRead = logRead || (mode && LinesOf(config, *format).flag == "Y");
+    logRead = logRead || (mode && IsSelected(config, *format));
   }
 
   const std::string configName = SpellingOnDisk(sys, kConfigName);
@@ -215,7 +210,7 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
   std::array<std::optional<Place>, 4> pages;
   for (const BulletinFormat* format : kBulletinFormats) {
     const BulletinLines& lines = LinesOf(config, *format);
-    if (lines.flag == "Y") pages[format->position] = Writing(sys, lines.path, WrittenPathOf(config, *format));
+    if (SelectsBulletin(lines.flag)) pages[format->position] = Writing(sys, lines.path, WrittenPathOf(config, *format));
   }
   for (std::size_t i = 0; i < config.lines.size(); ++i) {
     const std::string& value = ValueOfLine(config, i);
@@ -226,7 +221,7 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
     } else if (i == 9) {
       meaning += ListingMeaning(mode);
     } else if (i % 2 == 1) {
-      meaning += value == "Y" ? "selected" : "not selected (only a line that begins with Y selects)";
+      meaning += SelectsBulletin(value) ? "selected" : "not selected (only a line that begins with Y selects)";
     } else {
       const std::optional<Place>& page = pages[i / 2 - 1];
       meaning += page ? page->words : "not used";
@@ -265,7 +260,7 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
       lists.emplace_back(format, std::vector<std::vector<MemberRecord>>());
       unreadable = ListPageRows(run, *format, *mode, lists.back().second);
     }
-    if (run.shape != nullptr && !unreadable) {
+    if (!run.logRead && !unreadable) {
       // No bulletin reads the log: it is read once all the same, for its shape.
       std::vector<std::vector<MemberRecord>> rows;
       unreadable = ListPageRows(run, kRipFormat, ListingMode::kDate, rows);
