@@ -9,10 +9,6 @@
 namespace quilltop {
 namespace {
 
-constexpr std::array<const char*, 10> kLineNames = {"member log path", "ANSI flag",    "ANSI path",
-                                                   "ASCII flag",      "ASCII path",   "RIP flag",
-                                                   "RIP path",        "WILDCAT flag", "WILDCAT path",
-                                                   "listing"};
 constexpr std::array<const char*, 3> kFieldNames = {"date", "name", "amount"};
 
 bool IsFlagLine(std::size_t line) { return line % 2 == 1 && line < 9; }
@@ -99,7 +95,7 @@ std::vector<std::string> ConfigWarnings(const RunConfig& config, const std::stri
   std::vector<std::string> warnings;
   for (std::size_t i = 0; i < config.lines.size(); ++i) {
     if (!IsFlagLine(i) && config.lines[i].cut) {
-      warnings.push_back("line " + Number(i + 1) + " of " + configName + " (" + kLineNames[i] +
+      warnings.push_back("line " + Number(i + 1) + " of " + configName + " (" + kConfigLineNames[i] +
                          ") is longer than 255 characters: the value keeps its first 255");
     }
   }

@@ -14,6 +14,12 @@
 
 namespace quilltop {
 
+// The version in the banner of every page and of the program's title
+// screen: part of the bulletins' own text, as callers have always seen it,
+// and not the package version (CMakeLists.txt), which may change without a
+// byte of a page changing.
+constexpr const char* kBannerVersion = "1.04";
+
 enum class ListingMode { kDate, kAmount, kBoth };
 
 constexpr std::array<ListingMode, 3> kListingModes = {ListingMode::kDate, ListingMode::kAmount,

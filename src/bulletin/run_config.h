@@ -40,6 +40,12 @@ struct RunConfig {
   std::array<ConfigLine, 10> lines;
 };
 
+// The names of the ten lines, in file order, as the warnings and --check
+// call them.
+constexpr std::array<const char*, 10> kConfigLineNames = {
+    "member log path", "ANSI flag", "ANSI path",    "ASCII flag",   "ASCII path",
+    "RIP flag",        "RIP path",  "WILDCAT flag", "WILDCAT path", "listing"};
+
 // The file line (0 to 9) of each format's flag; its path is on the next.
 constexpr std::size_t FlagLine(std::size_t position) { return 1 + 2 * position; }
 

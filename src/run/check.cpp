@@ -30,10 +30,6 @@
 namespace quilltop {
 namespace {
 
-constexpr std::array<const char*, 10> kLineNames = {"member log",   "ANSI flag",  "ANSI path", "ASCII flag",
-                                                   "ASCII path",   "RIP flag",   "RIP path",  "WILDCAT flag",
-                                                   "WILDCAT path", "listing"};
-
 std::string Padded(std::string text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
   return text;
@@ -226,7 +222,10 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
       const std::optional<Place>& page = pages[i / 2 - 1];
       meaning += page ? page->words : "not used";
     }
-    report.Line(Numbered(i + 1, 3) + "  " + Padded(kLineNames[i], 14) + Padded(Quoted(value), 18) + " " + meaning);
+    // The names' column is 14 wide: the first line's name goes in without
+    // its "path".
+    const char* name = i == 0 ? "member log" : kConfigLineNames[i];
+    report.Line(Numbered(i + 1, 3) + "  " + Padded(name, 14) + Padded(Quoted(value), 18) + " " + meaning);
   }
   if (forecast.failure) {
     report.Line();
