@@ -61,8 +61,8 @@ std::optional<FileFailure> ReadSteps(RunContext& run, const BulletinFormat& form
   } else if (std::optional<FileFailure> failure = log.Open(run.config.logPath)) {
     return failure;
   }
-  log.Observe(run.shape);
-  run.shape = nullptr;
+  log.Observe(run.logRead ? nullptr : run.shape);
+  run.logRead = true;
 
   const bool pairs = format.membersPerLine[static_cast<std::size_t>(mode)] == 2;
   MemberRecord a;
@@ -181,8 +181,7 @@ std::optional<FileFailure> RefuseTheMemberLog(SystemCalls& sys, const std::strin
   MemberLog log(sys, 0);
   std::optional<FileFailure> failure = log.Open(logPath);
   log.Close();
-  // A refusal says why; a plain failure to open has the system's message.
-  if (failure && failure->code == kDosAccessDenied && !failure->reason.empty()) return failure;
+  if (failure && IsRefusal(*failure)) return failure;
   return std::nullopt;
 }
 

@@ -40,6 +40,13 @@ struct FileFailure {
   std::string words;
 };
 
+// Whether a failure is a refusal that says why (a rule for root, a file that
+// must be a regular file), rather than the system's own failure: access
+// denied with a reason.
+inline bool IsRefusal(const FileFailure& failure) {
+  return failure.code == kDosAccessDenied && !failure.reason.empty();
+}
+
 // The failure of a system call that failed with `err`: its DOS number for
 // the operation (or `code` where the caller knows better), with the reason
 // where the rules for root refused it.

@@ -29,6 +29,8 @@ volatile std::sig_atomic_t gTemporaryLeaf = 0;  // where its last component star
 volatile std::sig_atomic_t gTemporaryDir = -1;
 volatile std::sig_atomic_t gTemporaryPublished = 0;
 
+}  // namespace
+
 // The file a create of `path` would open: each symbolic link at the end of
 // the path replaced by its target, a relative target taken from the link's
 // own directory. Empty when the links cannot be followed (a loop, a link
@@ -46,8 +48,6 @@ std::string FollowLinks(SystemCalls& sys, std::string path) {
   }
   return {};
 }
-
-}  // namespace
 
 const char* PendingTemporaryFile() { return gTemporaryPublished ? gTemporaryName : nullptr; }
 

@@ -22,10 +22,14 @@ StandardInput::~StandardInput() {
 }
 
 void StandardInput::Fail(FileOp op, int err) {
-  throw FileError(FailureFromErrno(sys_, err, FileRole::kMemberLog, op, {}));
+  failure_ = FailureFromErrno(sys_, err, FileRole::kMemberLog, op, {});
+  throw FileError(*failure_);
 }
 
 int StandardInput::Rewound() {
+  // What could not be read or copied once is not there for a later stage
+  // either: it fails as the first did, never as a shorter log.
+  if (failure_) throw FileError(*failure_);
   if (!looked_) {
     looked_ = true;
     // What cannot be told to be a regular file (a handle that Windows will

@@ -11,7 +11,10 @@
 // flat whatever the size of the log.
 #pragma once
 
+#include <optional>
+
 #include "platform/dos_error.h"
+#include "platform/file_error.h"
 #include "platform/system_calls.h"
 #include "platform/system_types.h"
 
@@ -27,7 +30,7 @@ class StandardInput {
   // A descriptor that reads the standard input from its first byte, which
   // stays this object's: the standard input itself sought back, or the copy,
   // made on the first call. Failures are thrown as FileError of the member
-  // log.
+  // log, and a failure is thrown again by every later call.
   int Rewound();
 
  private:
@@ -39,6 +42,7 @@ class StandardInput {
   bool seekable_ = false;  // a regular file: read again in place
   off_t start_ = 0;        // where the run found it
   int copy_ = -1;
+  std::optional<FileFailure> failure_;  // the failure that every later call repeats
 };
 
 }  // namespace quilltop

@@ -29,7 +29,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 // flock's lock, taken as one byte far beyond any end of a file: Windows locks
 // are mandatory, and a lock on the bytes themselves would fail every other
-// reader of Quilltop.cfg, the run's own among them.
+// reader or writer of the file.
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 
 struct Descriptor {

@@ -12,7 +12,9 @@
 namespace quilltop {
 
 struct CheckResult {
-  std::string report;  // code page 437 text, LF line ends
+  // LF line ends; the members' fields, code page 437 bytes, in the locale's
+  // characters, and names as the disk spells them.
+  std::string report;
   int status = 0;      // 0 nothing to warn about; 1 a warning, or a file a run would fail on
   std::vector<std::string> warnings;  // as the report has them, without "warning: "
 };
@@ -27,8 +29,8 @@ struct CheckResult {
 CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding = LogEncoding::kUtf8WhereValid,
                        StandardInput* input = nullptr);
 
-// The report in the locale's character set: code page 437 bytes above 127
-// as the locale's characters.
+// Code page 437 text in the locale's character set: bytes above 127 as the
+// locale's characters.
 std::string InLocaleCharacters(const std::string& cp437);
 
 }  // namespace quilltop

@@ -108,7 +108,7 @@ int Check(SystemCalls& system, LogEncoding encoding) {
     SystemCalls& sys = TakeDirectoryOwner(system) ? rules : system;
     std::setlocale(LC_CTYPE, "");
     CheckResult result = CheckBoard(sys, encoding);
-    WriteFd(system, STDOUT_FILENO, InLocaleCharacters(result.report));
+    WriteFd(system, STDOUT_FILENO, result.report);
     return result.status;
   } catch (const FileError& error) {
     return RuntimeErrorExit(system, error.failure());

@@ -178,6 +178,29 @@ TEST(RootRulesReplacement, EveryStepStaysInTheDirectoryThatWasOpened) {
   EXPECT_EQ(DotFiles("THEIRS/www"), std::vector<std::string>{});
 }
 
+// A page's directory is cleared of the temporary pages an ended run left
+// only once it has passed the rules: in a directory of another user's, a
+// file of root's that has such a name stays, and the page is refused.
+TEST(RootRulesReplacement, ClearsNoDirectoryTheRulesRefuse) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  testing::Nobody user;
+  testing::CurrentTempDir board;
+  ASSERT_EQ(mkdir("THEIRS", 0755), 0);
+  ASSERT_EQ(chown("THEIRS", user.uid, user.gid), 0);
+  WriteFile("THEIRS/.PAGE.Ab3dE9", "root's own file\n");
+  RootRules rules(RealSystemCalls());
+  ReplacingWriter writer(rules, FileRole::kBulletin);
+  try {
+    writer.Create("THEIRS/PAGE");
+    ADD_FAILURE() << "no failure";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.failure().code, kDosAccessDenied);
+    EXPECT_EQ(e.failure().reason, "root writes no file in THEIRS, which belongs to nobody");
+  }
+  EXPECT_EQ(ReadFile("THEIRS/.PAGE.Ab3dE9"), "root's own file\n");
+  EXPECT_FALSE(FileExists("THEIRS/PAGE"));
+}
+
 // ---- a temporary page's name taken before it is made -------------------------
 
 // The real system, but the first exclusive create of a temporary page meets

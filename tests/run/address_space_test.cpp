@@ -16,6 +16,16 @@
 #include "support/member_block.h"
 #include "support/program_run.h"
 
+// A build under AddressSanitizer reserves far more address space than these
+// limits leave; its program cannot even start under them.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLTOP_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLTOP_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace quilltop {
 namespace {
 
@@ -40,6 +50,9 @@ std::vector<long> Limits() {
 class AddressSpaceLimit : public ::testing::TestWithParam<bool> {};
 
 TEST_P(AddressSpaceLimit, EndsWith203OrCompletesAndNeverTearsAPage) {
+#ifdef QUILLTOP_ADDRESS_SANITIZER
+  GTEST_SKIP() << "built under AddressSanitizer";
+#endif
   const bool asBoardUser = GetParam();
   if (asBoardUser && geteuid() != 0) GTEST_SKIP() << "needs root, to be the board's user";
   testing::Nobody user;
@@ -68,7 +81,6 @@ TEST_P(AddressSpaceLimit, EndsWith203OrCompletesAndNeverTearsAPage) {
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(121);
     };
     testing::ProgramResult r = testing::RunQuilltop(board.path(), options);
-    if (r.err.find("AddressSanitizer") != std::string::npos) GTEST_SKIP() << "a sanitizer needs more address space";
     if (r.status == 127) continue;  // the limit leaves no room to start the program at all
     ++runs;
     const std::string what = "ulimit -v " + std::to_string(kib);

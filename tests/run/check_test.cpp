@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
 // its log is the one without them.
 TEST(Warnings, TheSuggestedCommandWorksWhenPasted) {
   TempDir dir;
-  const std::string board = dir / "a board's dir";  // a path that needs quoting
+  // A path that needs quoting, in UTF-8 as a Linux board names it.
+  const std::string board = dir / "a board's dir, données";
   std::filesystem::create_directory(board);
   WriteFile(board + "/Quilltop.cfg", ConfigText(Config("MEMBERS.LOG")));
   for (const std::string& trailer : {std::string("\r\n\r\n"), std::string("\n \t\n\r\n  ")}) {
@@ -170,6 +171,36 @@ TEST(Warnings, TheSuggestedCommandWorksWhenPasted) {
     EXPECT_NE(said.find("ends with 2 empty lines"), std::string::npos) << said;
     EXPECT_EQ(said.find("delete them with"), std::string::npos) << said;
   }
+}
+
+// A member log that is a symbolic link to the file the board writes: the
+// pasted command deletes the empty lines there and leaves the link a link.
+// One with a second hard link is offered no command.
+TEST(Warnings, TheSuggestedCommandKeepsALinkedLog) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config("members.log")));
+  std::filesystem::create_directory(dir / "data");
+  WriteFile(dir / "data/members.log", kFine + "\r\n\r\n");
+  std::filesystem::create_symlink("data/members.log", dir / "members.log");
+  const std::string said = Check(dir.path()).out;
+  const std::string lead = "; delete them with: ";
+  ASSERT_NE(said.find(lead), std::string::npos) << said;
+  std::string command = said.substr(said.find(lead) + lead.size());
+  ProgramOptions options;
+  options.binary = "/bin/sh";
+  options.args = {"-c", command.substr(0, command.find('\n'))};
+  EXPECT_EQ(RunQuilltop(dir.path(), options).status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "members.log"));
+  EXPECT_EQ(ReadFile(dir / "data/members.log"), kFine);
+
+  // A log with a second hard link: an edited copy in its place would leave
+  // the other name as it was, so no command is offered.
+  std::filesystem::remove(dir / "members.log");
+  WriteFile(dir / "data/members.log", kFine + "\r\n\r\n");
+  std::filesystem::create_hard_link(dir / "data/members.log", dir / "members.log");
+  const std::string hardLinked = Check(dir.path()).out;
+  EXPECT_NE(hardLinked.find("ends with 2 empty lines"), std::string::npos) << hardLinked;
+  EXPECT_EQ(hardLinked.find("delete them with"), std::string::npos) << hardLinked;
 }
 
 // Blocks whose own last lines are empty: those lines are the block's, read
@@ -290,6 +321,17 @@ TEST(Check, SaysWhichMembersWereReadAsUtf8) {
   EXPECT_EQ(check.out.find("read as UTF-8"), std::string::npos) << check.out;
 }
 
+// A control byte in a name read as UTF-8 is no control byte in the report,
+// as on the pages: the log's own escape sequences never reach the terminal.
+TEST(Check, ShowsAUtf8NameWithoutItsControlBytes) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config()));
+  WriteFile(dir / "members.log", Log({"Jos\x1b[2J\tM\u00fcller"}));
+  ProgramResult check = Check(dir.path());
+  EXPECT_EQ(check.out.find('\x1b'), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("  block 1  Jos [2J M"), std::string::npos) << check.out;
+}
+
 // The run's files and status are what they were without the warnings: the
 // pages hold what the rules make of the log.
 TEST(Warnings, LeaveTheRunsPagesAsTheRulesMakeThem) {
@@ -303,6 +345,18 @@ TEST(Warnings, LeaveTheRunsPagesAsTheRulesMakeThem) {
   const std::string ascii = ReadFile(dir / "newmem.asc");
   EXPECT_NE(ascii.find("Ann Lee"), std::string::npos);
   EXPECT_NE(run.err.find("which empties row 1 in half of their pages"), std::string::npos) << run.err;
+
+  // Two members: the empty one and the place read after it at the log's
+  // end make the first row, which then holds no member at all.
+  WriteFile(dir / "members.log", Log({"Olga Hart", "Doug Smith"}) + "\r\n");
+  run = RunQuilltop(dir.path());
+  ASSERT_EQ(run.status, 0);
+  // The page's seventh line, after the frame, the headings and the divider.
+  std::string firstRow = ReadFile(dir / "newmem.asc");
+  for (int line = 0; line < 6; ++line) firstRow.erase(0, firstRow.find("\r\n") + 2);
+  firstRow.erase(firstRow.find("\r\n"));
+  EXPECT_EQ(firstRow.find_first_not_of(" |"), std::string::npos) << firstRow;
+  EXPECT_NE(run.err.find("which empties row 1 of their pages"), std::string::npos) << run.err;
 }
 
 TEST(Warnings, ACleanBoardSaysNothing) {

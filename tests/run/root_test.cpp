@@ -11,6 +11,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -218,6 +219,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, RootsGroups,
 
 // ---- a board of root's --------------------------------------------------------
 
+// Every file below `dir` (links as their targets' names) with its bytes.
+std::map<std::string, std::string> Tree(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::string path = entry.path().string();
+    if (entry.is_symlink()) {
+      files[path] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      files[path] = ReadFile(path);
+    } else {
+      files[path] = "(directory)";
+    }
+  }
+  return files;
+}
+
 struct RootCase {
   const char* name;
   std::function<void(Board&, const User&)> arrange;
@@ -239,8 +256,7 @@ TEST_P(BoardOfRoot, FollowsOnlyRootsLinksAndWritesOnlyWhereOnlyRootMay) {
   WriteFile(board.dir / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", board.pagePaths[0], "Y", board.pagePaths[1],
                                                      "Y", board.pagePaths[2], "Y", board.pagePaths[3], "DATE"}));
 
-  std::vector<std::string> before;
-  for (const std::string& page : kPages) before.push_back(ReadFile(board.dir / page));
+  const std::map<std::string, std::string> before = Tree(board.dir.path());
   testing::ProgramOptions check;
   check.args = {"--check"};
   testing::ProgramResult report = testing::RunQuilltop(board.dir.path(), check);
@@ -261,12 +277,9 @@ TEST_P(BoardOfRoot, FollowsOnlyRootsLinksAndWritesOnlyWhereOnlyRootMay) {
   if (c.status == 0) {
     for (const std::string& page : kPages) EXPECT_NE(ReadFile(board.dir / page).find("Ann Lee"), std::string::npos);
   } else {
-    // Refused before anything is written: no page replaced, no working file
-    // made.
-    for (std::size_t i = 0; i < kPages.size(); ++i) EXPECT_EQ(ReadFile(board.dir / kPages[i]), before[i]) << kPages[i];
-    for (const char* own : {"Ans.dat", "Asc.dat", "Rip.dat", "Wc.dat", "Regs.dat", "Quilltop.lck"}) {
-      EXPECT_FALSE(FileExists(board.dir / own)) << own;
-    }
+    // Refused before anything is written: no file made, removed, renamed
+    // or changed anywhere below the board, a left temporary page among them.
+    EXPECT_EQ(Tree(board.dir.path()), before);
   }
 }
 
@@ -311,6 +324,9 @@ INSTANTIATE_TEST_SUITE_P(
         RootCase{"PageInAnotherUsersDirectory",
                  [](Board& b, const User& u) {
                    MakeDirectory(b, "PAGES", 0755, u.uid);
+                   // Named as a left temporary page of the page, but root's
+                   // in a directory root may not write in: not cleared.
+                   WriteFile(b.dir / "PAGES/.NEWMEM.ASC.Ab3dE9", "root's file\n");
                    b.pagePaths[1] = "PAGES/NEWMEM.ASC";
                  },
                  5, "cannot create PAGES/NEWMEM.ASC: root writes no file in PAGES, which belongs to nobody"},
@@ -371,7 +387,8 @@ struct ConfigCase {
   mode_t directoryMode;  // the board's directory, its group nobody's
   bool othersConfig;     // Quilltop.cfg belongs to nobody
   mode_t configMode;
-  std::string words;  // the plain-words line, the board's directory as DIR
+  std::string words;        // the plain-words line, the board's directory as DIR
+  bool hardLinked = false;  // Quilltop.cfg another name of a file of root's elsewhere
 };
 
 std::ostream& operator<<(std::ostream& os, const ConfigCase& c) { return os << c.name; }
@@ -393,9 +410,13 @@ TEST_P(RootsConfiguration, IsRefusedBeforeAnythingIsDoneWhereAnotherUserMayHaveW
   if (c.othersConfig) {
     ASSERT_EQ(chown((board / "Quilltop.cfg").c_str(), user.uid, user.gid), 0);
   }
+  if (c.hardLinked) {
+    std::filesystem::rename(board / "Quilltop.cfg", root.dir / "ROOTS.CFG");
+    ASSERT_EQ(link((root.dir / "ROOTS.CFG").c_str(), (board / "Quilltop.cfg").c_str()), 0);
+  }
 
   std::string words = c.words;
-  if (std::size_t at = words.find("DIR"); at != std::string::npos) words.replace(at, 3, board.path());
+  for (std::size_t at; (at = words.find("DIR")) != std::string::npos;) words.replace(at, 3, board.path());
   if (words.starts_with("cannot open Quilltop.cfg")) {
     testing::ProgramOptions check;
     check.args = {"--check"};
@@ -411,6 +432,7 @@ TEST_P(RootsConfiguration, IsRefusedBeforeAnythingIsDoneWhereAnotherUserMayHaveW
   EXPECT_EQ(ReadFile(root.dir / ".bashrc.backup"), "root's own backup\n");
   EXPECT_FALSE(FileExists(root.dir / "bashrc"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(board.path()), {}), 1) << "nothing made";
+  EXPECT_FALSE(FileExists(root.dir / "bashrc"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -426,6 +448,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "cannot open Quilltop.cfg in DIR: root runs by no Quilltop.cfg that its group may write"},
         ConfigCase{"EveryUserMayWriteIt", 0755, false, 0646,
                    "cannot open Quilltop.cfg in DIR: root runs by no Quilltop.cfg that every user may write"},
+        // Root's own file, but another name of one elsewhere, made where its
+        // group may write: such a name may lead to any file of root's.
+        ConfigCase{"AnotherNameOfAFileOfRoots", 0775, false, 0644,
+                   "cannot open Quilltop.cfg in DIR: Quilltop.cfg has other hard links, and root reads no such file "
+                   "in DIR, which its group may write",
+                   true},
         // Root's own configuration, but a board whose group may write: the
         // board is refused before any page's directory is cleared.
         ConfigCase{"RootsOwnInABoardItsGroupMayWrite", 0775, false, 0644,

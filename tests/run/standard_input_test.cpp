@@ -104,5 +104,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, LogOnStandardInput,
                                            InputCase{"RegularFileAmount", false, "AMOUNT"}),
                          [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 
+// A standard input that cannot be read fails the run, also where the look
+// of --strict met the failure first: no stage reads what was copied of it
+// as the whole log, and the earlier pages stay.
+TEST(UnreadableStandardInput, FailsTheRunAfterTheLookOfStrict) {
+  TempDir dir;
+  Board(dir, "", "DATE");
+  for (const std::string& name : kFiles) WriteFile(dir / name, "an earlier run's " + name + "\r\n");
+  ProgramOptions options;
+  options.args = {"--strict"};
+  options.inChild = [] { close(STDIN_FILENO); };
+  ProgramResult run = testing::RunQuilltop(dir.path(), options);
+  EXPECT_EQ(run.status, 6) << run.out << run.err;
+  EXPECT_EQ(run.err, "quilltop: cannot read member log on standard input: Bad file descriptor\n");
+  for (const char* name : {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs"}) {
+    EXPECT_EQ(ReadFile(dir / name), std::string("an earlier run's ") + name + "\r\n") << name;
+  }
+}
+
 }  // namespace
 }  // namespace quilltop
