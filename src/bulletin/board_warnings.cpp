@@ -155,9 +155,12 @@ std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& sh
                           (plain.size() == 1 ? " of its page" : " of their pages");
     // The command deletes that many last lines, as a shell's tools count
     // them (at LFs), and nothing else: not where a Ctrl-Z ends the file
-    // before its last byte, nor where a CR alone ends one of those lines.
+    // before its last byte, nor where a CR alone ends one of those lines,
+    // nor where the log has another hard link, which the edited copy would
+    // part from it.
     std::optional<std::string> command;
-    if (!place.name.empty() && !shape.crOnly() && shape.endsWithoutCtrlZ() && shape.pastLinesEndedByLf()) {
+    if (!place.name.empty() && !shape.crOnly() && shape.endsWithoutCtrlZ() && shape.pastLinesEndedByLf() &&
+        shape.oneName()) {
       command = DropLastLinesCommand(InDirectory(place.directory, place.name), past);
     }
     warnings.push_back(warning + (command ? "; delete them with: " + *command : ""));

@@ -5,6 +5,7 @@
 #include "bulletin/bulletin_format.h"
 #include "bulletin/stages.h"
 #include "platform/dos_error.h"
+#include "platform/directory_lock.h"
 #include "platform/dos_name.h"
 #include "platform/path_names.h"
 #include "platform/replace_file.h"
@@ -36,14 +37,14 @@ PlannedFile Found(SystemCalls& sys, std::string value, std::string resolved) {
     return file;
   }
   // A symbolic link to a file that does not exist yet stands for the file
-  // that a create through it makes: that file's directory and name decide.
+  // that a create through it makes: that file's directory and name decide,
+  // and where that directory is missing, the page has no place.
   const std::string target = FollowLinks(sys, file.resolved);
   const std::string name = target.substr(LastComponentStart(target));
   if (target.empty() || target == file.resolved || NamesNoFile(name)) return file;
-  if (sys.Stat(DirectoryOf(target).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    file.name = name;
-    file.directory = IdentityOf(st);
-  }
+  file.name = name;
+  file.directory.reset();  // where it is missing, the create fails
+  if (sys.Stat(DirectoryOf(target).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) file.directory = IdentityOf(st);
   return file;
 }
 
@@ -52,8 +53,9 @@ void Refuse(RunPlan& plan, std::size_t place, int rank, FileFailure failure) {
 }
 
 // A bulletin path that names no file ("PAGES/", ".", ".."), or whose
-// directory is missing or no directory, could only fail at its create, after
-// the earlier bulletins are written: path not found, before anything is.
+// directory (or that of the file a link of it leads to) is missing or no
+// directory, could only fail at its create, after the earlier bulletins are
+// written: path not found, before anything is.
 void RefuseBulletinsWithoutAPlace(SystemCalls& sys, RunPlan& plan) {
   for (std::size_t p = 0; p < plan.bulletins.size(); ++p) {
     if (!plan.bulletins[p] || HoldsNul(plan.bulletins[p]->resolved)) continue;
@@ -65,7 +67,8 @@ void RefuseBulletinsWithoutAPlace(SystemCalls& sys, RunPlan& plan) {
       continue;
     }
     if (page.directory) continue;
-    const std::string dir = DirectoryOf(page.resolved);
+    const std::string target = FollowLinks(sys, page.resolved);
+    const std::string dir = DirectoryOf(target.empty() ? page.resolved : target);
     FileStatus st;
     int err = sys.Stat(dir.c_str(), &st) != 0 ? errno : ENOTDIR;
     if (err == ENOENT || err == ENOTDIR) {
@@ -80,9 +83,10 @@ FileFailure Clash(const PlannedFile& first, const PlannedFile& second, FileRole 
 }
 
 // A bulletin written over the member log, Quilltop.cfg, a working file,
-// Regs.dat or another bulletin would put that file out of the way for good;
-// a member log that is a working file or Regs.dat would be emptied by the
-// collect stage before it is read.
+// Regs.dat, the lock file or another bulletin would put that file out of
+// the way for good (a page over the lock file keeps the lock's mode, which
+// lets no caller read it); a member log that is a working file or Regs.dat
+// would be emptied by the collect stage before it is read.
 void RefuseClashes(SystemCalls&, RunPlan& plan) {
   for (std::size_t p = 0; p < plan.bulletins.size(); ++p) {
     if (!plan.bulletins[p]) continue;
@@ -100,7 +104,7 @@ void RefuseClashes(SystemCalls&, RunPlan& plan) {
   }
   if (!plan.log) return;
   for (const PlannedFile& own : plan.ownFiles) {
-    if (own.value != kConfigFile && NameOneFile(*plan.log, own)) {
+    if (own.value != kConfigFile && own.value != kLockFile && NameOneFile(*plan.log, own)) {
       Refuse(plan, kLogPlace, 1, Clash(*plan.log, own, FileRole::kMemberLog, FileOp::kOpen, plan.log->resolved));
     }
   }
@@ -176,7 +180,7 @@ RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config) {
   for (const BulletinFormat* format : kBulletinFormats) {
     plan.ownFiles.push_back(Found(sys, format->workingFile, ResolveDosName(sys, format->workingFile)));
   }
-  for (const char* name : {kRegsFile, kConfigFile}) {
+  for (const char* name : {kRegsFile, kConfigFile, kLockFile}) {
     plan.ownFiles.push_back(Found(sys, name, ResolveDosName(sys, name)));
   }
   plan.listing = ParseListingMode(config.listingMode).has_value();

@@ -52,7 +52,7 @@ struct RunPlan {
   std::array<std::optional<PlannedFile>, 4> bulletins;
   std::optional<PlannedFile> log;  // none for the standard input
   // The program's own files in the current directory: the four working
-  // files, Regs.dat and Quilltop.cfg.
+  // files, Regs.dat, Quilltop.cfg and the lock file.
   std::vector<PlannedFile> ownFiles;
   std::vector<PlanRefusal> refusals;
   // What the run does: a ListingMode that names one (the collect stages run

@@ -152,6 +152,7 @@ void LogShape::SampleFile(SystemCalls& sys, const std::string& path) {
   std::string head = ReadAt(sys, fd, 0, std::min(size, kSample));
   std::string tail = size > kSample ? ReadAt(sys, fd, static_cast<off_t>(size - kSample), kSample) : head;
   sampled_ = true;
+  oneName_ = st.st_nlink == 1;
 
   // The file ends at its first Ctrl-Z, as the reader reads it.
   auto toCtrlZ = [](std::string& bytes) { bytes.resize(std::min(bytes.size(), bytes.find(kCtrlZByte))); };

@@ -85,6 +85,9 @@ class LogShape final : public BlockObserver {
   bool pastLinesEndedByLf() const { return linesPastLastBlock_.endedByLf; }
   // Whether the file ends with its last byte (no Ctrl-Z ends it earlier).
   bool endsWithoutCtrlZ() const { return endsWithoutCtrlZ_; }
+  // Whether the file has no other hard link, whose name would keep the old
+  // bytes where a tool puts a new file in its place.
+  bool oneName() const { return oneName_; }
 
  private:
   static std::size_t Index(LogField f) { return static_cast<std::size_t>(f); }
@@ -105,6 +108,7 @@ class LogShape final : public BlockObserver {
   std::size_t lfs_ = 0;
   LinesPastLastBlock linesPastLastBlock_;
   bool endsWithoutCtrlZ_ = false;
+  bool oneName_ = false;
 };
 
 }  // namespace quilltop

@@ -2,6 +2,7 @@
 
 #include "platform/dos_name.h"
 #include "platform/system_types.h"
+#include "run/check.h"
 
 namespace quilltop {
 namespace {
@@ -71,9 +72,12 @@ std::string PageSummary(const std::string& resolved, const std::optional<std::ve
     }
     line += std::to_string(members) + (members == 1 ? " member" : " members");
     if (newest != nullptr) {
-      line += ", newest " + Trimmed(newest->name);
-      if (mode != ListingMode::kDate) line += " " + Trimmed(newest->amount);
-      if (mode != ListingMode::kAmount) line += " " + Trimmed(newest->date);
+      // The fields are code page 437, as on the page: said in the locale's
+      // characters, as --check says them.
+      std::string newestWords = Trimmed(newest->name);
+      if (mode != ListingMode::kDate) newestWords += " " + Trimmed(newest->amount);
+      if (mode != ListingMode::kAmount) newestWords += " " + Trimmed(newest->date);
+      line += ", newest " + InLocaleCharacters(newestWords);
     }
   }
   if (!earlier.exists && now.exists) return line + ", created";

@@ -175,6 +175,7 @@ TEST(Warnings, TheSuggestedCommandWorksWhenPasted) {
 
 // A member log that is a symbolic link to the file the board writes: the
 // pasted command deletes the empty lines there and leaves the link a link.
+// One with a second hard link is offered no command.
 TEST(Warnings, TheSuggestedCommandKeepsALinkedLog) {
   TempDir dir;
   WriteFile(dir / "Quilltop.cfg", ConfigText(Config("members.log")));
@@ -191,6 +192,15 @@ TEST(Warnings, TheSuggestedCommandKeepsALinkedLog) {
   EXPECT_EQ(RunQuilltop(dir.path(), options).status, 0);
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "members.log"));
   EXPECT_EQ(ReadFile(dir / "data/members.log"), kFine);
+
+  // A log with a second hard link: an edited copy in its place would leave
+  // the other name as it was, so no command is offered.
+  std::filesystem::remove(dir / "members.log");
+  WriteFile(dir / "data/members.log", kFine + "\r\n\r\n");
+  std::filesystem::create_hard_link(dir / "data/members.log", dir / "members.log");
+  const std::string hardLinked = Check(dir.path()).out;
+  EXPECT_NE(hardLinked.find("ends with 2 empty lines"), std::string::npos) << hardLinked;
+  EXPECT_EQ(hardLinked.find("delete them with"), std::string::npos) << hardLinked;
 }
 
 // Blocks whose own last lines are empty: those lines are the block's, read

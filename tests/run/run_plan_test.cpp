@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         // not read.
         RefusedCase{"AWorkingFileToBeMade", With(0, "WC.DAT"), FreshBoard, 5, "WC.DAT and Wc.dat name one file"},
         RefusedCase{"RegsDatToBeMade", With(2, "regs.dat"), FreshBoard, 5, "REGS.DAT and Regs.dat name one file"},
+        RefusedCase{"TheLockFileToBeMade", With(1, "quilltop.lck"), FreshBoard, 5,
+                    "QUILLTOP.LCK and Quilltop.lck name one file"},
         RefusedCase{"TheMissingLog", With(2, "members.log"),
                     [](const TempDir& dir) { std::filesystem::remove(dir / "members.log"); }, 5,
                     "MEMBERS.LOG and MEMBERS.LOG name one file", "LIST"},
@@ -146,6 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A missing directory is found before the first page is written.
         RefusedCase{"AMissingDirectory", With(2, "nodir/newmem.rip"), EarlierRun, 3,
                     "cannot create NODIR/newmem.rip: No such file or directory"},
+        RefusedCase{"ALinkIntoAMissingDirectory", With(1, "newmem.asc"),
+                    [](const TempDir& dir) {
+                      EarlierRun(dir);
+                      std::filesystem::remove(dir / "newmem.asc");
+                      std::filesystem::create_symlink("nodir/newmem.asc", dir / "newmem.asc");
+                    },
+                    3, "cannot create newmem.asc: No such file or directory"},
         RefusedCase{"ADirectoryThatIsAFile", With(1, "members.log/newmem.asc"), EarlierRun, 3,
                     "cannot create members.log/newmem.asc: Not a directory"},
         // The first in the run's order decides; within a bulletin a path

@@ -2,6 +2,7 @@
 // about is not written at all; the run ends with 1 and --check's warnings.
 // -v: after the run, one line for each page written, with its members, the
 // newest and whether its bytes changed.
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -157,6 +158,17 @@ TEST(Verbose, TellsEachPageAfterTheRun) {
   ProgramResult rip = Quilltop(dir, {"-v"});
   EXPECT_EQ(rip.err.substr(0, rip.err.find('\n') + 1),
             "quilltop: newmem.rip: from the Rip.dat an earlier run left, unchanged\n");
+
+  // A name read as UTF-8 in the locale's characters, as --check says it.
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config("BOTH")));
+  WriteFile(dir / "members.log",
+            testing::MemberBlock({.date = "01/04/93", .name = "Jos\u00e9 M\u00fcller", .amount = "$5"}));
+  ProgramOptions inUtf8;
+  inUtf8.args = {"-v"};
+  inUtf8.inChild = [] { ::setenv("LC_ALL", "C.UTF-8", 1); };
+  const std::string said = testing::RunQuilltop(dir.path(), inUtf8).err;
+  EXPECT_EQ(said.substr(0, said.find('\n') + 1),
+            "quilltop: newmem.ans: 1 member, newest Jos\u00e9 M\u00fcller $5 01/04/93, replaced\n");
 }
 
 }  // namespace
