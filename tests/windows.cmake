@@ -15,20 +15,20 @@ target_compile_options(gtest_main PRIVATE -w)
 
 add_library(quilltop_test_support STATIC support/test_files.cpp)
 target_include_directories(quilltop_test_support PUBLIC .)
-target_link_libraries(quilltop_test_support PUBLIC quilltop_core gtest)
+target_link_libraries(quilltop_test_support PUBLIC quilltop_platform gtest)
 
-# One program per subsystem, each one Wine process for all its cases: a Wine
-# start costs far more than a case.
-function(quilltop_windows_tests name)
+# One program per layer, each one Wine process for all its cases (a Wine
+# start costs far more than a case), linked with the layer it tests.
+function(quilltop_windows_tests name layer)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE quilltop_core quilltop_test_support gtest gtest_main)
+  target_link_libraries(${name} PRIVATE quilltop_${layer} quilltop_test_support gtest gtest_main)
   add_test(NAME windows.${name} COMMAND ${name} --gtest_brief=1)
   # A Wine prefix of the build's own, made on the first start, so that a
   # fresh machine needs no set-up.
   set_tests_properties(windows.${name} PROPERTIES ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all")
 endfunction()
 
-quilltop_windows_tests(platform_tests
+quilltop_windows_tests(platform_tests platform
   platform/console_test.cpp
   platform/path_names_test.cpp
   platform/windows_console_test.cpp
@@ -36,12 +36,12 @@ quilltop_windows_tests(platform_tests
   platform/windows_files_test.cpp
   platform/windows_lock_test.cpp
 )
-quilltop_windows_tests(memberlog_tests
+quilltop_windows_tests(memberlog_tests memberlog
   memberlog/backward_reader_test.cpp
   memberlog/member_log_test.cpp
   memberlog/utf8_field_test.cpp
 )
-quilltop_windows_tests(bulletin_tests
+quilltop_windows_tests(bulletin_tests bulletin
   bulletin/ansi_format_test.cpp
   bulletin/ascii_format_test.cpp
   bulletin/bulletin_format_test.cpp
@@ -50,7 +50,7 @@ quilltop_windows_tests(bulletin_tests
   bulletin/stages_test.cpp
   bulletin/wildcat_format_test.cpp
 )
-quilltop_windows_tests(run_tests
+quilltop_windows_tests(run_tests run
   run/plain_words_test.cpp
   run/screens_test.cpp
   run/windows_pipe_input_test.cpp
@@ -63,7 +63,7 @@ add_dependencies(run_tests quilltop)
 # standard streams are a terminal, so this one runs under script(1)'s
 # pseudo-terminal.
 add_executable(break_tests run/windows_break_test.cpp)
-target_link_libraries(break_tests PRIVATE quilltop_core quilltop_test_support gtest gtest_main)
+target_link_libraries(break_tests PRIVATE quilltop_run quilltop_test_support gtest gtest_main)
 find_program(QUILLTOP_SCRIPT script REQUIRED)
 add_test(NAME windows.break_tests
          COMMAND ${QUILLTOP_SCRIPT} -qec "'${QUILLTOP_WINE}' '$<TARGET_FILE:break_tests>' --gtest_brief=1" /dev/null)

@@ -97,7 +97,8 @@ std::string RowPrefix(ListingMode mode, int row) {
 // The page's last two lines: the banner, concealed, then the attributes
 // reset for whatever the board shows after the bulletin.
 std::string Foot(ListingMode) {
-  return "\x1b[22;7H\x1b[1;40;8m  QuillTop 1.04 - Maplerun Codeshop - 555-013-6690/6691/6692\r\n"
+  return std::string("\x1b[22;7H\x1b[1;40;8m  QuillTop ") + kBannerVersion +
+         " - Maplerun Codeshop - 555-013-6690/6691/6692\r\n"
          "\x1b[0;40;37m\r\n";
 }
 

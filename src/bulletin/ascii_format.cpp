@@ -58,8 +58,9 @@ std::string NoRowPrefix(ListingMode, int) { return {}; }
 
 // Page lines 21 and 22: an empty line and the banner.
 std::string Foot(ListingMode) {
-  return "\r\n"
-         "       QuillTop 1.04 - Maplerun Codeshop - 555-013-6690/6691/6692\r\n";
+  return std::string("\r\n"
+                     "       QuillTop ") +
+         kBannerVersion + " - Maplerun Codeshop - 555-013-6690/6691/6692\r\n";
 }
 
 }  // namespace

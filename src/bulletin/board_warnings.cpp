@@ -9,10 +9,6 @@
 namespace quilltop {
 namespace {
 
-constexpr std::array<const char*, 10> kLineNames = {"member log path", "ANSI flag",    "ANSI path",
-                                                   "ASCII flag",      "ASCII path",   "RIP flag",
-                                                   "RIP path",        "WILDCAT flag", "WILDCAT path",
-                                                   "listing"};
 constexpr std::array<const char*, 3> kFieldNames = {"date", "name", "amount"};
 
 bool IsFlagLine(std::size_t line) { return line % 2 == 1 && line < 9; }
@@ -37,7 +33,7 @@ std::string BulletinList(const std::vector<const BulletinFormat*>& formats) {
 std::vector<const BulletinFormat*> Selected(const RunConfig& config, std::optional<EndTest> test = std::nullopt) {
   std::vector<const BulletinFormat*> formats;
   for (const BulletinFormat* format : kBulletinFormats) {
-    if (LinesOf(config, *format).flag == "Y" && (!test || format->endTest == *test)) formats.push_back(format);
+    if (IsSelected(config, *format) && (!test || format->endTest == *test)) formats.push_back(format);
   }
   return formats;
 }
@@ -54,7 +50,9 @@ bool Listed(LogField field, ListingMode mode) {
 }
 
 // The rows of a plain-test page (1 the newest) that empty members fill when
-// `extra` of them follow `real` members, and how many places each loses.
+// `extra` of them follow `real` members, and whether each keeps a member in
+// its other half. A row that the empty members begin holds none: the place
+// after the last of them is read at the log's end, empty too.
 std::string EmptiedRows(std::size_t real, std::size_t extra, bool pairs, int rowCount) {
   const std::size_t perRow = pairs ? 2 : 1;
   const std::size_t total = real + extra;
@@ -63,10 +61,14 @@ std::string EmptiedRows(std::size_t real, std::size_t extra, bool pairs, int row
   for (std::size_t row = 1; row <= lines && row <= static_cast<std::size_t>(rowCount); ++row) {
     std::size_t first = (lines - row) * perRow;
     std::size_t empty = 0;
-    for (std::size_t i = first; i < first + perRow; ++i) empty += i >= real && i < total ? 1 : 0;
+    std::size_t kept = 0;
+    for (std::size_t i = first; i < first + perRow; ++i) {
+      kept += i < real ? 1 : 0;
+      empty += i >= real && i < total ? 1 : 0;
+    }
     if (empty == 0) continue;
     if (!rows.empty()) rows += ", ";
-    rows += "row " + Number(row) + (empty == perRow ? "" : " in half");
+    rows += "row " + Number(row) + (kept == 0 ? "" : " in half");
   }
   return rows;
 }
@@ -93,15 +95,15 @@ std::vector<std::string> ConfigWarnings(const RunConfig& config, const std::stri
   std::vector<std::string> warnings;
   for (std::size_t i = 0; i < config.lines.size(); ++i) {
     if (!IsFlagLine(i) && config.lines[i].cut) {
-      warnings.push_back("line " + Number(i + 1) + " of " + configName + " (" + kLineNames[i] +
+      warnings.push_back("line " + Number(i + 1) + " of " + configName + " (" + kConfigLineNames[i] +
                          ") is longer than 255 characters: the value keeps its first 255");
     }
   }
   const std::vector<const BulletinFormat*> selected = Selected(config);
   if (selected.empty()) {
     warnings.push_back("no bulletin is selected: none of lines 2, 4, 6 and 8 of " + configName + " begins with Y");
-  } else if (!ParseListingMode(config.listingMode)) {
-    bool rip = LinesOf(config, kRipFormat).flag == "Y";
+  } else if (!ListingOf(config)) {
+    bool rip = IsSelected(config, kRipFormat);
     warnings.push_back("the listing " + Quoted(config.listingMode) + " (line 10 of " + configName +
                        ") is none of DATE, AMOUNT and BOTH: a run writes " +
                        (rip ? "only the RIP bulletin, from the Rip.dat an earlier run left" : "no bulletin"));
@@ -115,7 +117,7 @@ std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& sh
   if (shape.crOnly()) {
     warnings.push_back("the member log " + log + " has CR line ends without LF, as old Macintosh files have");
   }
-  const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
+  const std::optional<ListingMode> mode = ListingOf(config);
   for (std::size_t i = 0; i < 3; ++i) {
     const auto field = static_cast<LogField>(i);
     const std::string line = "line " + Number(static_cast<std::size_t>(kFieldLines[i]));

@@ -14,6 +14,12 @@
 
 namespace quilltop {
 
+// The version in the banner of every page and of the program's title
+// screen: part of the bulletins' own text, as callers have always seen it,
+// and not the package version (CMakeLists.txt), which may change without a
+// byte of a page changing.
+constexpr const char* kBannerVersion = "1.04";
+
 enum class ListingMode { kDate, kAmount, kBoth };
 
 constexpr std::array<ListingMode, 3> kListingModes = {ListingMode::kDate, ListingMode::kAmount,
@@ -78,6 +84,14 @@ inline const std::string& WrittenPathOf(const RunConfig& config, const BulletinF
 
 // The ListingMode that listingMode names exactly, or none.
 std::optional<ListingMode> ParseListingMode(std::string_view listingMode);
+
+// What the board's Quilltop.cfg asks for, as every reader of it takes it:
+// whether it selects the format's bulletin, and the ListingMode that its
+// listingMode names (none when it names none).
+inline bool IsSelected(const RunConfig& config, const BulletinFormat& format) {
+  return SelectsBulletin(LinesOf(config, format).flag);
+}
+inline std::optional<ListingMode> ListingOf(const RunConfig& config) { return ParseListingMode(config.listingMode); }
 
 // A row text as the Regs.dat line stands.
 void RowTextAsRead(std::string_view line, std::string& out);

@@ -167,7 +167,7 @@ std::string Head(ListingMode) {
   AddLine(s, kBitmapFont);
   AddLine(s, kCellStyle);
   for (RectangleCode rectangle : kCellRectangles) AddLine(s, EmptyButton(rectangle));
-  AddLine(s, "!|1U8W7CGE7S0000<>QUILLTOP             Ver 1.04<>");
+  AddLine(s, std::string("!|1U8W7CGE7S0000<>QUILLTOP             Ver ") + kBannerVersion + "<>");
 
   AddLine(s, kContinueStyle);
   // Hot key "C", the default button; a click sends a carriage return.

@@ -1,5 +1,11 @@
 #include "bulletin/run_config.h"
 
+#include <cerrno>
+
+#include "platform/dos_error.h"
+#include "platform/root_rules.h"
+#include "platform/system_types.h"
+
 namespace quilltop {
 namespace {
 
@@ -32,6 +38,18 @@ void ReadValue(TextReader& reader, std::string& value, std::size_t chars, Config
   UpperCaseAsciiLetters(value);
 }
 
+// The refusal of an open Quilltop.cfg by the rules for root, or nothing.
+std::optional<FileFailure> RefuseUntrustedConfig(SystemCalls& sys, TextReader& reader) {
+  FileStatus st;
+  if (reader.Status(st) != 0) {
+    int err = errno;
+    return FailureFromErrno(sys, err, FileRole::kConfig, FileOp::kOpen, reader.path());
+  }
+  std::string why = UntrustedConfiguration(sys, st);
+  if (why.empty()) return std::nullopt;
+  return FileFailure{kDosAccessDenied, EACCES, FileRole::kConfig, FileOp::kOpen, reader.path(), why};
+}
+
 }  // namespace
 
 RunConfig ParseConfig(TextReader& reader) {
@@ -43,6 +61,24 @@ RunConfig ParseConfig(TextReader& reader) {
   }
   ReadValue(reader, config.listingMode, kPathChars, config.lines[9]);
   return config;
+}
+
+ConfigRead ReadConfigFile(SystemCalls& sys, bool refuseUntrusted) {
+  ConfigRead read;
+  TextReader reader(sys, FileRole::kConfig, 4096);
+  reader.ReadAsBoardText();  // written on Linux, Windows or DOS, the same ten values
+  if (std::optional<FileFailure> failure = reader.Open(kConfigName)) {
+    // What the rules for root refuse to open (another user's link, other
+    // hard links) is refused as an untrusted file is, not taken for a
+    // missing one.
+    (refuseUntrusted && IsRefusal(*failure) ? read.refused : read.unopened) = failure;
+    return read;
+  }
+  if (refuseUntrusted) read.refused = RefuseUntrustedConfig(sys, reader);
+  if (read.refused) return read;
+  read.config = ParseConfig(reader);
+  reader.Close();
+  return read;
 }
 
 }  // namespace quilltop

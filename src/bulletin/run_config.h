@@ -3,8 +3,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
+#include "platform/file_error.h"
+#include "platform/system_calls.h"
 #include "platform/text_file.h"
 
 namespace quilltop {
@@ -37,6 +40,12 @@ struct RunConfig {
   std::array<ConfigLine, 10> lines;
 };
 
+// The names of the ten lines, in file order, as the warnings and --check
+// call them.
+constexpr std::array<const char*, 10> kConfigLineNames = {
+    "member log path", "ANSI flag", "ANSI path",    "ASCII flag",   "ASCII path",
+    "RIP flag",        "RIP path",  "WILDCAT flag", "WILDCAT path", "listing"};
+
 // The file line (0 to 9) of each format's flag; its path is on the next.
 constexpr std::size_t FlagLine(std::size_t position) { return 1 + 2 * position; }
 
@@ -53,5 +62,25 @@ inline const std::string& ValueOfLine(const RunConfig& config, std::size_t line)
 // without trailing spaces and tabs, a to z upper-cased; missing lines are
 // empty.
 RunConfig ParseConfig(TextReader& reader);
+
+// Only a flag line whose value is "Y" (one that begins with Y or y) selects
+// its bulletin.
+inline bool SelectsBulletin(const std::string& flag) { return flag == "Y"; }
+
+// Quilltop.cfg in the current directory as the run, --check and the preview
+// read it: as board text, the same ten values whether Linux, Windows or DOS
+// wrote it.
+struct ConfigRead {
+  std::optional<FileFailure> unopened;  // it could not be opened
+  std::optional<FileFailure> refused;   // the rule below refused it: it was not read
+  RunConfig config;                     // the values, where it was read
+};
+
+// Reads Quilltop.cfg; a read or close failure is thrown as FileError. With
+// `refuseUntrusted`, where the run stays root a Quilltop.cfg that is not
+// root's own or that another user may write, or that the rules for root
+// refuse to open, is refused before it is read (access denied, with the
+// reason): for a run and for --check alike.
+ConfigRead ReadConfigFile(SystemCalls& sys, bool refuseUntrusted);
 
 }  // namespace quilltop

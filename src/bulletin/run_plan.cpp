@@ -14,7 +14,6 @@
 namespace quilltop {
 namespace {
 
-constexpr const char* kConfigFile = "Quilltop.cfg";
 constexpr const char* kRegsFile = "Regs.dat";
 
 bool NamesNoFile(const std::string& name) { return name.empty() || name == "." || name == ".."; }
@@ -104,7 +103,7 @@ void RefuseClashes(SystemCalls&, RunPlan& plan) {
   }
   if (!plan.log) return;
   for (const PlannedFile& own : plan.ownFiles) {
-    if (own.value != kConfigFile && own.value != kLockFile && NameOneFile(*plan.log, own)) {
+    if (own.value != kConfigName && own.value != kLockFile && NameOneFile(*plan.log, own)) {
       Refuse(plan, kLogPlace, 1, Clash(*plan.log, own, FileRole::kMemberLog, FileOp::kOpen, plan.log->resolved));
     }
   }
@@ -172,7 +171,7 @@ RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config) {
   RunPlan plan;
   for (const BulletinFormat* format : kBulletinFormats) {
     const BulletinLines& lines = LinesOf(config, *format);
-    if (lines.flag != "Y" || lines.path.empty()) continue;
+    if (!SelectsBulletin(lines.flag) || lines.path.empty()) continue;
     plan.bulletins[format->position] =
         Found(sys, lines.path, ResolveNewName(sys, lines.path, WrittenPathOf(config, *format)));
   }
@@ -180,12 +179,12 @@ RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config) {
   for (const BulletinFormat* format : kBulletinFormats) {
     plan.ownFiles.push_back(Found(sys, format->workingFile, ResolveDosName(sys, format->workingFile)));
   }
-  for (const char* name : {kRegsFile, kConfigFile, kLockFile}) {
+  for (const char* name : {kRegsFile, kConfigName, kLockFile}) {
     plan.ownFiles.push_back(Found(sys, name, ResolveDosName(sys, name)));
   }
-  plan.listing = ParseListingMode(config.listingMode).has_value();
+  plan.listing = ListingOf(config).has_value();
   for (const BulletinFormat* format : kBulletinFormats) {
-    const bool writing = LinesOf(config, *format).flag == "Y" && (plan.listing || format->renderedUnderAnyMode);
+    const bool writing = IsSelected(config, *format) && (plan.listing || format->renderedUnderAnyMode);
     plan.writing[format->position] = writing;
     plan.writes = plan.writes || writing;
   }

@@ -61,8 +61,8 @@ std::optional<FileFailure> ReadSteps(RunContext& run, const BulletinFormat& form
   } else if (std::optional<FileFailure> failure = log.Open(run.config.logPath)) {
     return failure;
   }
-  log.Observe(run.shape);
-  run.shape = nullptr;
+  log.Observe(run.logRead ? nullptr : run.shape);
+  run.logRead = true;
 
   const bool pairs = format.membersPerLine[static_cast<std::size_t>(mode)] == 2;
   MemberRecord a;

@@ -22,8 +22,8 @@ struct RunContext {
   const RunConfig& config;
   SystemCalls& sys;
   BackwardReader& reader;
-  // Shown every block of the log by the next collect stage, which then
-  // clears it: the first reading of the log also tells its shape.
+  // Shown every block of the log by the first collect stage: the first
+  // reading of the log also tells its shape.
   LogShape* shape = nullptr;
   // How the member log's fields are read.
   LogEncoding encoding = LogEncoding::kUtf8WhereValid;
@@ -33,6 +33,8 @@ struct RunContext {
   // What the stages find worth a warning, such as a page whose other hard
   // links keep the earlier page; nullptr: not kept.
   std::vector<std::string>* warnings = nullptr;
+  // Set by the first collect stage, once it has read the log.
+  bool logRead = false;
 };
 
 // Reads the member log into the format's working file, oldest member first,

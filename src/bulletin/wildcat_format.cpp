@@ -85,7 +85,7 @@ std::string NoRowPrefix(ListingMode, int) { return {}; }
 // code after it) and the BBS's wait for a key.
 std::string Foot(ListingMode) {
   return "\r\n"
-         "@08@" + Spaces(8) + "QuillTop 1.04 - Maplerun Codeshop - 555-013-6690/6691/6692" + "\r\n" +
+         "@08@" + Spaces(8) + "QuillTop " + kBannerVersion + " - Maplerun Codeshop - 555-013-6690/6691/6692" + "\r\n" +
          "@PAUSE@" + "\r\n";
 }
 

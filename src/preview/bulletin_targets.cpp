@@ -1,7 +1,6 @@
 #include "preview/bulletin_targets.h"
 
 #include "platform/system_calls.h"
-#include "platform/text_file.h"
 
 namespace quilltop::preview {
 
@@ -9,18 +8,17 @@ std::vector<BulletinTarget> SelectedBulletins(const RunConfig& config) {
   std::vector<BulletinTarget> targets;
   for (const BulletinFormat* format : kBulletinFormats) {
     const BulletinLines& lines = LinesOf(config, *format);
-    if (lines.flag == "Y" && !lines.path.empty()) targets.push_back({format, lines.path});
+    if (SelectsBulletin(lines.flag) && !lines.path.empty()) targets.push_back({format, lines.path});
   }
   return targets;
 }
 
 std::optional<RunConfig> ReadBoardConfig() {
-  TextReader reader(RealSystemCalls(), FileRole::kConfig, 4096);
-  reader.ReadAsBoardText();  // as quilltop reads it
-  if (reader.Open("Quilltop.cfg")) return std::nullopt;  // it cannot be opened
-  RunConfig config = ParseConfig(reader);
-  reader.Close();
-  return config;
+  // As quilltop reads it; the preview only shows the pages a board has, so
+  // it refuses no Quilltop.cfg for its owner.
+  ConfigRead read = ReadConfigFile(RealSystemCalls(), false);
+  if (read.unopened) return std::nullopt;
+  return read.config;
 }
 
 }  // namespace quilltop::preview

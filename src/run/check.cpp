@@ -30,10 +30,6 @@
 namespace quilltop {
 namespace {
 
-constexpr std::array<const char*, 10> kLineNames = {"member log",   "ANSI flag",  "ANSI path", "ASCII flag",
-                                                   "ASCII path",   "RIP flag",   "RIP path",  "WILDCAT flag",
-                                                   "WILDCAT path", "listing"};
-
 std::string Padded(std::string text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
   return text;
@@ -173,160 +169,219 @@ std::string InLocaleCharacters(const std::string& cp437) {
   return out;
 }
 
-CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* input) {
+namespace {
+
+// What the board's lines name, looked at as a run would meet them.
+struct Places {
+  bool logRead = false;  // a collect stage reads the member log, and so stops on it
+  Place log;
+  std::array<std::optional<Place>, 4> pages;  // the selected bulletins'
+};
+
+// The rows of each page that the run writes before it would end.
+using PageLists = std::vector<std::pair<const BulletinFormat*, std::vector<std::vector<MemberRecord>>>>;
+
+// Quilltop.cfg, as a run reads it, into `read`; where it cannot be opened or
+// read, what --check ends with. A refusal is thrown as the run throws it:
+// the same words and status.
+std::optional<CheckResult> ReadValues(SystemCalls& sys, const std::string& here, ConfigRead& read) {
   Report report;
-  CheckResult result;
-  const std::string here = sys.CurrentDirectory();
-
-  // Quilltop.cfg, as a run reads it.
-  RunConfig config;
-  {
-    TextReader reader(sys, FileRole::kConfig, 4096);
-    reader.ReadAsBoardText();
-    if (std::optional<FileFailure> failure = reader.Open(kConfigName)) {
-      if (IsRefusal(*failure)) throw FileError(*failure);  // as the run refuses it
-      report.Line(PlainWords(*failure, here) + ": a run stops with its stop screen");
-      return {report.text(), 1, {}};
-    }
-    // Refused as the run refuses it: the same words and status.
-    if (std::optional<FileFailure> refusal = RefuseUntrustedConfig(sys, reader)) throw FileError(*refusal);
-    try {
-      config = ParseConfig(reader);
-      reader.Close();
-    } catch (const FileError& error) {
-      report.Line(PlainWords(error.failure(), here));
-      return {report.text(), 1, {}};
-    }
+  try {
+    read = ReadConfigFile(sys, true);
+  } catch (const FileError& error) {
+    report.Line(PlainWords(error.failure(), here));
+    return CheckResult{report.text(), 1, {}};
   }
-  const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
+  if (read.unopened) {
+    report.Line(PlainWords(*read.unopened, here) + ": a run stops with its stop screen");
+    return CheckResult{report.text(), 1, {}};
+  }
+  if (read.refused) throw FileError(*read.refused);
+  return std::nullopt;
+}
 
-  // The run's plan and what the run would meet on its way, by the run's own
-  // rules: the status it would end with, and the pages it would write.
-  const RunPlan plan = MakeRunPlan(sys, config);
-  const RunForecast forecast = ForecastRun(sys, config, plan);
-  bool logRead = false;
+Places LookAtPaths(SystemCalls& sys, const RunConfig& config, std::optional<ListingMode> mode) {
+  Places places;
   for (const BulletinFormat* format : kBulletinFormats) {
-    logRead = logRead || (mode && LinesOf(config, *format).flag == "Y");
+    places.logRead = places.logRead || (mode && IsSelected(config, *format));
   }
-
-  const std::string configName = SpellingOnDisk(sys, kConfigName);
-  report.Line(configName + " in " + here + ", as a run reads it:");
-  const Place log = Reading(sys, config.logPath, logRead);
-  std::array<std::optional<Place>, 4> pages;
+  places.log = Reading(sys, config.logPath, places.logRead);
   for (const BulletinFormat* format : kBulletinFormats) {
     const BulletinLines& lines = LinesOf(config, *format);
-    if (lines.flag == "Y") pages[format->position] = Writing(sys, lines.path, WrittenPathOf(config, *format));
+    if (SelectsBulletin(lines.flag)) {
+      places.pages[format->position] = Writing(sys, lines.path, WrittenPathOf(config, *format));
+    }
   }
+  return places;
+}
+
+// The ten lines, each with what it means to a run.
+void ReportValues(Report& report, const RunConfig& config, std::optional<ListingMode> mode, const Places& places) {
   for (std::size_t i = 0; i < config.lines.size(); ++i) {
     const std::string& value = ValueOfLine(config, i);
     std::string meaning;
     if (!config.lines[i].present) meaning = "(no such line: empty) ";
     if (i == 0) {
-      meaning += log.words;
+      meaning += places.log.words;
     } else if (i == 9) {
       meaning += ListingMeaning(mode);
     } else if (i % 2 == 1) {
-      meaning += value == "Y" ? "selected" : "not selected (only a line that begins with Y selects)";
+      meaning += SelectsBulletin(value) ? "selected" : "not selected (only a line that begins with Y selects)";
     } else {
-      const std::optional<Place>& page = pages[i / 2 - 1];
+      const std::optional<Place>& page = places.pages[i / 2 - 1];
       meaning += page ? page->words : "not used";
     }
-    report.Line(Numbered(i + 1, 3) + "  " + Padded(kLineNames[i], 14) + Padded(Quoted(value), 18) + " " + meaning);
+    // The names' column is 14 wide: the first line's name goes in without
+    // its "path".
+    const char* name = i == 0 ? "member log" : kConfigLineNames[i];
+    report.Line(Numbered(i + 1, 3) + "  " + Padded(name, 14) + Padded(Quoted(value), 18) + " " + meaning);
   }
-  if (forecast.failure) {
-    report.Line();
-    report.Line("a run ends with status " + std::to_string(forecast.status()) + ": " +
-                PlainWords(*forecast.failure, here));
-    // What the plan would refuse next, once the first is mended: the rest
-    // in the order that decides, the first being the one above.
-    std::vector<PlanRefusal> refusals = plan.refusals;
-    std::stable_sort(refusals.begin(), refusals.end(), [](const PlanRefusal& a, const PlanRefusal& b) {
-      return a.place != b.place ? a.place < b.place : a.rank < b.rank;
-    });
-    for (std::size_t i = 1; i < refusals.size(); ++i) {
-      report.Line("and also, with status " + std::to_string(refusals[i].failure.code & 0xFF) + ": " +
-                  PlainWords(refusals[i].failure, here));
-    }
-  }
-  bool fails = forecast.failure.has_value();
+}
 
-  // The member log, as each selected bulletin reads it.
-  std::vector<std::string> warnings = ConfigWarnings(config, configName);
-  LogShape shape(encoding);
+// The status a run would end with, and what the plan would refuse next once
+// that is mended: the rest in the order that decides.
+void ReportRunEnd(Report& report, const RunPlan& plan, const RunForecast& forecast, const std::string& here) {
+  if (!forecast.failure) return;
+  report.Line();
+  report.Line("a run ends with status " + std::to_string(forecast.status()) + ": " +
+              PlainWords(*forecast.failure, here));
+  std::vector<PlanRefusal> refusals = plan.refusals;
+  std::stable_sort(refusals.begin(), refusals.end(), [](const PlanRefusal& a, const PlanRefusal& b) {
+    return a.place != b.place ? a.place < b.place : a.rank < b.rank;
+  });
+  for (std::size_t i = 1; i < refusals.size(); ++i) {
+    report.Line("and also, with status " + std::to_string(refusals[i].failure.code & 0xFF) + ": " +
+                PlainWords(refusals[i].failure, here));
+  }
+}
+
+// The member log, as each selected bulletin that the run writes reads it,
+// into `lists`, its shape into `shape`; or read once all the same where no
+// bulletin reads it. The failure that stopped the reading, if any.
+std::optional<FileFailure> ReadLog(SystemCalls& sys, const RunConfig& config, std::optional<ListingMode> mode,
+                                   const Places& places, const RunForecast& forecast, LogEncoding encoding,
+                                   StandardInput* input, LogShape& shape, PageLists& lists) {
   BackwardReader reader(sys);
   StandardInput ownInput(sys);
   RunContext run{config, sys, reader, &shape, encoding, input != nullptr ? input : &ownInput};
   std::optional<FileFailure> unreadable;
-  std::vector<std::pair<const BulletinFormat*, std::vector<std::vector<MemberRecord>>>> lists;
   try {
-    // The pages that the run writes before it would end.
     for (const BulletinFormat* format : kBulletinFormats) {
-      if (!pages[format->position] || !mode || unreadable || format->position >= forecast.pagesWritten) continue;
+      if (!places.pages[format->position] || !mode || unreadable || format->position >= forecast.pagesWritten) {
+        continue;
+      }
       lists.emplace_back(format, std::vector<std::vector<MemberRecord>>());
       unreadable = ListPageRows(run, *format, *mode, lists.back().second);
     }
-    if (run.shape != nullptr && !unreadable) {
-      // No bulletin reads the log: it is read once all the same, for its shape.
+    if (!run.logRead && !unreadable) {
       std::vector<std::vector<MemberRecord>> rows;
       unreadable = ListPageRows(run, kRipFormat, ListingMode::kDate, rows);
     }
   } catch (const FileError& error) {
     unreadable = error.failure();
   }
-  report.Line();
-  if (unreadable) {
-    report.Line(PlainWords(*unreadable, here));
-    fails = fails || logRead;
-  } else {
-    shape.SampleFile(sys, config.logPath);
-    for (std::string& warning : LogWarnings(config, shape, {log.resolved, here})) warnings.push_back(std::move(warning));
-    report.Line("Member log " + (config.logPath.empty() ? std::string("on standard input") : log.resolved) + ": " +
-                std::to_string(shape.blocks()) + (shape.blocks() == 1 ? " block" : " blocks") + " of 13 lines");
-    ReportUtf8Members(report, shape);
-    for (const auto& [format, rows] : lists) {
-      std::size_t members = 0;
-      for (const std::vector<MemberRecord>& row : rows) {
-        for (const MemberRecord& member : row) members += IsEmptyMember(member) ? 0 : 1;
+  return unreadable;
+}
+
+// Each page's members, newest first, row by row as the page has them.
+void ReportMembers(Report& report, const PageLists& lists, const Places& places, std::optional<ListingMode> mode) {
+  for (const auto& [format, rows] : lists) {
+    std::size_t members = 0;
+    for (const std::vector<MemberRecord>& row : rows) {
+      for (const MemberRecord& member : row) members += IsEmptyMember(member) ? 0 : 1;
+    }
+    const std::string& path = places.pages[format->position]->resolved;
+    report.Line();
+    report.Line(std::string(format->name) + " bulletin " + (path.empty() ? "on standard output" : path) + " lists " +
+                std::to_string(members) + (members == 1 ? " member" : " members") + ", newest first" +
+                (rows.empty() ? "" : ":"));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      std::string line = Numbered(r + 1, 3) + "  ";
+      // Left to right as the page has them: the newer member on the right.
+      for (std::size_t m = 0; m < rows[r].size(); ++m) {
+        if (m > 0) line += "  |  ";
+        line += InLocaleCharacters(Shown(rows[r][m], *mode));
       }
-      const std::string& path = pages[format->position]->resolved;
-      report.Line();
-      report.Line(std::string(format->name) + " bulletin " + (path.empty() ? "on standard output" : path) + " lists " +
-                  std::to_string(members) + (members == 1 ? " member" : " members") + ", newest first" +
-                  (rows.empty() ? "" : ":"));
-      for (std::size_t r = 0; r < rows.size(); ++r) {
-        std::string line = Numbered(r + 1, 3) + "  ";
-        // Left to right as the page has them: the newer member on the right.
-        for (std::size_t m = 0; m < rows[r].size(); ++m) {
-          if (m > 0) line += "  |  ";
-          line += InLocaleCharacters(Shown(rows[r][m], *mode));
-        }
-        report.Line(line);
-      }
-      if (rows.size() < static_cast<std::size_t>(format->rowCount)) {
-        report.Line("    rows " + std::to_string(rows.size() + 1) + " to " + std::to_string(format->rowCount) +
-                    " stay empty");
-      }
+      report.Line(line);
+    }
+    if (rows.size() < static_cast<std::size_t>(format->rowCount)) {
+      report.Line("    rows " + std::to_string(rows.size() + 1) + " to " + std::to_string(format->rowCount) +
+                  " stay empty");
     }
   }
+}
+
+// The selected pages that the run does not write from the log.
+void ReportPagesNotListed(Report& report, const Places& places, std::optional<ListingMode> mode,
+                          const RunForecast& forecast) {
   for (const BulletinFormat* format : kBulletinFormats) {
-    if (pages[format->position] && (mode || format->renderedUnderAnyMode) &&
+    if (places.pages[format->position] && (mode || format->renderedUnderAnyMode) &&
         format->position >= forecast.pagesWritten) {
       report.Line();
       report.Line(std::string(format->name) + " bulletin: not written, the run ends before it");
     }
   }
-  if (!mode && pages[kRipFormat.position] && kRipFormat.position < forecast.pagesWritten) {
+  if (!mode && places.pages[kRipFormat.position] && kRipFormat.position < forecast.pagesWritten) {
     report.Line();
     report.Line("RIP bulletin: the newest 15 lines of the Rip.dat that an earlier run left, if any");
   }
+}
 
+CheckResult Finished(Report& report, std::vector<std::string> warnings, bool fails) {
   report.Line();
   for (const std::string& warning : warnings) report.Line("warning: " + warning);
   if (warnings.empty()) report.Line(fails ? "No warnings, but a run would fail." : "No warnings.");
+  CheckResult result;
   result.report = report.text();
-  result.warnings = warnings;
   result.status = warnings.empty() && !fails ? 0 : 1;
+  result.warnings = std::move(warnings);
   return result;
+}
+
+}  // namespace
+
+CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* input) {
+  const std::string here = sys.CurrentDirectory();
+  ConfigRead read;
+  if (std::optional<CheckResult> unread = ReadValues(sys, here, read)) return *unread;
+  const RunConfig& config = read.config;
+  const std::optional<ListingMode> mode = ListingOf(config);
+
+  // The run's plan and what the run would meet on its way, by the run's own
+  // rules: the status it would end with, and the pages it would write.
+  const RunPlan plan = MakeRunPlan(sys, config);
+  const RunForecast forecast = ForecastRun(sys, config, plan);
+
+  Report report;
+  const std::string configName = SpellingOnDisk(sys, kConfigName);
+  report.Line(configName + " in " + here + ", as a run reads it:");
+  const Places places = LookAtPaths(sys, config, mode);
+  ReportValues(report, config, mode, places);
+  ReportRunEnd(report, plan, forecast, here);
+  bool fails = forecast.failure.has_value();
+
+  std::vector<std::string> warnings = ConfigWarnings(config, configName);
+  LogShape shape(encoding);
+  PageLists lists;
+  const std::optional<FileFailure> unreadable =
+      ReadLog(sys, config, mode, places, forecast, encoding, input, shape, lists);
+  report.Line();
+  if (unreadable) {
+    report.Line(PlainWords(*unreadable, here));
+    fails = fails || places.logRead;
+  } else {
+    shape.SampleFile(sys, config.logPath);
+    for (std::string& warning : LogWarnings(config, shape, {places.log.resolved, here})) {
+      warnings.push_back(std::move(warning));
+    }
+    report.Line("Member log " + (config.logPath.empty() ? std::string("on standard input") : places.log.resolved) +
+                ": " + std::to_string(shape.blocks()) + (shape.blocks() == 1 ? " block" : " blocks") +
+                " of 13 lines");
+    ReportUtf8Members(report, shape);
+    ReportMembers(report, lists, places, mode);
+  }
+  ReportPagesNotListed(report, places, mode, forecast);
+  return Finished(report, std::move(warnings), fails);
 }
 
 }  // namespace quilltop

@@ -1,11 +1,7 @@
 // Reading Quilltop.cfg into the RunConfig, with its stop screen.
 #pragma once
 
-#include <optional>
-
 #include "bulletin/run_config.h"
-#include "platform/file_error.h"
-#include "platform/text_file.h"
 #include "platform/system_calls.h"
 #include "run/screens.h"
 
@@ -20,9 +16,5 @@ namespace quilltop {
 // refused before anything is done (access denied, thrown as FileError with
 // the reason).
 RunConfig ReadConfig(SystemCalls& sys, Screens& screens);
-
-// The refusal of an open Quilltop.cfg by the rule above, or nothing: for a
-// run and for --check alike.
-std::optional<FileFailure> RefuseUntrustedConfig(SystemCalls& sys, TextReader& reader);
 
 }  // namespace quilltop

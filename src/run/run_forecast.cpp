@@ -69,7 +69,7 @@ RunForecast ForecastRun(SystemCalls& sys, const RunConfig& config, const RunPlan
       return forecast;
     }
   }
-  const bool listing = ParseListingMode(config.listingMode).has_value();
+  const bool listing = ListingOf(config).has_value();
   auto fail = [&](const BulletinFormat& format, std::optional<FileFailure> failure, bool stopScreen = false) {
     if (!failure) return false;
     forecast = {std::move(failure), stopScreen, format.position};
@@ -77,7 +77,7 @@ RunForecast ForecastRun(SystemCalls& sys, const RunConfig& config, const RunPlan
   };
   for (const BulletinFormat* format : kBulletinFormats) {
     const BulletinLines& lines = LinesOf(config, *format);
-    if (lines.flag != "Y") continue;
+    if (!SelectsBulletin(lines.flag)) continue;
     if (listing) {
       if (fail(*format, ProbeWrite(sys, ResolveDosName(sys, format->workingFile), FileRole::kWorkingFile, true))) break;
       if (fail(*format, ProbeLog(sys, config.logPath), true)) break;

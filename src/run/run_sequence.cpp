@@ -24,14 +24,14 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std
   const RunPlan plan = MakeRunPlan(sys, config);
   if (const FileFailure* refusal = plan.Refusal()) throw FileError(*refusal);
 
-  const std::optional<ListingMode> mode = ParseListingMode(config.listingMode);
+  const std::optional<ListingMode> mode = ListingOf(config);
   LogShape shape(encoding);
   StandardInput ownInput(sys);
   RunContext run{config, sys, reader, &shape, encoding, input != nullptr ? input : &ownInput, &warnings};
   // The log's warnings once a collect stage has read it, however the run
   // ends.
   auto addLogWarnings = [&] {
-    if (run.shape != nullptr) return;  // no collect stage read the log
+    if (!run.logRead) return;  // no collect stage read the log
     shape.SampleFile(sys, config.logPath);
     const LogPlace place{SpellingOnDisk(sys, config.logPath), sys.CurrentDirectory()};
     for (std::string& warning : LogWarnings(config, shape, place)) warnings.push_back(std::move(warning));
@@ -40,7 +40,7 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std
   try {
     for (const BulletinFormat* format : kBulletinFormats) {
       const BulletinLines& lines = LinesOf(config, *format);
-      if (lines.flag != "Y") {
+      if (!SelectsBulletin(lines.flag)) {
         screens.ShowProgress(format->progressRow, std::string("No ") + format->name + " File Selected");
         continue;
       }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bulletin/bulletin_format.h"
 #include "run/run_end.h"
 
 namespace quilltop {
@@ -64,7 +65,7 @@ void Screens::TitleBox() {
   console_.SetForeground(kRed);
   console_.SetBackground(kLightGrey);
   console_.GotoXY(5, 2);
-  Write("  QuillTop 1.04 - Maplerun Codeshop (555) 013-6690/6691/6692");
+  Write(std::string("  QuillTop ") + kBannerVersion + " - Maplerun Codeshop (555) 013-6690/6691/6692");
 }
 
 void Screens::ShowProgress(int row, std::string_view text) {

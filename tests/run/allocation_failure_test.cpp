@@ -20,6 +20,7 @@
 
 #include "platform/forwarding_system_calls.h"
 #include "support/member_block.h"
+#include "support/program_entry.h"
 #include "support/program_run.h"
 
 namespace {

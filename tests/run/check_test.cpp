@@ -345,6 +345,18 @@ TEST(Warnings, LeaveTheRunsPagesAsTheRulesMakeThem) {
   const std::string ascii = ReadFile(dir / "newmem.asc");
   EXPECT_NE(ascii.find("Ann Lee"), std::string::npos);
   EXPECT_NE(run.err.find("which empties row 1 in half of their pages"), std::string::npos) << run.err;
+
+  // Two members: the empty one and the place read after it at the log's
+  // end make the first row, which then holds no member at all.
+  WriteFile(dir / "members.log", Log({"Olga Hart", "Doug Smith"}) + "\r\n");
+  run = RunQuilltop(dir.path());
+  ASSERT_EQ(run.status, 0);
+  // The page's seventh line, after the frame, the headings and the divider.
+  std::string firstRow = ReadFile(dir / "newmem.asc");
+  for (int line = 0; line < 6; ++line) firstRow.erase(0, firstRow.find("\r\n") + 2);
+  firstRow.erase(firstRow.find("\r\n"));
+  EXPECT_EQ(firstRow.find_first_not_of(" |"), std::string::npos) << firstRow;
+  EXPECT_NE(run.err.find("which empties row 1 of their pages"), std::string::npos) << run.err;
 }
 
 TEST(Warnings, ACleanBoardSaysNothing) {

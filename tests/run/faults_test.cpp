@@ -36,6 +36,7 @@
 #include "platform/dos_error.h"
 #include "support/formats.h"
 #include "support/member_block.h"
+#include "support/program_entry.h"
 #include "support/program_run.h"
 
 namespace quilltop {

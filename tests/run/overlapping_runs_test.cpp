@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "support/member_block.h"
+#include "support/program_entry.h"
 #include "support/program_run.h"
 
 namespace quilltop {

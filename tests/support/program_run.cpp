@@ -16,14 +16,6 @@ namespace quilltop::testing {
 
 std::string QuilltopBinary() { return QUILLTOP_BINARY; }
 
-std::function<int()> ProgramEntry(SystemCalls& sys, ProgramSettings settings) {
-  return [&sys, settings] {
-    char name[] = "quilltop";
-    char* argv[] = {name, nullptr};
-    return RunProgram(1, argv, sys, settings);
-  };
-}
-
 std::string ReachableQuilltopBinary() {
   static TempDir dir;
   static const std::string copy = [] {

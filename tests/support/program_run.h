@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/system_calls.h"
-#include "run/program.h"
 
 namespace quilltop::testing {
 
@@ -30,13 +29,10 @@ struct ProgramOptions {
   // The program to run; empty: the built one.
   std::string binary;
   // Where set, the child calls it in place of running a program and exits
-  // with what it returns: the program's entry with a fake system.
+  // with what it returns: the program's entry with a fake system
+  // (support/program_entry.h).
   std::function<int()> entry;
 };
-
-// The program's entry as `quilltop` with no arguments, on `sys`, for
-// ProgramOptions::entry.
-std::function<int()> ProgramEntry(SystemCalls& sys, ProgramSettings settings = {});
 
 // The path of the built program (set by the build).
 std::string QuilltopBinary();

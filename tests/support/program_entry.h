@@ -1,0 +1,16 @@
+// The program's entry on a system of the test's choosing, for the run's
+// tests (it needs the run layer, which the other layers' tests do not link).
+#pragma once
+
+#include <functional>
+
+#include "platform/system_calls.h"
+#include "run/program.h"
+
+namespace quilltop::testing {
+
+// The program's entry as `quilltop` with no arguments, on `sys`, for
+// ProgramOptions::entry.
+std::function<int()> ProgramEntry(SystemCalls& sys, ProgramSettings settings = {});
+
+}  // namespace quilltop::testing
