@@ -37,12 +37,12 @@ quilltop_windows_tests(platform_tests platform
   platform/windows_lock_test.cpp
 )
 quilltop_windows_tests(memberlog_tests memberlog
-  memberlog/backward_reader_test.cpp
   memberlog/member_log_test.cpp
   memberlog/utf8_field_test.cpp
 )
 quilltop_windows_tests(bulletin_tests bulletin
   bulletin/ansi_format_test.cpp
+  bulletin/backward_reader_test.cpp
   bulletin/ascii_format_test.cpp
   bulletin/bulletin_format_test.cpp
   bulletin/rip_format_test.cpp

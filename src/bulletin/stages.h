@@ -8,7 +8,7 @@
 
 #include "bulletin/bulletin_format.h"
 #include "bulletin/run_config.h"
-#include "memberlog/backward_reader.h"
+#include "bulletin/backward_reader.h"
 #include "memberlog/log_shape.h"
 #include "platform/file_error.h"
 #include "platform/standard_input.h"

@@ -14,7 +14,7 @@
 #include "bulletin/bulletin_format.h"
 #include "bulletin/run_config.h"
 #include "bulletin/stages.h"
-#include "memberlog/backward_reader.h"
+#include "bulletin/backward_reader.h"
 #include "memberlog/log_shape.h"
 #include "platform/dos_name.h"
 #include "platform/file_error.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "memberlog/backward_reader.h"
+#include "bulletin/backward_reader.h"
 #include "platform/console.h"
 #include "platform/directory_lock.h"
 #include "platform/dos_error.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "memberlog/backward_reader.h"
+#include "bulletin/backward_reader.h"
 #include "memberlog/utf8_field.h"
 #include "platform/standard_input.h"
 #include "platform/system_calls.h"

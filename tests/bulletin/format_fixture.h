@@ -10,7 +10,7 @@
 
 #include "bulletin/bulletin_format.h"
 #include "bulletin/stages.h"
-#include "memberlog/backward_reader.h"
+#include "bulletin/backward_reader.h"
 #include "platform/system_calls.h"
 #include "support/member_block.h"
 #include "support/program_run.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "memberlog/backward_reader.h"
+#include "bulletin/backward_reader.h"
 #include "memory_file_system.h"
 
 namespace {

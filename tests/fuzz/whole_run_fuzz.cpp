@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "memberlog/backward_reader.h"
+#include "bulletin/backward_reader.h"
 #include "platform/console.h"
 #include "platform/file_error.h"
 #include "platform/system_calls.h"

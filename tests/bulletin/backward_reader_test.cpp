@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "memberlog/backward_reader.h"
+#include "bulletin/backward_reader.h"
 #include "platform/forwarding_system_calls.h"
 #include "support/failing_system_calls.h"
 #include "support/program_run.h"

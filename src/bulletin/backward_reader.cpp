@@ -1,4 +1,4 @@
-#include "memberlog/backward_reader.h"
+#include "bulletin/backward_reader.h"
 
 #include <algorithm>
 #include <cerrno>
