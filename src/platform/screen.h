@@ -3,12 +3,31 @@
 // nowhere when the run has none.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "platform/console.h"
 #include "platform/system_calls.h"
 
 namespace quilltop {
+
+// What a screen shows now, cell by cell, as far as its sink knows: a sink
+// sends only the cells of the model that differ from it. Columns and rows
+// count from 1; a cell never sent is known to show nothing.
+class ShownCells {
+ public:
+  bool Shows(int column, int row, const Cell& cell) const {
+    return known_[row - 1][column - 1] && shown_[row - 1][column - 1] == cell;
+  }
+  void Sent(int column, int row, const Cell& cell) {
+    shown_[row - 1][column - 1] = cell;
+    known_[row - 1][column - 1] = true;
+  }
+
+ private:
+  std::array<std::array<Cell, kScreenColumns>, kScreenRows> shown_{};
+  std::array<std::array<bool, kScreenColumns>, kScreenRows> known_{};
+};
 
 class Screen : public ScreenSink {
  public:

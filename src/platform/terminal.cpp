@@ -148,9 +148,7 @@ void TerminalSink::Update(const Console& console) {
   for (int row = 1; row <= maxRow; ++row) {
     for (int column = 1; column <= maxColumn; ++column) {
       const Cell& cell = console.At(column, row);
-      auto& shown = shown_[row - 1][column - 1];
-      auto& known = known_[row - 1][column - 1];
-      if (known && shown == cell) continue;
+      if (shown_.Shows(column, row, cell)) continue;
       if (atColumn != column || atRow != row) out += CursorTo(column, row);
       if (!renditionKnown || rendition != cell.attr) {
         out += Rendition(cell.attr);
@@ -158,8 +156,7 @@ void TerminalSink::Update(const Console& console) {
         renditionKnown = true;
       }
       out += glyphs_[cell.ch];
-      shown = cell;
-      known = true;
+      shown_.Sent(column, row, cell);
       // In the terminal's last column its cursor waits to wrap; the next
       // cell is always placed afresh, so no wrap and no scroll happens, also
       // at the bottom-right cell.

@@ -43,9 +43,7 @@ class TerminalSink final : public Screen {
   int columns_;
   int rows_;
   bool utf8_;
-  // What the terminal shows now, cell by cell, as far as this sink knows.
-  std::array<std::array<Cell, kScreenColumns>, kScreenRows> shown_{};
-  std::array<std::array<bool, kScreenColumns>, kScreenRows> known_{};
+  ShownCells shown_;  // what the terminal shows now
   bool sentDefaultRendition_ = false;
   int lastCursorColumn_ = 0;
   int lastCursorRow_ = 0;

@@ -26,7 +26,7 @@ void WindowsConsoleSink::Update(const Console& console) {
     int first = 0;
     int last = 0;
     for (int column = 1; column <= columns; ++column) {
-      if (known_[row - 1][column - 1] && shown_[row - 1][column - 1] == console.At(column, row)) continue;
+      if (shown_.Shows(column, row, console.At(column, row))) continue;
       if (first == 0) first = column;
       last = column;
     }
@@ -35,8 +35,7 @@ void WindowsConsoleSink::Update(const Console& console) {
     for (int column = first; column <= last; ++column) {
       const Cell& cell = console.At(column, row);
       span.push_back({static_cast<char16_t>(Cp437ToUnicode(cell.ch)), cell.attr});
-      shown_[row - 1][column - 1] = cell;
-      known_[row - 1][column - 1] = true;
+      shown_.Sent(column, row, cell);
     }
     device_->WriteRow(view_.left + first - 1, view_.top + row - 1, span.data(), static_cast<int>(span.size()));
     wrote = true;
