@@ -197,19 +197,49 @@ void WriteConfig(const std::string& dir, const std::string& mode) {
   if (!cfg) Fail("cannot write " + dir + "/Quilltop.cfg");
 }
 
-// The bytes of a file quilltop wrote.
-std::string Contents(const std::string& path) {
+// A file quilltop wrote, opened for reading.
+std::ifstream OpenWritten(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail("quilltop left no " + path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return in;
+}
+
+// Reads the next block of `in` into `block`; its size, 0 at the end. Files
+// are read a block at a time: the benchmark's own memory stays small, since
+// a child's peak resident memory counts the pages it had from the benchmark
+// before it became quilltop.
+std::size_t ReadBlock(std::ifstream& in, std::vector<char>& block) {
+  in.read(block.data(), static_cast<std::streamsize>(block.size()));
+  return static_cast<std::size_t>(in.gcount());
 }
 
 // "LINES:BYTES" of one working file, for the floor to write as much.
 std::string WorkingShape(const std::string& path) {
-  const std::string bytes = Contents(path);
-  const auto lines = static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  std::ifstream in = OpenWritten(path);
+  std::uint64_t lines = 0;
+  std::uint64_t bytes = 0;
+  std::vector<char> block(1 << 16);
+  while (std::size_t got = ReadBlock(in, block)) {
+    bytes += got;
+    lines += static_cast<std::uint64_t>(std::count(block.data(), block.data() + got, '\n'));
+  }
   if (lines == 0) Fail(path + " holds no working line");
-  return std::to_string(lines) + ":" + std::to_string(bytes.size());
+  return std::to_string(lines) + ":" + std::to_string(bytes);
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::ifstream inA = OpenWritten(a);
+  std::ifstream inB = OpenWritten(b);
+  std::vector<char> blockA(1 << 16);
+  std::vector<char> blockB(1 << 16);
+  while (true) {
+    std::size_t gotA = ReadBlock(inA, blockA);
+    std::size_t gotB = ReadBlock(inB, blockB);
+    if (gotA != gotB || !std::equal(blockA.begin(), blockA.begin() + static_cast<std::ptrdiff_t>(gotA), blockB.begin())) {
+      return false;
+    }
+    if (gotA == 0) return true;
+  }
 }
 
 // "BYTES,BYTES,BYTES,BYTES" of the four bulletins.
@@ -228,7 +258,7 @@ bool SameFiles(const std::string& dir, const std::string& otherDir) {
   files.insert(files.end(), std::begin(kPages), std::end(kPages));
   files.push_back("Regs.dat");
   for (const std::string& file : files) {
-    if (Contents(dir + "/" + file) != Contents(otherDir + "/" + file)) {
+    if (!SameBytes(dir + "/" + file, otherDir + "/" + file)) {
       std::fprintf(stderr, "quilltop_bench: %s differs between %s and %s\n", file.c_str(), dir.c_str(),
                    otherDir.c_str());
       return false;

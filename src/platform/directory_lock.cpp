@@ -11,8 +11,27 @@
 namespace quilltop {
 namespace {
 
-[[noreturn]] void FailOnLockFile(SystemCalls& sys, int err) {
-  throw FileError(FailureFromErrno(sys, err, FileRole::kDirectory, FileOp::kLock, kLockFile));
+constexpr int kLockFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK;
+
+FileFailure NotARegularFile(int err) {
+  return {kDosAccessDenied, err, FileRole::kDirectory, FileOp::kLock, kLockFile, "not a regular file"};
+}
+
+// An open of the lock file that failed with `err`.
+FileFailure OpenFailure(SystemCalls& sys, int err) {
+  if (err == ENXIO) return NotARegularFile(err);  // a FIFO that no one reads
+  return FailureFromErrno(sys, err, FileRole::kDirectory, FileOp::kLock, kLockFile);
+}
+
+[[noreturn]] void FailOnLockFile(SystemCalls& sys, int err) { throw FileError(OpenFailure(sys, err)); }
+
+// The lock file just opened as `fd`, refused (and closed) where it is not a
+// regular file.
+std::optional<FileFailure> RefuseAnythingButARegularFile(SystemCalls& sys, int fd) {
+  FileStatus st;
+  if (sys.Fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return std::nullopt;
+  sys.Close(fd);
+  return NotARegularFile(EACCES);
 }
 
 // Only its write bits, for those who may write the directory.
@@ -35,15 +54,14 @@ std::string DurationWords(std::chrono::milliseconds duration) {
 }
 
 int OpenLockTarget(SystemCalls& sys, bool create) {
-  constexpr int kFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK;
-  int fd = sys.Open(kLockFile, kFlags, 0);
+  int fd = sys.Open(kLockFile, kLockFlags, 0);
   if (fd < 0 && !create) {
     sys.TakeRefusal();
     return -1;
   }
   if (fd < 0 && errno == ENOENT) {
     const mode_t mode = LockFileMode(sys);
-    fd = sys.Open(kLockFile, kFlags | O_CREAT | O_EXCL, mode);
+    fd = sys.Open(kLockFile, kLockFlags | O_CREAT | O_EXCL, mode);
     if (fd >= 0) {
       // The mode as meant, whatever the umask.
       if (sys.Fchmod(fd, mode) != 0) {
@@ -52,23 +70,27 @@ int OpenLockTarget(SystemCalls& sys, bool create) {
         FailOnLockFile(sys, err);
       }
     } else if (errno == EEXIST) {
-      fd = sys.Open(kLockFile, kFlags, 0);  // another run made it first
+      fd = sys.Open(kLockFile, kLockFlags, 0);  // another run made it first
     }
   }
+  if (fd < 0) FailOnLockFile(sys, errno);
+  if (std::optional<FileFailure> refusal = RefuseAnythingButARegularFile(sys, fd)) throw FileError(*refusal);
+  return fd;
+}
+
+std::optional<FileFailure> LockFileFailure(SystemCalls& sys) {
+  int fd = sys.Open(kLockFile, kLockFlags, 0);
   if (fd < 0) {
     int err = errno;
-    // A FIFO that no one reads.
-    if (err == ENXIO) {
-      throw FileError({kDosAccessDenied, err, FileRole::kDirectory, FileOp::kLock, kLockFile, "not a regular file"});
-    }
-    FailOnLockFile(sys, err);
+    if (err != ENOENT) return OpenFailure(sys, err);
+    // None yet: the run makes it, where it may make a file here.
+    sys.TakeRefusal();
+    if (sys.Access(".", W_OK | X_OK) != 0) return OpenFailure(sys, errno);
+    return std::nullopt;
   }
-  FileStatus st;
-  if (sys.Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    sys.Close(fd);
-    throw FileError({kDosAccessDenied, EACCES, FileRole::kDirectory, FileOp::kLock, kLockFile, "not a regular file"});
-  }
-  return fd;
+  if (std::optional<FileFailure> refusal = RefuseAnythingButARegularFile(sys, fd)) return refusal;
+  sys.Close(fd);
+  return std::nullopt;
 }
 
 std::optional<int> LockCurrentDirectory(SystemCalls& sys, std::chrono::milliseconds limit,

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_error.h"
 #include "platform/system_calls.h"
 
 namespace quilltop {
@@ -50,5 +51,11 @@ std::optional<int> LockCurrentDirectory(SystemCalls& sys, std::chrono::milliseco
 // where they may write the directory. A failure is thrown as FileError;
 // without `create`, -1 where it cannot be opened.
 int OpenLockTarget(SystemCalls& sys, bool create = true);
+
+// What a run would meet at the lock file before its first write, looked at
+// without making or locking anything (for --check): the failure of opening
+// the lock file that is there, or of making one where there is none; nothing
+// where the run could open or make it.
+std::optional<FileFailure> LockFileFailure(SystemCalls& sys);
 
 }  // namespace quilltop

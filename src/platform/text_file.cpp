@@ -82,6 +82,21 @@ const char* FindCr(const char* p, std::size_t size) {
   return static_cast<const char*>(std::memchr(p, '\r', size));
 }
 
+// The first CR or LF in [p, p + size), or nullptr; the same way.
+const char* FindCrOrLf(const char* p, std::size_t size) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; size >= 16; p += 16, size -= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    if (hits != 0) return p + std::countr_zero(hits);
+  }
+#endif
+  const char* end = std::find_if(p, p + size, [](char c) { return c == '\r' || c == '\n'; });
+  return end == p + size ? nullptr : end;
+}
+
 // The line ends among the 64 bytes at `p`, one bit each: every CR, and
 // where `lfEnds`, every LF that does not follow a CR, whose line end it is
 // part of. `crBefore` is 1 where the byte before them is a CR, and becomes
@@ -252,9 +267,7 @@ void TextReader::Skip() {
 }
 
 const char* TextReader::FindLineEnd(const char* p, std::size_t size) const {
-  if (!boardText_) return FindCr(p, size);
-  const char* end = std::find_if(p, p + size, [](char c) { return c == '\r' || c == '\n'; });
-  return end == p + size ? nullptr : end;
+  return boardText_ ? FindCrOrLf(p, size) : FindCr(p, size);
 }
 
 void TextReader::ReadLine(std::string& line, std::size_t maxChars) {

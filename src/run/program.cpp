@@ -169,8 +169,12 @@ int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine&
       }
       if (!unheld.empty()) warnings.push_back(unheld);
     };
-    BackwardReader reader(sys);
-    RunSequence(sys, screens, reader, warnings, takeLock, line.encoding, &input, line.verbose ? &pages : nullptr);
+    // On the heap, not in this frame: the reader holds its fetched bytes
+    // within it, and this frame with --check's look below it would need
+    // more stack than a process starts with. Under an address-space limit
+    // the stack may not be able to grow (a signal, not a failed allocation).
+    auto reader = std::make_unique<BackwardReader>(sys);
+    RunSequence(sys, screens, *reader, warnings, takeLock, line.encoding, &input, line.verbose ? &pages : nullptr);
     screen->Close();  // the start-up colours are back
     tell();
     return 0;
@@ -190,27 +194,27 @@ int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine&
 }  // namespace
 
 int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& settings) {
-  const CommandLine line = ParseCommandLine(argc, argv);
-  switch (line.action) {
-    case CommandLineAction::kHelp:
-      WriteFd(sys, STDOUT_FILENO, HelpText());
-      return 0;
-    case CommandLineAction::kVersion:
-      WriteFd(sys, STDOUT_FILENO, VersionText());
-      return 0;
-    case CommandLineAction::kUsageError:
-      WriteFd(sys, STDERR_FILENO, UsageErrorText());
-      return kUsageStatus;
-    case CommandLineAction::kRun:
-    case CommandLineAction::kCheck:
-      break;
-  }
   // An allocation that fails is a run-time error like a file failure,
   // never an abort: the unwinding removes the pending temporary page and
   // closes the console first, also where it fails while another failure
-  // is being reported.
+  // is being reported, or while the command line is read.
   std::set_terminate(EndWithoutMemory);
   try {
+    const CommandLine line = ParseCommandLine(argc, argv);
+    switch (line.action) {
+      case CommandLineAction::kHelp:
+        WriteFd(sys, STDOUT_FILENO, HelpText());
+        return 0;
+      case CommandLineAction::kVersion:
+        WriteFd(sys, STDOUT_FILENO, VersionText());
+        return 0;
+      case CommandLineAction::kUsageError:
+        WriteFd(sys, STDERR_FILENO, UsageErrorText());
+        return kUsageStatus;
+      case CommandLineAction::kRun:
+      case CommandLineAction::kCheck:
+        break;
+    }
     // -C comes before anything else, as if the program had been started
     // there: the directory's owner and lock are that directory's.
     if (!line.directory.empty() && sys.ChangeDirectory(line.directory.c_str()) != 0) {

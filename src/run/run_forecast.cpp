@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "bulletin/bulletin_format.h"
+#include "platform/directory_lock.h"
 #include "platform/dos_name.h"
 #include "platform/path_names.h"
 #include "platform/system_types.h"
@@ -59,6 +60,14 @@ RunForecast ForecastRun(SystemCalls& sys, const RunConfig& config, const RunPlan
     forecast.failure = *refusal;
     forecast.pagesWritten = 0;
     return forecast;
+  }
+  // The lock, which a run that writes takes before its first write.
+  if (plan.writes) {
+    if (std::optional<FileFailure> failure = LockFileFailure(sys)) {
+      forecast.failure = std::move(failure);
+      forecast.pagesWritten = 0;
+      return forecast;
+    }
   }
   const bool listing = ListingOf(config).has_value();
   auto fail = [&](const BulletinFormat& format, std::optional<FileFailure> failure, bool stopScreen = false) {

@@ -26,7 +26,8 @@ struct RunForecast {
 };
 
 // The plan's refusal, else the first file on the run's way that it could
-// not create, write or open as it would: a working file or Regs.dat that is
+// not create, write or open as it would: the lock file (directory_lock.h)
+// that it could not open or make, a working file or Regs.dat that is
 // no regular file, a file or directory that the identity or the rules for
 // root do not let it write, the member log that cannot be opened. Looks,
 // opens without creating or truncating, and writes nothing.

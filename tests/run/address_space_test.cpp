@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,13 +48,24 @@ std::vector<long> Limits() {
   return limits;
 }
 
-class AddressSpaceLimit : public ::testing::TestWithParam<bool> {};
+struct LimitCase {
+  const char* name;
+  bool asBoardUser;
+  // With `-C DIR`, as cron lines give it, --check, or --strict, whose look
+  // at the board comes before the run: the command line is read under the
+  // limit too.
+  std::vector<std::string> args;
+};
+
+std::ostream& operator<<(std::ostream& os, const LimitCase& c) { return os << c.name; }
+
+class AddressSpaceLimit : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(AddressSpaceLimit, EndsWith203OrCompletesAndNeverTearsAPage) {
 #ifdef QUILLTOP_ADDRESS_SANITIZER
   GTEST_SKIP() << "built under AddressSanitizer";
 #endif
-  const bool asBoardUser = GetParam();
+  const bool asBoardUser = GetParam().asBoardUser;
   if (asBoardUser && geteuid() != 0) GTEST_SKIP() << "needs root, to be the board's user";
   testing::Nobody user;
   TempDir board;
@@ -75,6 +87,7 @@ TEST_P(AddressSpaceLimit, EndsWith203OrCompletesAndNeverTearsAPage) {
     }
     testing::ProgramOptions options;
     if (asBoardUser) options.binary = testing::ReachableQuilltopBinary();
+    for (const std::string& arg : GetParam().args) options.args.push_back(arg == "DIR" ? board.path() : arg);
     options.inChild = [kib, asBoardUser, user] {
       if (asBoardUser && !user.Become()) _exit(122);
       rlimit limit{static_cast<rlim_t>(kib) * 1024, static_cast<rlim_t>(kib) * 1024};
@@ -97,8 +110,12 @@ TEST_P(AddressSpaceLimit, EndsWith203OrCompletesAndNeverTearsAPage) {
   EXPECT_GT(runs, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, AddressSpaceLimit, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "AsTheBoardsUser" : "AsRoot"); });
+INSTANTIATE_TEST_SUITE_P(Runs, AddressSpaceLimit,
+                         ::testing::Values(LimitCase{"AsRoot", false, {}}, LimitCase{"AsTheBoardsUser", true, {}},
+                                           LimitCase{"WithTheDirectoryGiven", false, {"-C", "DIR"}},
+                                           LimitCase{"Check", false, {"--check"}},
+                                           LimitCase{"Strict", false, {"--strict"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quilltop

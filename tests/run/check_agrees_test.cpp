@@ -190,6 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
                                            }}},
         AgreeCase{"APageThatIsADirectory", {Config("members.log", With(1, "pages"), "DATE"), Make("pages", "dir")}},
         AgreeCase{"APageOnAFifo", {Config("members.log", With(3, "pipe"), "DATE"), Make("pipe", "fifo")}},
+        // A lock file that the run cannot open for its lock, before its first write.
+        AgreeCase{"ALockFileThatIsADirectory", {Config("members.log", kUsual, "DATE"), Make("Quilltop.lck", "dir")}},
+        AgreeCase{"ALockFileThatIsAFifo", {Config("members.log", kUsual, "DATE"), Make("Quilltop.lck", "fifo")}},
         AgreeCase{"PagesOnDevices", {Config("members.log", {"/dev/null", "/DEV/NULL", "", "newmem.bbs"}, "BOTH")}},
         AgreeCase{"NothingSelected", {Config("missing.log", kUsual, "DATE", "NNNN")}},
         AgreeCase{"TwoPagesOneName", {Config("members.log", With(2, "NEWMEM.ASC"), "AMOUNT")}},
@@ -254,7 +257,23 @@ INSTANTIATE_TEST_SUITE_P(
         UserCase{"ABulletinItMayNotWrite",
                  AsNobody({Config("members.log", kUsual, "DATE"),
                            [](const TempDir& dir) { ASSERT_EQ(chmod((dir / "newmem.rip").c_str(), 0444), 0); }}),
-                 5, "cannot create newmem.rip: Permission denied"}),
+                 5, "cannot create newmem.rip: Permission denied"},
+        UserCase{"ALockFileItMayNotOpen",
+                 AsNobody({Config("members.log", kUsual, "DATE"),
+                           [](const TempDir& dir) {
+                             testing::WriteFile(dir / "Quilltop.lck", "");
+                             ASSERT_EQ(chmod((dir / "Quilltop.lck").c_str(), 0), 0);
+                           }}),
+                 5, "cannot lock Quilltop.lck: Permission denied"},
+        UserCase{"ABoardDirectoryItMayNotWrite",
+                 AsNobody({Config("members.log", kUsual, "DATE"),
+                           [](const TempDir& dir) {
+                             for (const char* name : {"Ans.dat", "Asc.dat", "Rip.dat", "Wc.dat", "Regs.dat"}) {
+                               testing::WriteFile(dir / name, "");
+                             }
+                             ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+                           }}),
+                 5, "cannot lock Quilltop.lck: Permission denied"}),
     [](const ::testing::TestParamInfo<UserCase>& info) { return std::string(info.param.name); });
 
 // Boards put together at random from the paths that a sysop's mistakes are
