@@ -329,7 +329,8 @@ class WindowsSystemCalls final : public SystemCalls {
     return dir + "\\" + name;
   }
 
-  // One ReadFile or WriteFile takes at most 4 GiB - 1; the callers loop.
+  // One ReadFile or WriteFile is given at most 2 GiB - 1 bytes, though its
+  // DWORD count could say 4 GiB - 1; the callers loop.
   static DWORD Chunk(std::size_t count) { return count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(count); }
 
   HANDLE HandleOf(int fd) {
