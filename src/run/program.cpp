@@ -67,8 +67,11 @@ int OutOfMemoryExit(SystemCalls& sys) {
   std::_Exit(kDosHeapOverflow);
 }
 
+// One line on standard error. What it tells of the board (a page's name,
+// a path in a warning) may hold control bytes, which would reach the
+// terminal as its own sequences: each is "?", as in the plain words.
 void Complain(SystemCalls& sys, const std::string& why) {
-  if (!why.empty()) WriteFd(sys, STDERR_FILENO, "quilltop: " + why + "\n");
+  if (!why.empty()) WriteFd(sys, STDERR_FILENO, "quilltop: " + Printable(why) + "\n");
 }
 
 // What looks wrong with the board: one line each on standard error, after

@@ -171,5 +171,25 @@ TEST(Verbose, TellsEachPageAfterTheRun) {
             "quilltop: newmem.ans: 1 member, newest Jos\u00e9 M\u00fcller $5 01/04/93, replaced\n");
 }
 
+// What a run says of its pages and warns about on standard error never
+// sends a control byte from the board to the terminal: each is "?", as in
+// its other words.
+TEST(Verbose, SaysNoControlByteFromTheBoard) {
+  TempDir dir;
+  const std::string page = "new\x1b]0;PWNED\a.ans";
+  WriteFile(dir / "Quilltop.cfg", ConfigText({"members.log", "Y", page, "N", "", "N", "", "N", "", "DATE"}));
+  WriteFile(dir / "members.log", NumberedMembers(3));
+  WriteFile(dir / page, "an earlier page\r\n");
+  std::filesystem::create_hard_link(dir / page, dir / "other.ans");  // for the warning that names it
+  ProgramResult run = Quilltop(dir, {"-v"});
+  EXPECT_EQ(run.status, 0);
+  for (char c : run.err) {
+    auto byte = static_cast<unsigned char>(c);
+    EXPECT_FALSE((byte < 32 && c != '\n') || byte == 127) << "byte " << int(byte) << " in:\n" << run.err;
+  }
+  EXPECT_NE(run.err.find("quilltop: new?]0;PWNED?.ans: 3 members"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("?]0;PWNED?.ANS had other hard links"), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace quilltop
