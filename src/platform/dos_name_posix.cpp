@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -11,10 +13,16 @@ namespace quilltop {
 namespace {
 
 // The entry of `dir` that equals `name` ignoring case, the first in byte
-// order; none when there is none or the directory cannot be listed.
+// order; none when there is none or the directory cannot be listed. A
+// listing that gets no memory is the run's failed allocation, not a name
+// that matches nothing: the file is there, and the run must not say that it
+// is missing.
 std::optional<std::string> FindIgnoringCase(SystemCalls& sys, const std::string& dir, const std::string& name) {
   std::vector<std::string> entries;
-  if (sys.ListDirectory(dir.empty() ? "." : dir.c_str(), entries) != 0) return std::nullopt;
+  if (sys.ListDirectory(dir.empty() ? "." : dir.c_str(), entries) != 0) {
+    if (errno == ENOMEM) throw std::bad_alloc();
+    return std::nullopt;
+  }
   std::optional<std::string> best;
   for (const std::string& entry : entries) {
     if (EqualIgnoringAsciiCase(name, entry) && (!best || *best > entry)) best = entry;

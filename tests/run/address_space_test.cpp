@@ -55,6 +55,9 @@ struct LimitCase {
   // at the board comes before the run: the command line is read under the
   // limit too.
   std::vector<std::string> args;
+  // The member log's name on disk, which Quilltop.cfg names MEMBERS.LOG: in
+  // another case, it is found by listing the directory.
+  std::string logOnDisk = "MEMBERS.LOG";
 };
 
 std::ostream& operator<<(std::ostream& os, const LimitCase& c) { return os << c.name; }
@@ -73,7 +76,7 @@ TEST_P(AddressSpaceLimit, EndsWith203OrCompletesAndNeverTearsAPage) {
   for (const char* name : {"Olga Hart", "Doug Smith", "Ann Lee"}) {
     testing::AppendMemberBlock(log, {.date = "02/19/93", .name = name, .amount = "$5.00"});
   }
-  WriteFile(board / "MEMBERS.LOG", log);
+  WriteFile(board / GetParam().logOnDisk, log);
   WriteFile(board / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", kPages[0], "Y", kPages[1], "Y", kPages[2], "Y",
                                                  kPages[3], "BOTH"}));
   int runs = 0;
@@ -114,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, AddressSpaceLimit,
                          ::testing::Values(LimitCase{"AsRoot", false, {}}, LimitCase{"AsTheBoardsUser", true, {}},
                                            LimitCase{"WithTheDirectoryGiven", false, {"-C", "DIR"}},
                                            LimitCase{"Check", false, {"--check"}},
-                                           LimitCase{"Strict", false, {"--strict"}}),
+                                           LimitCase{"Strict", false, {"--strict"}},
+                                           LimitCase{"ALogNamedInAnotherCase", false, {}, "members.log"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
