@@ -79,17 +79,24 @@ int OpenLockTarget(SystemCalls& sys, bool create) {
 }
 
 std::optional<FileFailure> LockFileFailure(SystemCalls& sys) {
-  int fd = sys.Open(kLockFile, kLockFlags, 0);
-  if (fd < 0) {
-    int err = errno;
-    if (err != ENOENT) return OpenFailure(sys, err);
+  // Looked at, never opened: --strict looks while its run holds the lock,
+  // and where that is a record lock, closing any descriptor of the file
+  // would give it up.
+  FileStatus st;
+  if (sys.Lstat(kLockFile, &st) != 0) {
+    if (errno != ENOENT) return OpenFailure(sys, errno);
     // None yet: the run makes it, where it may make a file here.
-    sys.TakeRefusal();
     if (sys.Access(".", W_OK | X_OK) != 0) return OpenFailure(sys, errno);
     return std::nullopt;
   }
-  if (std::optional<FileFailure> refusal = RefuseAnythingButARegularFile(sys, fd)) return refusal;
-  sys.Close(fd);
+  // The run opens no link but, where it stays root, one of root's own.
+  if (S_ISLNK(st.st_mode)) {
+    if (sys.EffectiveUser() != 0 || st.st_uid != 0) return OpenFailure(sys, ELOOP);
+    if (sys.Stat(kLockFile, &st) != 0) return std::nullopt;  // made where it leads
+  }
+  if (S_ISDIR(st.st_mode)) return OpenFailure(sys, EISDIR);
+  if (!S_ISREG(st.st_mode)) return NotARegularFile(EACCES);
+  if (sys.Access(kLockFile, W_OK) != 0) return OpenFailure(sys, errno);
   return std::nullopt;
 }
 

@@ -53,8 +53,9 @@ std::optional<int> LockCurrentDirectory(SystemCalls& sys, std::chrono::milliseco
 int OpenLockTarget(SystemCalls& sys, bool create = true);
 
 // What a run would meet at the lock file before its first write, looked at
-// without making or locking anything (for --check): the failure of opening
-// the lock file that is there, or of making one where there is none; nothing
+// without making, opening or locking anything (for --check, which --strict
+// runs while its run holds the lock): the failure that opening the lock file
+// that is there, or making one where there is none, would meet; nothing
 // where the run could open or make it.
 std::optional<FileFailure> LockFileFailure(SystemCalls& sys);
 

@@ -197,6 +197,19 @@ TEST_F(DirectoryLockTest, WithoutFlockTakesARecordLock) {
   EXPECT_EQ(unheld_, "");
 }
 
+// --check's look at the lock file, which --strict makes while its run holds
+// the lock, leaves a record lock held: the look opens no descriptor of the
+// file, whose closing would give up every record lock the process has on it.
+TEST_F(DirectoryLockTest, TheLookAtTheLockFileKeepsARecordLockHeld) {
+  WithoutFlock sys;
+  std::optional<int> fd = Lock(0ms, sys);
+  ASSERT_TRUE(fd);
+  ASSERT_GE(*fd, 0);
+  EXPECT_EQ(LockFileFailure(sys), std::nullopt);
+  EXPECT_FALSE(AnotherProcessCouldLockRecords());
+  close(*fd);
+}
+
 // Where no lock works at all, the run goes on and says so.
 TEST_F(DirectoryLockTest, WithoutAnyLockGoesOnAndSaysSo) {
   WithoutFlock sys(/*noRecords=*/true);
