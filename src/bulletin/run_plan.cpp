@@ -14,10 +14,6 @@
 namespace quilltop {
 namespace {
 
-constexpr const char* kRegsFile = "Regs.dat";
-
-bool NamesNoFile(const std::string& name) { return name.empty() || name == "." || name == ".."; }
-
 std::optional<FileIdentity> IdentityOf(const FileStatus& st) { return FileIdentity{st.st_dev, st.st_ino}; }
 
 // `resolved` as the run will use it: its directory and final name, and what
@@ -124,7 +120,7 @@ void RefuseWhatTheRulesRefuse(SystemCalls& sys, RunPlan& plan) {
     if (!plan.writing[p]) continue;
     if (first) {
       first = false;
-      const PlannedFile& own = plan.ownFiles[plan.listing ? p : kBulletinFormats.size()];
+      const PlannedFile& own = plan.listing ? plan.WorkingFile(p) : plan.Regs();
       sys.TakeRefusal();
       int dir = sys.OpenDirectoryToWrite(".");
       if (dir >= 0) {
@@ -150,6 +146,8 @@ void RefuseWhatTheRulesRefuse(SystemCalls& sys, RunPlan& plan) {
 constexpr PlanCheck kPlanChecks[] = {RefuseBulletinsWithoutAPlace, RefuseClashes, RefuseWhatTheRulesRefuse};
 
 }  // namespace
+
+bool NamesNoFile(const std::string& name) { return name.empty() || name == "." || name == ".."; }
 
 bool NameOneFile(const PlannedFile& a, const PlannedFile& b) {
   if (a.device || b.device || NamesNoFile(a.name) || NamesNoFile(b.name)) return false;

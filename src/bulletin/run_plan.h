@@ -67,6 +67,11 @@ struct RunPlan {
   // (ANSI, ASCII, RIP, WILDCAT, then the member log), and within one place
   // the lowest rank, then the first found.
   const FileFailure* Refusal() const;
+
+  // The program's own files by what they are: the working file of the
+  // format at `position`, and Regs.dat, which follows the four.
+  const PlannedFile& WorkingFile(std::size_t position) const { return ownFiles[position]; }
+  const PlannedFile& Regs() const { return ownFiles[bulletins.size()]; }
 };
 
 // A check the plan makes once every file is found: it adds its refusals.
@@ -76,6 +81,10 @@ using PlanCheck = void (*)(SystemCalls& sys, RunPlan& plan);
 
 // Finds the run's files under `sys` and makes every check of the plan.
 RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config);
+
+// Whether a path's final component names no file: "" (a path that ends in
+// "/"), "." or "..".
+bool NamesNoFile(const std::string& name);
 
 // Whether two found files are one file, by the rule above.
 bool NameOneFile(const PlannedFile& a, const PlannedFile& b);

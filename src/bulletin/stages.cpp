@@ -18,22 +18,6 @@ namespace {
 
 constexpr std::uint16_t kReversalBufferSize = 1024;
 constexpr std::size_t kRegsLineChars = 255;
-constexpr const char* kRegsFile = "Regs.dat";
-
-bool IsControlByte(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  return byte < 32 || byte == 127;
-}
-
-// A member's field reaches every caller's terminal: a control byte in it
-// would send its own sequences (ESC) or split a page row (LF), so each byte
-// below 32 and 127 becomes a space. Widths and positions stay as they are.
-void BlankControlBytes(std::string& field) {
-  if (!HoldsControlByte(field)) return;  // as nearly every field
-  for (char& c : field) {
-    if (IsControlByte(c)) c = ' ';
-  }
-}
 
 void RightPad(std::string& field, std::size_t width) {
   if (field.size() < width) field.append(width - field.size(), ' ');

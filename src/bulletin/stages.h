@@ -16,6 +16,9 @@
 
 namespace quilltop {
 
+// The reversal file that every render stage rebuilds.
+inline constexpr const char* kRegsFile = "Regs.dat";
+
 // What a stage works with: the run's configuration, the system and the one
 // BackwardReader that all render stages share.
 struct RunContext {

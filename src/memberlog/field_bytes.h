@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace quilltop {
@@ -44,7 +45,8 @@ inline bool HoldsByte(std::string_view field, BlockTest blockTest, ByteTest byte
     std::uint32_t first, last;
     const std::uint64_t both = std::uint64_t{load(0, first)} | std::uint64_t{load(size - 4, last)} << 32;
 #if defined(__SSE2__)
-    return blockTest(_mm_cvtsi64_si128(static_cast<long long>(both)));
+    // Both halves the same bytes: a zeroed half would read as control bytes.
+    return blockTest(_mm_set1_epi64x(static_cast<long long>(both)));
 #else
     return blockTest(both);
 #endif
@@ -94,6 +96,17 @@ inline bool HoldsControlByte(std::string_view field) {
 #endif
       },
       [](unsigned char byte) { return byte < 32 || byte == 127; });
+}
+
+// A member's field reaches every caller's terminal, and the sysop's: a
+// control byte in it would send its own sequences (ESC) or split a page row
+// (LF), so each byte below 32 and 127 becomes a space. Widths and positions
+// stay as they are.
+inline void BlankControlBytes(std::string& field) {
+  if (!HoldsControlByte(field)) return;  // as nearly every field
+  for (char& c : field) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  }
 }
 
 }  // namespace quilltop

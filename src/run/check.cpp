@@ -15,6 +15,7 @@
 #include "bulletin/run_config.h"
 #include "bulletin/stages.h"
 #include "bulletin/backward_reader.h"
+#include "memberlog/field_bytes.h"
 #include "memberlog/log_shape.h"
 #include "platform/dos_name.h"
 #include "platform/file_error.h"
@@ -74,7 +75,7 @@ Place Writing(SystemCalls& sys, const std::string& path, const std::string& writ
   const std::string name = place.resolved.substr(LastComponentStart(place.resolved));
   if (HoldsNul(place.resolved)) {
     fails("a NUL byte in the path");
-  } else if (name.empty() || name == "." || name == "..") {
+  } else if (NamesNoFile(name)) {
     fails("a path that ends in \"/\", \".\" or \"..\" names no file");
   } else if (sys.Stat(place.resolved.c_str(), &st) == 0) {
     place.resolved = SpellingOnDisk(sys, place.resolved);
@@ -136,7 +137,7 @@ void ReportUtf8Members(Report& report, const LogShape& shape) {
     // As the pages show it: a control byte (an ESC of the log's own) would
     // act on the sysop's terminal.
     std::string name = member.name;
-    std::replace_if(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }, ' ');
+    BlankControlBytes(name);
     report.Line("  block " + std::to_string(member.block) + "  " + InLocaleCharacters(name));
   }
   const std::size_t shown = shape.utf8Members().size();

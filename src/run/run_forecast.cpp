@@ -12,8 +12,6 @@
 namespace quilltop {
 namespace {
 
-constexpr const char* kRegsFile = "Regs.dat";
-
 // Whether the run could create or write `resolved` as its create would: an
 // existing file opened for writing without being truncated (the rules for
 // root look at it as at any open for writing), a new one through its
@@ -69,7 +67,6 @@ RunForecast ForecastRun(SystemCalls& sys, const RunConfig& config, const RunPlan
       return forecast;
     }
   }
-  const bool listing = ListingOf(config).has_value();
   auto fail = [&](const BulletinFormat& format, std::optional<FileFailure> failure, bool stopScreen = false) {
     if (!failure) return false;
     forecast = {std::move(failure), stopScreen, format.position};
@@ -78,15 +75,17 @@ RunForecast ForecastRun(SystemCalls& sys, const RunConfig& config, const RunPlan
   for (const BulletinFormat* format : kBulletinFormats) {
     const BulletinLines& lines = LinesOf(config, *format);
     if (!SelectsBulletin(lines.flag)) continue;
-    if (listing) {
-      if (fail(*format, ProbeWrite(sys, ResolveDosName(sys, format->workingFile), FileRole::kWorkingFile, true))) break;
+    if (plan.listing) {
+      if (fail(*format, ProbeWrite(sys, plan.WorkingFile(format->position).resolved, FileRole::kWorkingFile, true))) {
+        break;
+      }
       if (fail(*format, ProbeLog(sys, config.logPath), true)) break;
     } else if (!format->renderedUnderAnyMode) {
       continue;
     }
     const std::string page = plan.bulletins[format->position] ? plan.bulletins[format->position]->resolved : "";
     if (fail(*format, ProbeWrite(sys, page, FileRole::kBulletin, false))) break;
-    if (fail(*format, ProbeWrite(sys, ResolveDosName(sys, kRegsFile), FileRole::kRegs, true))) break;
+    if (fail(*format, ProbeWrite(sys, plan.Regs().resolved, FileRole::kRegs, true))) break;
   }
   return forecast;
 }
