@@ -31,10 +31,11 @@ endfunction()
 quilltop_windows_tests(platform_tests platform
   platform/console_test.cpp
   platform/path_names_test.cpp
-  platform/windows_console_test.cpp
-  platform/windows_error_test.cpp
-  platform/windows_files_test.cpp
-  platform/windows_lock_test.cpp
+  platform/windows/console_windows_test.cpp
+  platform/windows/directory_lock_windows_test.cpp
+  platform/windows/error_windows_test.cpp
+  platform/windows/files_windows_test.cpp
+  platform/windows/path_names_windows_test.cpp
 )
 quilltop_windows_tests(memberlog_tests memberlog
   memberlog/member_log_test.cpp

@@ -24,25 +24,13 @@
 
 #include <csignal>
 
-#ifndef _WIN32
-#include <signal.h>
-#endif
+#include "platform/system_types.h"
 
 namespace quilltop {
 
 // Installs the handlers. `breakFlag` is set to 1 on SIGINT (on Windows
 // Ctrl-C or Ctrl-Break).
 void InstallSignalHandlers(volatile std::sig_atomic_t* breakFlag);
-
-#ifndef _WIN32
-// The signals the handler ends the process for.
-sigset_t EndingSignalSet();
-
-// The terminal that the handler gives its default rendition back; -1 for
-// none. Withdrawn before the terminal is closed, so that the handler never
-// writes to a descriptor number that a file may have taken over.
-void SetSignalTerminal(int fd);
-#endif
 
 // What the handler does before the process ends, for an end that comes
 // another way and allows no more than a handler does: removes the pending
@@ -62,10 +50,8 @@ class EndingSignalsHeld {
   EndingSignalsHeld(const EndingSignalsHeld&) = delete;
   EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
-#ifndef _WIN32
  private:
-  sigset_t previous_;
-#endif
+  SignalMask previous_;
 };
 
 }  // namespace quilltop

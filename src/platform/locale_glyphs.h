@@ -8,7 +8,7 @@
 namespace quilltop {
 
 // Each byte as text: on Linux in the locale's character set (setlocale done
-// by the caller; see TerminalGlyphs in terminal.h); on Windows the byte
+// by the caller; see TerminalGlyphs in posix/console_posix.h); on Windows the byte
 // itself, for code page 437 is the console's own there.
 std::array<std::string, 256> LocaleGlyphs();
 

@@ -1,18 +1,9 @@
 #include "platform/path_names.h"
 
 namespace quilltop {
-namespace {
-
-#ifdef _WIN32
-constexpr const char* kSeparators = "\\/:";
-#else
-constexpr const char* kSeparators = "/";
-#endif
-
-}  // namespace
 
 std::size_t LastComponentStart(const std::string& path) {
-  return path.find_last_of(kSeparators) + 1;  // npos + 1 is 0
+  return path.find_last_of(kPathSeparators) + 1;  // npos + 1 is 0
 }
 
 std::string DirectoryOf(const std::string& path) {

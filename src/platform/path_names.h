@@ -7,6 +7,16 @@
 
 namespace quilltop {
 
+// The characters that end a directory's part of a path, and the one that
+// joins a directory and a name, as the system spells them
+// (posix/path_names_posix.cpp, windows/path_names_windows.cpp).
+extern const char* const kPathSeparators;
+extern const char kPathSeparator;
+
+// Whether `path` names its file from a root (on Windows a drive or a
+// server) rather than from the current directory.
+bool IsAbsolutePath(const std::string& path);
+
 // The index of the last component's first character: 0 for a path without
 // a separator.
 std::size_t LastComponentStart(const std::string& path);

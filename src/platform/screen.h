@@ -1,5 +1,5 @@
 // Where the console model is shown: the controlling terminal on Linux
-// (terminal.h), the console's screen buffer on Windows (windows_console.h);
+// (posix/console_posix.h), the console's screen buffer on Windows (windows/console_windows.h);
 // nowhere when the run has none.
 #pragma once
 

@@ -2,8 +2,8 @@
 // can swap in a fake for any of them or make a chosen call fail.
 //
 // Nothing else in the program calls the file system, the user database or
-// the memory hook directly; the POSIX side is posix_system_calls.cpp, the
-// Windows side windows_system_calls.cpp.
+// the memory hook directly; the POSIX side is posix/system_calls_posix.cpp, the
+// Windows side windows/system_calls_windows.cpp.
 #pragma once
 
 #include <cstddef>

@@ -1,24 +1,11 @@
 // The POSIX types and constants that the system seam (system_calls.h) speaks
 // in, on every system the program is built for.
 //
-// On Linux they are the system's own. On Windows the seam keeps the same
-// shape over Win32 handles (windows_system_calls.cpp), and what the C library
-// there lacks or has too narrow is given here.
+// On Linux they are the system's own (posix/system_types_posix.h). On
+// Windows the seam keeps the same shape over Win32 handles
+// (windows/system_calls_windows.cpp), and what the C library there lacks or
+// has too narrow is given in windows/system_types_windows.h. The build names
+// its system's header in QUILLTOP_SYSTEM_TYPES (src/platform/CMakeLists.txt).
 #pragma once
 
-#ifdef _WIN32
-#include "platform/system_types_windows.h"
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
-
-namespace quilltop {
-
-// What Stat, Lstat and Fstat fill in.
-using FileStatus = struct ::stat;
-
-}  // namespace quilltop
-#endif
+#include QUILLTOP_SYSTEM_TYPES

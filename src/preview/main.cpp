@@ -22,7 +22,7 @@
 #include "platform/dos_name.h"
 #include "platform/file_error.h"
 #include "platform/system_calls.h"
-#include "platform/terminal.h"
+#include "platform/posix/console_posix.h"
 #include "preview/bulletin_targets.h"
 #include "preview/page_format.h"
 #include "preview/page_preview.h"

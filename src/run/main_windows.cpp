@@ -1,11 +1,11 @@
 // quilltop.exe: the command line as Windows gives it, in Unicode, taken into
-// code page 437 like every name the program handles (windows_names.h), so
+// code page 437 like every name the program handles (windows/names_windows.h), so
 // that -C names the same directory that the system then enters.
 #include <string>
 #include <vector>
 
 #include "platform/system_calls.h"
-#include "platform/windows_names.h"
+#include "platform/windows/names_windows.h"
 #include "run/program.h"
 
 int wmain(int argc, wchar_t** wargv) {

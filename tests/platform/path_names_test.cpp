@@ -4,19 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "support/path_parts.h"
 
 namespace quilltop {
 namespace {
 
-struct PathCase {
-  std::string path, directory, last;
-};
-
-void ExpectParts(const PathCase& c) {
-  EXPECT_EQ(DirectoryOf(c.path), c.directory) << c.path;
-  EXPECT_EQ(c.path.substr(LastComponentStart(c.path)), c.last) << c.path;
-}
+using testing::ExpectParts;
+using testing::PathCase;
 
 TEST(PathNames, SplitAtTheLastSlash) {
   for (const PathCase& c : {PathCase{"NEWMEM.ANS", ".", "NEWMEM.ANS"}, PathCase{"/NEWMEM.ANS", "/", "NEWMEM.ANS"},
@@ -25,19 +19,6 @@ TEST(PathNames, SplitAtTheLastSlash) {
     ExpectParts(c);
   }
 }
-
-#ifdef _WIN32
-TEST(PathNames, SplitAtABackslashOrADriveOnWindows) {
-  for (const PathCase& c : {PathCase{"C:\\BBS\\GEN\\NEWMEM.ANS", "C:\\BBS\\GEN", "NEWMEM.ANS"},
-                            PathCase{"C:\\NEWMEM.ANS", "C:\\", "NEWMEM.ANS"}, PathCase{"C:NEWMEM.ANS", "C:", "NEWMEM.ANS"},
-                            PathCase{"\\NEWMEM.ANS", "\\", "NEWMEM.ANS"},
-                            PathCase{"..\\GEN/NEWMEM.ANS", "..\\GEN", "NEWMEM.ANS"}}) {
-    ExpectParts(c);
-  }
-}
-#else
-TEST(PathNames, TakeABackslashAsPartOfANameOnLinux) { ExpectParts({"C:\\BBS\\NEWMEM.ANS", ".", "C:\\BBS\\NEWMEM.ANS"}); }
-#endif
 
 }  // namespace
 }  // namespace quilltop

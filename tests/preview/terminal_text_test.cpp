@@ -1,6 +1,6 @@
 #include "preview/terminal_text.h"
 
-#include "platform/terminal.h"
+#include "platform/posix/console_posix.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "platform/dos_error.h"
-#include "platform/windows_error.h"
+#include "platform/windows/error_windows.h"
 
 namespace quilltop {
 namespace {

@@ -25,7 +25,7 @@ struct ConsoleCell {
   std::uint16_t attributes = 0;
 };
 
-// What the sink asks of the console (windows_console_api.cpp, or a test's
+// What the sink asks of the console (windows/console_api_windows.cpp, or a test's
 // fake). Positions are the screen buffer's, counted from 0.
 class ConsoleDevice {
  public:

@@ -1,4 +1,4 @@
-#include "platform/windows_console.h"
+#include "platform/windows/console_windows.h"
 
 #include <algorithm>
 #include <vector>

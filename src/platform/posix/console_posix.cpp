@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "platform/posix/console_posix.h"
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/cp437.h"
-#include "platform/ending_signals.h"
 #include "platform/pc_colours.h"
+#include "platform/posix/ending_signals_posix.h"
 
 namespace quilltop {
 namespace {
@@ -85,11 +85,6 @@ std::array<std::string, 256> TerminalGlyphs(bool utf8, const char* codeset) {
   }
   if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
   return glyphs;
-}
-
-std::array<std::string, 256> LocaleGlyphs() {
-  const char* codeset = ::nl_langinfo(CODESET);
-  return TerminalGlyphs(codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0, codeset);
 }
 
 std::unique_ptr<TerminalSink> TerminalSink::OpenControllingTerminal(SystemCalls& sys) {

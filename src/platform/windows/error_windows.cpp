@@ -1,4 +1,4 @@
-#include "platform/windows_error.h"
+#include "platform/windows/error_windows.h"
 
 #include <windows.h>
 
@@ -15,7 +15,7 @@ struct Win32Error {
 
 // A missing directory is ENOENT, not ENOTDIR: the plain words then say what
 // Linux says ("No such file or directory"), and the number is 3 all the
-// same (see windows_error.h).
+// same (see windows/error_windows.h).
 constexpr Win32Error kWin32Errors[] = {
     {ERROR_FILE_NOT_FOUND, ENOENT},          // 2
     {ERROR_PATH_NOT_FOUND, ENOENT},          // 3

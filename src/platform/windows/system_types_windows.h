@@ -33,6 +33,10 @@ struct FileStatus {
   std::int64_t st_size = 0;
 };
 
+// Windows has no signal mask: a scope that holds the ending signals back
+// keeps the console's handler waiting instead (ending_signals.h).
+struct SignalMask {};
+
 }  // namespace quilltop
 
 // A reparse point (a symbolic link or a junction) as Lstat reports it.
@@ -56,7 +60,7 @@ struct FileStatus {
 #define O_CLOEXEC 0
 #endif
 // A link is never followed by hand on Windows: a name in an open directory
-// is opened as the system opens it (windows_system_calls.cpp).
+// is opened as the system opens it (windows/system_calls_windows.cpp).
 #ifndef O_NOFOLLOW
 #define O_NOFOLLOW 0
 #endif

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/windows_console.h"
+#include "platform/windows/console_windows.h"
 
 namespace quilltop {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/windows_names.h"
+#include "platform/windows/names_windows.h"
 
 #include <cstdint>
 

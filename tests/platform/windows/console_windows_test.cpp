@@ -1,7 +1,7 @@
 // The console model as the Windows console shows it, against a fake console
 // that keeps a screen buffer: what Wine cannot show (the classic console's
 // cells, colours and cursor) is read back from the fake.
-#include "platform/windows_console.h"
+#include "platform/windows/console_windows.h"
 
 #include <windows.h>
 

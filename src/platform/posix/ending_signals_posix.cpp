@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/posix/ending_signals_posix.h"
 #include "platform/replace_file.h"
 #include "platform/system_calls.h"
 

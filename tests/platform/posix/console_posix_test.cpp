@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "platform/posix/console_posix.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

@@ -1,6 +1,6 @@
 // The system seam over Win32: descriptors stand for handles, and every
 // failure's Win32 code becomes an errno through the one table of
-// windows_error.cpp. The only file, with the console's (windows_console_api.cpp)
+// windows/error_windows.cpp. The only file, with the console's (windows/console_api_windows.cpp)
 // and the Ctrl-C handler's (ending_signals_windows.cpp), that calls Windows.
 #include <windows.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/system_calls.h"
-#include "platform/windows_error.h"
-#include "platform/windows_names.h"
+#include "platform/windows/error_windows.h"
+#include "platform/windows/names_windows.h"
 
 namespace quilltop {
 namespace {

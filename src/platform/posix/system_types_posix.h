@@ -1,0 +1,21 @@
+// The POSIX types and constants of the system seam on Linux: the system's
+// own.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace quilltop {
+
+// What Stat, Lstat and Fstat fill in.
+using FileStatus = struct ::stat;
+
+// The signal mask that a scope holding the ending signals back found
+// (ending_signals.h).
+using SignalMask = sigset_t;
+
+}  // namespace quilltop
