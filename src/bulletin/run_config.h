@@ -15,6 +15,12 @@ namespace quilltop {
 // The configuration file, in the current directory.
 constexpr const char* kConfigName = "Quilltop.cfg";
 
+// The file whose lock keeps the runs of the current directory apart
+// (platform/directory_lock.h): one of the board's own, which only those who
+// may write the directory may open, and not Quilltop.cfg, which every user
+// may read and so lock.
+constexpr const char* kLockFile = "Quilltop.lck";
+
 // The two lines of one bulletin: ansiFlag and ansiPath, asciiFlag and
 // asciiPath, ripFlag and ripPath, wildcatFlag and wildcatPath.
 struct BulletinLines {

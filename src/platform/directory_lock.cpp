@@ -13,25 +13,27 @@ namespace {
 
 constexpr int kLockFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK;
 
-FileFailure NotARegularFile(int err) {
-  return {kDosAccessDenied, err, FileRole::kDirectory, FileOp::kLock, kLockFile, "not a regular file"};
+FileFailure NotARegularFile(const char* lockFile, int err) {
+  return {kDosAccessDenied, err, FileRole::kDirectory, FileOp::kLock, lockFile, "not a regular file"};
 }
 
 // An open of the lock file that failed with `err`.
-FileFailure OpenFailure(SystemCalls& sys, int err) {
-  if (err == ENXIO) return NotARegularFile(err);  // a FIFO that no one reads
-  return FailureFromErrno(sys, err, FileRole::kDirectory, FileOp::kLock, kLockFile);
+FileFailure OpenFailure(SystemCalls& sys, const char* lockFile, int err) {
+  if (err == ENXIO) return NotARegularFile(lockFile, err);  // a FIFO that no one reads
+  return FailureFromErrno(sys, err, FileRole::kDirectory, FileOp::kLock, lockFile);
 }
 
-[[noreturn]] void FailOnLockFile(SystemCalls& sys, int err) { throw FileError(OpenFailure(sys, err)); }
+[[noreturn]] void FailOnLockFile(SystemCalls& sys, const char* lockFile, int err) {
+  throw FileError(OpenFailure(sys, lockFile, err));
+}
 
 // The lock file just opened as `fd`, refused (and closed) where it is not a
 // regular file.
-std::optional<FileFailure> RefuseAnythingButARegularFile(SystemCalls& sys, int fd) {
+std::optional<FileFailure> RefuseAnythingButARegularFile(SystemCalls& sys, const char* lockFile, int fd) {
   FileStatus st;
   if (sys.Fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return std::nullopt;
   sys.Close(fd);
-  return NotARegularFile(EACCES);
+  return NotARegularFile(lockFile, EACCES);
 }
 
 // Only its write bits, for those who may write the directory.
@@ -53,56 +55,56 @@ std::string DurationWords(std::chrono::milliseconds duration) {
   return count(ms, "millisecond");
 }
 
-int OpenLockTarget(SystemCalls& sys, bool create) {
-  int fd = sys.Open(kLockFile, kLockFlags, 0);
+int OpenLockTarget(SystemCalls& sys, const char* lockFile, bool create) {
+  int fd = sys.Open(lockFile, kLockFlags, 0);
   if (fd < 0 && !create) {
     sys.TakeRefusal();
     return -1;
   }
   if (fd < 0 && errno == ENOENT) {
     const mode_t mode = LockFileMode(sys);
-    fd = sys.Open(kLockFile, kLockFlags | O_CREAT | O_EXCL, mode);
+    fd = sys.Open(lockFile, kLockFlags | O_CREAT | O_EXCL, mode);
     if (fd >= 0) {
       // The mode as meant, whatever the umask.
       if (sys.Fchmod(fd, mode) != 0) {
         int err = errno;
         sys.Close(fd);
-        FailOnLockFile(sys, err);
+        FailOnLockFile(sys, lockFile, err);
       }
     } else if (errno == EEXIST) {
-      fd = sys.Open(kLockFile, kLockFlags, 0);  // another run made it first
+      fd = sys.Open(lockFile, kLockFlags, 0);  // another run made it first
     }
   }
-  if (fd < 0) FailOnLockFile(sys, errno);
-  if (std::optional<FileFailure> refusal = RefuseAnythingButARegularFile(sys, fd)) throw FileError(*refusal);
+  if (fd < 0) FailOnLockFile(sys, lockFile, errno);
+  if (std::optional<FileFailure> refusal = RefuseAnythingButARegularFile(sys, lockFile, fd)) throw FileError(*refusal);
   return fd;
 }
 
-std::optional<FileFailure> LockFileFailure(SystemCalls& sys) {
+std::optional<FileFailure> LockFileFailure(SystemCalls& sys, const char* lockFile) {
   // Looked at, never opened: --strict looks while its run holds the lock,
   // and where that is a record lock, closing any descriptor of the file
   // would give it up.
   FileStatus st;
-  if (sys.Lstat(kLockFile, &st) != 0) {
-    if (errno != ENOENT) return OpenFailure(sys, errno);
+  if (sys.Lstat(lockFile, &st) != 0) {
+    if (errno != ENOENT) return OpenFailure(sys, lockFile, errno);
     // None yet: the run makes it, where it may make a file here.
-    if (sys.Access(".", W_OK | X_OK) != 0) return OpenFailure(sys, errno);
+    if (sys.Access(".", W_OK | X_OK) != 0) return OpenFailure(sys, lockFile, errno);
     return std::nullopt;
   }
   // The run opens no link but, where it stays root, one of root's own.
   if (S_ISLNK(st.st_mode)) {
-    if (sys.EffectiveUser() != 0 || st.st_uid != 0) return OpenFailure(sys, ELOOP);
-    if (sys.Stat(kLockFile, &st) != 0) return std::nullopt;  // made where it leads
+    if (sys.EffectiveUser() != 0 || st.st_uid != 0) return OpenFailure(sys, lockFile, ELOOP);
+    if (sys.Stat(lockFile, &st) != 0) return std::nullopt;  // made where it leads
   }
-  if (S_ISDIR(st.st_mode)) return OpenFailure(sys, EISDIR);
-  if (!S_ISREG(st.st_mode)) return NotARegularFile(EACCES);
-  if (sys.Access(kLockFile, W_OK) != 0) return OpenFailure(sys, errno);
+  if (S_ISDIR(st.st_mode)) return OpenFailure(sys, lockFile, EISDIR);
+  if (!S_ISREG(st.st_mode)) return NotARegularFile(lockFile, EACCES);
+  if (sys.Access(lockFile, W_OK) != 0) return OpenFailure(sys, lockFile, errno);
   return std::nullopt;
 }
 
-std::optional<int> LockCurrentDirectory(SystemCalls& sys, std::chrono::milliseconds limit,
+std::optional<int> LockCurrentDirectory(SystemCalls& sys, const char* lockFile, std::chrono::milliseconds limit,
                                         const std::function<bool()>& stop, std::string& unheld, bool create) {
-  int fd = OpenLockTarget(sys, create);
+  int fd = OpenLockTarget(sys, lockFile, create);
   if (fd < 0) return -1;
   // 0: taken; 1: another run holds it; -1: this file system keeps no lock.
   bool records = false;

@@ -6,9 +6,9 @@
 // therefore holds an exclusive lock while it writes, and a second run waits
 // for it before it writes anything.
 //
-// The lock is held on a file of its own in the directory, Quilltop.lck,
-// which only those who may write the directory may open: a lock that any
-// user could take (a flock on the directory, or on Quilltop.cfg, which every
+// The lock is held on a file of its own in the directory, named by the
+// caller, which only those who may write the directory may open: a lock that
+// any user could take (a flock on the directory, or on a file that every
 // user may read) would let a user who may not touch the board hold off its
 // runs. It is a flock, or where the file system keeps none (some network
 // ones) a write lock on the file's records; on Windows a LockFileEx.
@@ -24,13 +24,10 @@
 
 namespace quilltop {
 
-// The lock file's name, in the current directory.
-inline constexpr const char* kLockFile = "Quilltop.lck";
-
 // "10 minutes", "1 minute", "30 seconds", "250 milliseconds".
 std::string DurationWords(std::chrono::milliseconds duration);
 
-// Takes the lock, waiting silently for up to `limit` while another run holds
+// Takes the lock on `lockFile` (a name in the current directory), waiting silently for up to `limit` while another run holds
 // it, and asking `stop` between looks whether to give up waiting. Returns
 // the descriptor that holds the lock (the lock goes when it is closed, at
 // the latest when the process ends); -1 where the file system keeps no lock
@@ -42,7 +39,7 @@ std::string DurationWords(std::chrono::milliseconds duration);
 // file that is there and can be opened is locked, and -1 with `unheld` empty
 // says that there is none: a board's first run makes it, once it has found
 // the board sound, and every later run waits before it does anything else.
-std::optional<int> LockCurrentDirectory(SystemCalls& sys, std::chrono::milliseconds limit,
+std::optional<int> LockCurrentDirectory(SystemCalls& sys, const char* lockFile, std::chrono::milliseconds limit,
                                         const std::function<bool()>& stop, std::string& unheld, bool create = true);
 
 // The lock file, opened for writing, made where there is none yet (with
@@ -50,13 +47,13 @@ std::optional<int> LockCurrentDirectory(SystemCalls& sys, std::chrono::milliseco
 // open it to take a lock), with the group's and every user's write bit
 // where they may write the directory. A failure is thrown as FileError;
 // without `create`, -1 where it cannot be opened.
-int OpenLockTarget(SystemCalls& sys, bool create = true);
+int OpenLockTarget(SystemCalls& sys, const char* lockFile, bool create = true);
 
 // What a run would meet at the lock file before its first write, looked at
 // without making, opening or locking anything (for --check, which --strict
 // runs while its run holds the lock): the failure that opening the lock file
 // that is there, or making one where there is none, would meet; nothing
 // where the run could open or make it.
-std::optional<FileFailure> LockFileFailure(SystemCalls& sys);
+std::optional<FileFailure> LockFileFailure(SystemCalls& sys, const char* lockFile);
 
 }  // namespace quilltop

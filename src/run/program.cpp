@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bulletin/backward_reader.h"
+#include "bulletin/run_config.h"
 #include "platform/console.h"
 #include "platform/directory_lock.h"
 #include "platform/dos_error.h"
@@ -146,7 +147,7 @@ int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine&
     // write (takeLock), and there Ctrl-Break ends the wait as it ends a run.
     auto breakRequested = [] { return gBreakRequested != 0; };
     std::string unheld;
-    std::optional<int> early = LockCurrentDirectory(sys, settings.lockWait, breakRequested, unheld, false);
+    std::optional<int> early = LockCurrentDirectory(sys, kLockFile, settings.lockWait, breakRequested, unheld, false);
     if (!early) return 255;
     std::optional<HeldLock> lock;
     if (*early >= 0 || !unheld.empty()) lock.emplace(sys, *early);
@@ -166,7 +167,7 @@ int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine&
     Screens screens(console);
     auto takeLock = [&] {
       if (!lock) {
-        std::optional<int> locked = LockCurrentDirectory(sys, settings.lockWait, breakRequested, unheld);
+        std::optional<int> locked = LockCurrentDirectory(sys, kLockFile, settings.lockWait, breakRequested, unheld);
         if (!locked) screens.CheckBreak();
         lock.emplace(sys, *locked);
       }

@@ -61,7 +61,7 @@ RunForecast ForecastRun(SystemCalls& sys, const RunConfig& config, const RunPlan
   }
   // The lock, which a run that writes takes before its first write.
   if (plan.writes) {
-    if (std::optional<FileFailure> failure = LockFileFailure(sys)) {
+    if (std::optional<FileFailure> failure = LockFileFailure(sys, kLockFile)) {
       forecast.failure = std::move(failure);
       forecast.pagesWritten = 0;
       return forecast;

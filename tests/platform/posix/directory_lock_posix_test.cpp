@@ -30,6 +30,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The lock file of the runs under test, in the current directory.
+constexpr const char* kLockFile = "Quilltop.lck";
+
 // Another run's hold on the lock file: an open file description of its own,
 // as a second process would have.
 class OtherRun {
@@ -119,7 +122,7 @@ class WithoutFlock final : public ForwardingSystemCalls {
 class DirectoryLockTest : public ::testing::Test {
  protected:
   std::optional<int> Lock(std::chrono::milliseconds limit, SystemCalls& sys = RealSystemCalls()) {
-    return LockCurrentDirectory(sys, limit, Never, unheld_);
+    return LockCurrentDirectory(sys, kLockFile, limit, Never, unheld_);
   }
   static bool Never() { return false; }
 
@@ -171,7 +174,7 @@ TEST_F(DirectoryLockTest, GivesUpAfterTheWaitAsALockViolation) {
 TEST_F(DirectoryLockTest, StopsWaitingWhenAsked) {
   OtherRun other;
   int looks = 0;
-  EXPECT_EQ(LockCurrentDirectory(RealSystemCalls(), 10s, [&looks] { return ++looks == 3; }, unheld_), std::nullopt);
+  EXPECT_EQ(LockCurrentDirectory(RealSystemCalls(), kLockFile, 10s, [&looks] { return ++looks == 3; }, unheld_), std::nullopt);
   EXPECT_EQ(looks, 3);
 }
 
@@ -205,7 +208,7 @@ TEST_F(DirectoryLockTest, TheLookAtTheLockFileKeepsARecordLockHeld) {
   std::optional<int> fd = Lock(0ms, sys);
   ASSERT_TRUE(fd);
   ASSERT_GE(*fd, 0);
-  EXPECT_EQ(LockFileFailure(sys), std::nullopt);
+  EXPECT_EQ(LockFileFailure(sys, kLockFile), std::nullopt);
   EXPECT_FALSE(AnotherProcessCouldLockRecords());
   close(*fd);
 }

@@ -22,9 +22,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The lock file of the runs under test, in the current directory.
+constexpr const char* kLockFile = "Quilltop.lck";
+
 class WindowsLockTest : public ::testing::Test {
  protected:
-  std::optional<int> Lock(std::chrono::milliseconds limit) { return LockCurrentDirectory(sys_, limit, Never, unheld_); }
+  std::optional<int> Lock(std::chrono::milliseconds limit) {
+    return LockCurrentDirectory(sys_, kLockFile, limit, Never, unheld_);
+  }
   static bool Never() { return false; }
 
   // Another run's hold: a handle of its own, as a second process has.
@@ -101,7 +106,7 @@ TEST_F(WindowsLockTest, QuilltopCfgReplacedDuringARunLetsNoSecondRunIn) {
 TEST_F(WindowsLockTest, StopsWaitingWhenAsked) {
   int held = OtherRun();
   int looks = 0;
-  EXPECT_EQ(LockCurrentDirectory(sys_, 10s, [&looks] { return ++looks == 3; }, unheld_), std::nullopt);
+  EXPECT_EQ(LockCurrentDirectory(sys_, kLockFile, 10s, [&looks] { return ++looks == 3; }, unheld_), std::nullopt);
   EXPECT_EQ(looks, 3);
   sys_.Close(held);
 }
