@@ -70,6 +70,23 @@ class RootRules final : public ForwardingSystemCalls {
   // be one that only root may write. False with errno set on failure, and
   // the reason kept where a rule refused.
   bool Walk(const std::string& path, bool followLast, bool writing, Place& place);
+  // The steps of a walk. Each one that fails has closed the walk's
+  // directory, with errno set (and the reason kept where a rule refused).
+  struct Walking;
+  // Opens the directory the walk starts in: the root or the current one.
+  bool StartWalk(const std::string& path, Walking& walk);
+  // The next component to look at, "." on the way skipped; false at the end.
+  bool NextComponent(Walking& walk, std::string& name);
+  // Puts the target of the link `name` (looked at as `link`) before the
+  // components still to go: only root's own links, and no more of them than
+  // the kernel follows.
+  bool FollowLink(Walking& walk, const std::string& name, const FileStatus& link);
+  bool EnterDirectory(Walking& walk, const std::string& name);
+  // Whether no user but root may write the directory the walk reached.
+  bool OnlyRootMayWrite(Walking& walk);
+  // Closes the walk's directory, errno kept: false.
+  bool Abandon(Walking& walk);
+  bool RefuseForeignLink(const std::string& link, uid_t owner);
   // Whether the file just opened at `place` may be read: not where it has
   // other hard links and another user may write its directory. False, with
   // the reason kept, where it may not; an unknown state refuses too.

@@ -103,85 +103,115 @@ bool RootRules::Refuse(std::string reason) {
   return false;
 }
 
-bool RootRules::Walk(const std::string& path, bool followLast, bool writing, Place& place) {
-  std::deque<std::string> rest = Components(path);
-  bool absolute = !path.empty() && path[0] == '/';
-  int dir = next_.Open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY, 0);
-  if (dir < 0) return false;
-  std::string shown = absolute ? "/" : "";
+// A walk under way: the directory reached, held open, the components still
+// to go, the path as walked (for the reasons) and the links followed so far.
+struct RootRules::Walking {
+  int dir = -1;
+  std::deque<std::string> rest;
+  std::string shown;
   int hops = 0;
+};
+
+bool RootRules::Walk(const std::string& path, bool followLast, bool writing, Place& place) {
+  Walking walk;
+  if (!StartWalk(path, walk)) return false;
   std::string name = ".";
-  while (!rest.empty()) {
-    name = rest.front();
-    rest.pop_front();
-    if (name == "." && !rest.empty()) continue;
-    const bool last = rest.empty();
+  while (NextComponent(walk, name)) {
+    const bool last = walk.rest.empty();
     struct stat st;
-    if (next_.StatAt(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (next_.StatAt(walk.dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (last && errno == ENOENT) break;  // a file to be made
-      CloseKeepingErrno(next_, dir);
-      return false;
+      return Abandon(walk);
     }
     if (S_ISLNK(st.st_mode) && (!last || followLast)) {
-      if (st.st_uid != 0) {
-        next_.Close(dir);
-        return Refuse(Join(shown, name) + " is a symbolic link of " + UserName(st.st_uid) +
-                      ", and root follows only its own");
-      }
-      char target[PATH_MAX];
-      ssize_t n = next_.ReadLinkAt(dir, name.c_str(), target, sizeof target);
-      if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target || ++hops > kMaxLinkHops) {
-        if (n > 0) errno = static_cast<std::size_t>(n) >= sizeof target ? ENAMETOOLONG : ELOOP;
-        CloseKeepingErrno(next_, dir);
-        return false;
-      }
-      std::string link(target, static_cast<std::size_t>(n));
-      std::deque<std::string> parts = Components(link);
-      rest.insert(rest.begin(), parts.begin(), parts.end());
-      if (rest.empty()) rest.push_back(".");  // a link to "/"
-      if (link[0] == '/') {
-        next_.Close(dir);
-        dir = next_.Open("/", O_RDONLY | O_DIRECTORY, 0);
-        if (dir < 0) return false;
-        shown = "/";
-      }
+      if (!FollowLink(walk, name, st)) return false;
       continue;
     }
     if (last) {
       // A name written with a slash after it names a directory, as the
       // system has it: "MEMBERS.LOG/" is no way to the file MEMBERS.LOG.
       if (path.back() == '/' && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)) {
-        next_.Close(dir);
         errno = ENOTDIR;
-        return false;
+        return Abandon(walk);
       }
       break;
     }
-    // A directory on the way, entered without following a link that may
-    // have been put there since it was looked at.
-    int inner = next_.OpenAt(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0);
-    if (inner < 0) {
-      CloseKeepingErrno(next_, dir);
-      return false;
-    }
-    next_.Close(dir);
-    dir = inner;
-    shown = Join(shown, name);
+    if (!EnterDirectory(walk, name)) return false;
   }
-  if (writing) {
-    struct stat st;
-    if (next_.Fstat(dir, &st) != 0) {
-      CloseKeepingErrno(next_, dir);
-      return false;
-    }
-    std::string why = OthersWhoMayWrite(st);
-    if (!why.empty()) {
-      next_.Close(dir);
-      return Refuse("root writes no file in " + Shown(shown) + ", " + why);
-    }
-  }
-  place = Place{dir, name, shown};
+  if (writing && !OnlyRootMayWrite(walk)) return false;
+  place = Place{walk.dir, name, walk.shown};
   return true;
+}
+
+bool RootRules::StartWalk(const std::string& path, Walking& walk) {
+  walk.rest = Components(path);
+  bool absolute = !path.empty() && path[0] == '/';
+  walk.dir = next_.Open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY, 0);
+  if (walk.dir < 0) return false;
+  walk.shown = absolute ? "/" : "";
+  return true;
+}
+
+bool RootRules::NextComponent(Walking& walk, std::string& name) {
+  while (!walk.rest.empty()) {
+    name = walk.rest.front();
+    walk.rest.pop_front();
+    if (name != "." || walk.rest.empty()) return true;
+  }
+  return false;
+}
+
+bool RootRules::FollowLink(Walking& walk, const std::string& name, const FileStatus& link) {
+  if (link.st_uid != 0) {
+    next_.Close(walk.dir);
+    return RefuseForeignLink(Join(walk.shown, name), link.st_uid);
+  }
+  char target[PATH_MAX];
+  ssize_t n = next_.ReadLinkAt(walk.dir, name.c_str(), target, sizeof target);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target || ++walk.hops > kMaxLinkHops) {
+    if (n > 0) errno = static_cast<std::size_t>(n) >= sizeof target ? ENAMETOOLONG : ELOOP;
+    return Abandon(walk);
+  }
+  std::string to(target, static_cast<std::size_t>(n));
+  std::deque<std::string> parts = Components(to);
+  walk.rest.insert(walk.rest.begin(), parts.begin(), parts.end());
+  if (walk.rest.empty()) walk.rest.push_back(".");  // a link to "/"
+  if (to[0] == '/') {
+    next_.Close(walk.dir);
+    walk.dir = next_.Open("/", O_RDONLY | O_DIRECTORY, 0);
+    if (walk.dir < 0) return false;
+    walk.shown = "/";
+  }
+  return true;
+}
+
+// A directory on the way, entered without following a link that may have
+// been put there since it was looked at.
+bool RootRules::EnterDirectory(Walking& walk, const std::string& name) {
+  int inner = next_.OpenAt(walk.dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0);
+  if (inner < 0) return Abandon(walk);
+  next_.Close(walk.dir);
+  walk.dir = inner;
+  walk.shown = Join(walk.shown, name);
+  return true;
+}
+
+bool RootRules::OnlyRootMayWrite(Walking& walk) {
+  struct stat st;
+  if (next_.Fstat(walk.dir, &st) != 0) return Abandon(walk);
+  std::string why = OthersWhoMayWrite(st);
+  if (why.empty()) return true;
+  next_.Close(walk.dir);
+  return Refuse("root writes no file in " + Shown(walk.shown) + ", " + why);
+}
+
+bool RootRules::Abandon(Walking& walk) {
+  CloseKeepingErrno(next_, walk.dir);
+  return false;
+}
+
+bool RootRules::RefuseForeignLink(const std::string& link, uid_t owner) {
+  return Refuse(link + " is a symbolic link of " + UserName(owner) + ", and root follows only its own");
 }
 
 int RootRules::Open(const char* path, int flags, mode_t mode) {
@@ -206,8 +236,7 @@ ssize_t RootRules::ReadLink(const char* path, char* buf, std::size_t size) {
   ssize_t n = -1;
   if (next_.StatAt(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISLNK(st.st_mode) && st.st_uid != 0) {
-      Refuse(Join(place.dirShown, place.name) + " is a symbolic link of " + UserName(st.st_uid) +
-             ", and root follows only its own");
+      RefuseForeignLink(Join(place.dirShown, place.name), st.st_uid);
     } else {
       n = next_.ReadLinkAt(place.dir, place.name.c_str(), buf, size);
     }
