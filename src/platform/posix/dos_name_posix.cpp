@@ -7,8 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "platform/path_names.h"
-
 namespace quilltop {
 namespace {
 
@@ -60,12 +58,5 @@ std::string ResolveDosName(SystemCalls& sys, const std::string& path) {
 }
 
 std::string SpellingOnDisk(SystemCalls& sys, const std::string& path) { return ResolveDosName(sys, path); }
-
-std::string ResolveNewName(SystemCalls& sys, const std::string& path, const std::string& spelling) {
-  std::string resolved = ResolveDosName(sys, path);
-  struct stat st;
-  if (spelling.size() != path.size() || HoldsNul(resolved) || sys.Lstat(resolved.c_str(), &st) == 0) return resolved;
-  return resolved.substr(0, LastComponentStart(resolved)) + spelling.substr(LastComponentStart(spelling));
-}
 
 }  // namespace quilltop

@@ -4,9 +4,6 @@
 
 #include <vector>
 
-#include "platform/path_names.h"
-#include "platform/system_types.h"
-
 namespace quilltop {
 std::string SpellingOnDisk(SystemCalls& sys, const std::string& path) {
   if (path.empty() || HoldsNul(path)) return path;
@@ -48,11 +45,5 @@ std::string SpellingOnDisk(SystemCalls& sys, const std::string& path) {
 }
 
 std::string ResolveDosName(SystemCalls&, const std::string& path) { return path; }
-
-std::string ResolveNewName(SystemCalls& sys, const std::string& path, const std::string& spelling) {
-  FileStatus st;
-  if (spelling.size() != path.size() || HoldsNul(path) || sys.Lstat(path.c_str(), &st) == 0) return path;
-  return path.substr(0, LastComponentStart(path)) + spelling.substr(LastComponentStart(spelling));
-}
 
 }  // namespace quilltop
