@@ -18,8 +18,6 @@
 namespace quilltop {
 namespace {
 
-constexpr int kMaxLinkHops = 40;  // as the kernel counts before ELOOP
-
 // The temporary file's name, for a signal handler as much as for the
 // destructor: written before the file exists, published once it does. The
 // handler removes it by its last component in the directory the run opened

@@ -20,6 +20,11 @@ struct UserEntry {
   gid_t gid = 0;  // the primary group
 };
 
+// The symbolic links a path may pass through before the system gives up on
+// it with ELOOP, as Linux counts them: the limit of every walk that follows
+// links by hand.
+inline constexpr int kMaxLinkHops = 40;
+
 // Every call has the contract of its POSIX namesake: -1 (or nullptr) and
 // errno on failure. The real one retries calls cut short by a signal.
 class SystemCalls {

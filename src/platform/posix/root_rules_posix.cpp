@@ -14,8 +14,6 @@
 namespace quilltop {
 namespace {
 
-constexpr int kMaxLinkHops = 40;  // as the kernel counts before ELOOP
-
 std::deque<std::string> Components(const std::string& path) {
   std::deque<std::string> parts;
   std::size_t start = 0;
