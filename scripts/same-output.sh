@@ -144,6 +144,7 @@ run_side() {
     if [ "$pipe" = yes ]; then
       # The program's status, not that of cat (which a run that stops
       # reading may break off).
+      # shellcheck disable=SC2002 # the input must come through a pipe
       (set +e +o pipefail
         cd "$cwd" && cat "$input" 2>/dev/null | env -i "${run_env[@]}" "${launcher[@]}" "$program" "${args[@]}" \
           >>"$work/$side.out" 2>>"$work/$side.err"
@@ -159,8 +160,20 @@ run_side() {
   # file made readable for the byte comparison (Quilltop.lck is write-only).
   (cd "$tree" && find . -mindepth 1 -printf '%P %y %m %u:%g %n %s\n' | LC_ALL=C sort) >"$work/$side.list"
   chmod -R u+rwX "$tree"
-  rm -rf "$work/$side"
+  rm -rf "${work:?}/$side"
   mv "$tree" "$work/$side"
+}
+
+# Where old.$1 and new.$1 part: "at byte N, line L", or which one is shorter.
+where_differs() {
+  local said
+  said=$(cmp "$work/old.$1" "$work/new.$1" 2>&1 || true)
+  case $said in
+    *differ:*) printf '%s' "${said##*differ: }" ;;
+    *EOF\ on\ "$work/old.$1"*) printf 'OLD'"'"'s is shorter' ;;
+    *EOF\ on\ "$work/new.$1"*) printf 'NEW'"'"'s is shorter' ;;
+    *) printf '%s' "$said" ;;
+  esac
 }
 
 # Runs the case NAME on the board in $work/case with the arguments after it
@@ -175,15 +188,14 @@ compare() {
   local so sn
   so=$(<"$work/old.status") sn=$(<"$work/new.status")
   [ "$so" = "$sn" ] || why="status $so, then $sn"
-  cmp -s "$work/old.out" "$work/new.out" ||
-    why="$why${why:+; }standard output differs ($(cmp "$work/old.out" "$work/new.out" 2>&1 | sed 's/^.*differ: //' | head -1))"
-  cmp -s "$work/old.err" "$work/new.err" ||
-    why="$why${why:+; }standard error differs ($(cmp "$work/old.err" "$work/new.err" 2>&1 | sed 's/^.*differ: //' | head -1))"
+  cmp -s "$work/old.out" "$work/new.out" || why="$why${why:+; }standard output differs ($(where_differs out))"
+  cmp -s "$work/old.err" "$work/new.err" || why="$why${why:+; }standard error differs ($(where_differs err))"
   if ! cmp -s "$work/old.list" "$work/new.list"; then
-    why="$why${why:+; }files differ in name, type, mode, owner, links or size: $(diff "$work/old.list" "$work/new.list" |
-      grep '^[<>]' | head -4 | tr '\n' ' ')"
-  elif ! diff -r "$work/old" "$work/new" >"$work/diff" 2>&1; then
-    why="$why${why:+; }file bytes differ: $(grep -E '^(Binary files|Files|Only in|diff )' "$work/diff" | head -3 | tr '\n' ' ')"
+    why="$why${why:+; }files differ in name, type, mode, owner, links or size: $(
+      diff "$work/old.list" "$work/new.list" | sed -n 's/^\([<>]\)/\1/p' | head -4 | paste -sd ' ' - || true)"
+  elif ! diff -rq "$work/old" "$work/new" >"$work/diff" 2>&1; then
+    why="$why${why:+; }bytes differ in $(sed -e "s|$work/old/||g" -e "s|$work/new/||g" \
+      -e 's/^Files \(.*\) and .* differ$/\1/' "$work/diff" | head -4 | paste -sd ' ' - || true)"
   fi
   if [ -n "$why" ]; then
     echo "DIFFERS $name: $why"
@@ -197,7 +209,7 @@ compare() {
     echo "same $name (status $so)"
     passed=$((passed + 1))
   fi
-  input= pipe= runs= cwd=
+  input='' pipe='' runs='' cwd=''
 }
 
 # The example board as it is, and a second run over the first one's pages.
