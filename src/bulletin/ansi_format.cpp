@@ -1,4 +1,4 @@
-// The ANSI bulletin: a byte stream of ECMA-48 sequences that the board
+// The ANSI bulletin: a byte stream of ANSI escape sequences that the board
 // replays to callers whose terminals understand them. Every element is put
 // in place by an absolute cursor position, so the byte order, not the line
 // ends, decides where things appear. "\x1b" is the escape byte.

@@ -1,13 +1,12 @@
 #include "bulletin/backward_reader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <limits>
 
 #include "platform/dos_error.h"
-#include "platform/system_types.h"
+#include "platform/file_facts.h"
 #include "platform/text_file.h"
 
 namespace quilltop {
@@ -49,8 +48,8 @@ void BackwardReader::Fail(FileFailure failure) {
   lastFailure_ = std::move(failure);
 }
 
-void BackwardReader::FailWithErrno(FileOp op, int err) {
-  Fail(FailureFromErrno(sys_, err, FileRole::kReversal, op, name_));
+void BackwardReader::FailBecause(FileOp op, const SystemFailure& why) {
+  Fail(Failure(sys_, why, FileRole::kReversal, op, name_));
 }
 
 void BackwardReader::Open(const std::string& name) {
@@ -80,9 +79,9 @@ void BackwardReader::Prepare(std::uint16_t size) {
   ownsFd_ = !name_.empty();  // the standard input stays open after Close
   // The size is learnt first and then moved to, so that a failed move
   // leaves the reader at the end with bytes still before it.
-  FileStatus st;
-  if (sys_.Fstat(fd_, &st) != 0) {
-    FailWithErrno(FileOp::kSeek, errno);
+  const PathFacts facts = LookAtOpen(sys_, fd_);
+  if (facts.failure) {
+    FailBecause(FileOp::kSeek, facts.failure);
     return;
   }
   // A size that the position cannot hold would leave the reader at a
@@ -90,14 +89,14 @@ void BackwardReader::Prepare(std::uint16_t size) {
   // beyond what the position can be. The reader stays short of its start,
   // as after any failed move to the end, so the render stage reports it
   // instead of showing empty rows.
-  if (st.st_size > std::numeric_limits<std::int32_t>::max()) {
+  if (facts.size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
     position_ = std::numeric_limits<std::int32_t>::max();
-    FailWithErrno(FileOp::kSeek, EOVERFLOW);
+    FailBecause(FileOp::kSeek, SystemFailure::TooLarge());
     return;
   }
-  position_ = static_cast<std::int32_t>(st.st_size);
-  if (sys_.Seek(fd_, position_, SEEK_SET) < 0) {
-    FailWithErrno(FileOp::kSeek, errno);
+  position_ = static_cast<std::int32_t>(facts.size);
+  if (SystemFailure moved = MoveTo(sys_, fd_, static_cast<std::uint64_t>(position_))) {
+    FailBecause(FileOp::kSeek, moved);
     return;
   }
   if (size < kMinBufferSize) size = kMinBufferSize;
@@ -105,7 +104,7 @@ void BackwardReader::Prepare(std::uint16_t size) {
   // is taken and the status says so.
   void* block = sys_.Allocate(size);
   if (block == nullptr) {
-    Fail(FileFailure(kDosHeapOverflow, ENOMEM, FileRole::kReversal, FileOp::kRead, name_));
+    Fail(FailureOf(SystemFailure::NoMemory(), FileRole::kReversal, FileOp::kRead, name_, kDosHeapOverflow));
     return;
   }
   buffer_ = static_cast<std::uint8_t*>(block);
@@ -137,23 +136,6 @@ bool BackwardReader::LoadChunk() {
   return bytesLeft_ > 0;
 }
 
-namespace {
-
-// Reads `count` bytes at the file position into `into`, in as many reads as
-// it takes; how many it got, and false when a read fails.
-bool ReadAvailable(SystemCalls& sys, int fd, std::uint8_t* into, std::int32_t count, std::int32_t& got) {
-  got = 0;
-  while (got < count) {
-    ssize_t n = sys.Read(fd, into + got, static_cast<std::size_t>(count - got));
-    if (n < 0) return false;
-    if (n == 0) break;
-    got += static_cast<std::int32_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
-
 bool BackwardReader::CopyFetched(std::int32_t count) {
   if (!fetching_) return false;
   const std::int32_t end = position_ + count;
@@ -161,10 +143,11 @@ bool BackwardReader::CopyFetched(std::int32_t count) {
     // The chunks before the reading point, as many as there is room for,
     // ending with this one.
     const std::int32_t from = end > fetchSpan_ ? end - fetchSpan_ : 0;
-    std::int32_t got = 0;
+    std::size_t got = 0;
     fetchedFrom_ = fetchedTo_ = 0;
-    if (sys_.Seek(fd_, from, SEEK_SET) < 0 || !ReadAvailable(sys_, fd_, fetched_, end - from, got) ||
-        got != end - from) {
+    if (MoveTo(sys_, fd_, static_cast<std::uint64_t>(from)) ||
+        ReadFully(sys_, fd_, fetched_, static_cast<std::size_t>(end - from), got) ||
+        got != static_cast<std::size_t>(end - from)) {
       fetching_ = false;
       return false;
     }
@@ -176,14 +159,16 @@ bool BackwardReader::CopyFetched(std::int32_t count) {
 }
 
 bool BackwardReader::ReadChunk(std::int32_t count, std::int32_t& got) {
-  if (sys_.Seek(fd_, position_, SEEK_SET) < 0) {
-    FailWithErrno(FileOp::kSeek, errno);
+  if (SystemFailure moved = MoveTo(sys_, fd_, static_cast<std::uint64_t>(position_))) {
+    FailBecause(FileOp::kSeek, moved);
     return false;
   }
-  if (!ReadAvailable(sys_, fd_, buffer_, count, got)) {
-    FailWithErrno(FileOp::kRead, errno);
+  std::size_t read = 0;
+  if (SystemFailure failed = ReadFully(sys_, fd_, buffer_, static_cast<std::size_t>(count), read)) {
+    FailBecause(FileOp::kRead, failed);
     return false;
   }
+  got = static_cast<std::int32_t>(read);
   return true;
 }
 
@@ -230,9 +215,11 @@ void BackwardReader::Close() {
   if (fd_ >= 0) {
     int fd = fd_;
     fd_ = -1;
-    if (ownsFd_ && sys_.Close(fd) != 0) {
-      FailWithErrno(FileOp::kClose, errno);
-      return;
+    if (ownsFd_) {
+      if (SystemFailure closed = CloseFile(sys_, fd)) {
+        FailBecause(FileOp::kClose, closed);
+        return;
+      }
     }
   }
   if (buffer_ != nullptr) sys_.Free(buffer_);

@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "platform/file_error.h"
+#include "platform/file_facts.h"
 #include "platform/system_calls.h"
 
 namespace quilltop {
@@ -97,7 +98,7 @@ class BackwardReader {
   bool ReadChunk(std::int32_t count, std::int32_t& got);
   // Records the failure: ReaderStatus is its number from now on.
   void Fail(FileFailure failure);
-  void FailWithErrno(FileOp op, int err);
+  void FailBecause(FileOp op, const SystemFailure& why);
   void Release();
 
   SystemCalls& sys_;

@@ -1,10 +1,7 @@
 #include "bulletin/run_config.h"
 
-#include <cerrno>
-
 #include "platform/dos_error.h"
-#include "platform/root_rules.h"
-#include "platform/system_types.h"
+#include "platform/file_facts.h"
 
 namespace quilltop {
 namespace {
@@ -38,18 +35,6 @@ void ReadValue(TextReader& reader, std::string& value, std::size_t chars, Config
   UpperCaseAsciiLetters(value);
 }
 
-// The refusal of an open Quilltop.cfg by the rules for root, or nothing.
-std::optional<FileFailure> RefuseUntrustedConfig(SystemCalls& sys, TextReader& reader) {
-  FileStatus st;
-  if (reader.Status(st) != 0) {
-    int err = errno;
-    return FailureFromErrno(sys, err, FileRole::kConfig, FileOp::kOpen, reader.path());
-  }
-  std::string why = UntrustedConfiguration(sys, st);
-  if (why.empty()) return std::nullopt;
-  return FileFailure{kDosAccessDenied, EACCES, FileRole::kConfig, FileOp::kOpen, reader.path(), why};
-}
-
 }  // namespace
 
 RunConfig ParseConfig(TextReader& reader) {
@@ -74,7 +59,7 @@ ConfigRead ReadConfigFile(SystemCalls& sys, bool refuseUntrusted) {
     (refuseUntrusted && IsRefusal(*failure) ? read.refused : read.unopened) = failure;
     return read;
   }
-  if (refuseUntrusted) read.refused = RefuseUntrustedConfig(sys, reader);
+  if (refuseUntrusted) read.refused = RefuseUntrustedConfiguration(sys, reader);
   if (read.refused) return read;
   read.config = ParseConfig(reader);
   reader.Close();

@@ -1,20 +1,23 @@
 #include "bulletin/run_plan.h"
 
-#include <cerrno>
-
 #include "bulletin/bulletin_format.h"
 #include "bulletin/stages.h"
 #include "platform/dos_error.h"
 #include "platform/directory_lock.h"
 #include "platform/dos_name.h"
+#include "platform/file_facts.h"
 #include "platform/path_names.h"
 #include "platform/replace_file.h"
-#include "platform/system_types.h"
 
 namespace quilltop {
 namespace {
 
-std::optional<FileIdentity> IdentityOf(const FileStatus& st) { return FileIdentity{st.st_dev, st.st_ino}; }
+// The identity of the directory at `dir`, where it is one.
+std::optional<FileIdentity> DirectoryAt(SystemCalls& sys, const std::string& dir) {
+  const PathFacts facts = LookAt(sys, dir);
+  if (facts.kind != PathKind::kDirectory) return std::nullopt;
+  return facts.identity;
+}
 
 // `resolved` as the run will use it: its directory and final name, and what
 // stands there now.
@@ -22,13 +25,11 @@ PlannedFile Found(SystemCalls& sys, std::string value, std::string resolved) {
   PlannedFile file{std::move(value), std::move(resolved), {}, {}, {}, false};
   if (HoldsNul(file.resolved)) return file;  // names no file: the open reports it
   file.name = file.resolved.substr(LastComponentStart(file.resolved));
-  FileStatus st;
-  const std::string dir = DirectoryOf(file.resolved);
-  if (sys.Stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) file.directory = IdentityOf(st);
+  file.directory = DirectoryAt(sys, DirectoryOf(file.resolved));
   if (NamesNoFile(file.name)) return file;
-  if (sys.Stat(file.resolved.c_str(), &st) == 0) {
-    file.file = IdentityOf(st);
-    file.device = S_ISCHR(st.st_mode);
+  if (const PathFacts facts = LookAt(sys, file.resolved); facts.Exists()) {
+    file.file = facts.identity;
+    file.device = facts.kind == PathKind::kDevice;
     return file;
   }
   // A symbolic link to a file that does not exist yet stands for the file
@@ -38,8 +39,7 @@ PlannedFile Found(SystemCalls& sys, std::string value, std::string resolved) {
   const std::string name = target.substr(LastComponentStart(target));
   if (target.empty() || target == file.resolved || NamesNoFile(name)) return file;
   file.name = name;
-  file.directory.reset();  // where it is missing, the create fails
-  if (sys.Stat(DirectoryOf(target).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) file.directory = IdentityOf(st);
+  file.directory = DirectoryAt(sys, DirectoryOf(target));  // where it is missing, the create fails
   return file;
 }
 
@@ -57,24 +57,24 @@ void RefuseBulletinsWithoutAPlace(SystemCalls& sys, RunPlan& plan) {
     const PlannedFile& page = *plan.bulletins[p];
     if (NamesNoFile(page.name)) {
       Refuse(plan, p, 0,
-             {kDosPathNotFound, EISDIR, FileRole::kBulletin, FileOp::kCreate, page.resolved,
-              "a path that ends in \"/\", \".\" or \"..\" names no file"});
+             FailureOf(SystemFailure::ADirectory(), FileRole::kBulletin, FileOp::kCreate, page.resolved,
+                       kDosPathNotFound, "a path that ends in \"/\", \".\" or \"..\" names no file"));
       continue;
     }
     if (page.directory) continue;
     const std::string target = FollowLinks(sys, page.resolved);
     const std::string dir = DirectoryOf(target.empty() ? page.resolved : target);
-    FileStatus st;
-    int err = sys.Stat(dir.c_str(), &st) != 0 ? errno : ENOTDIR;
-    if (err == ENOENT || err == ENOTDIR) {
-      Refuse(plan, p, 0, FailureFromErrno(sys, err, FileRole::kBulletin, FileOp::kCreate, page.resolved));
+    const PathFacts facts = LookAt(sys, dir);
+    const SystemFailure why = facts.Exists() ? SystemFailure::NoDirectory() : facts.failure;
+    if (why.IsNotFound() || why.IsNotADirectory()) {
+      Refuse(plan, p, 0, Failure(sys, why, FileRole::kBulletin, FileOp::kCreate, page.resolved));
     }
   }
 }
 
 FileFailure Clash(const PlannedFile& first, const PlannedFile& second, FileRole role, FileOp op,
                   const std::string& path) {
-  return {kDosAccessDenied, EACCES, role, op, path, {}, first.value + " and " + second.value + " name one file"};
+  return Refusal(role, op, path, {}, first.value + " and " + second.value + " name one file");
 }
 
 // A bulletin written over the member log, Quilltop.cfg, a working file,
@@ -121,13 +121,9 @@ void RefuseWhatTheRulesRefuse(SystemCalls& sys, RunPlan& plan) {
     if (first) {
       first = false;
       const PlannedFile& own = plan.listing ? plan.WorkingFile(p) : plan.Regs();
-      sys.TakeRefusal();
-      int dir = sys.OpenDirectoryToWrite(".");
-      if (dir >= 0) {
-        sys.Close(dir);
-      } else if (std::string reason = sys.TakeRefusal(); !reason.empty()) {
+      if (std::string reason = RulesRefuseToWriteIn(sys, "."); !reason.empty()) {
         const FileRole role = plan.listing ? FileRole::kWorkingFile : FileRole::kRegs;
-        Refuse(plan, p, 1, {kDosAccessDenied, EACCES, role, FileOp::kCreate, own.resolved, std::move(reason)});
+        Refuse(plan, p, 1, Refusal(role, FileOp::kCreate, own.resolved, std::move(reason)));
       }
     }
     if (!plan.bulletins[p]) continue;

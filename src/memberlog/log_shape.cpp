@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/dos_name.h"
-#include "platform/system_types.h"
+#include "platform/file_facts.h"
 
 namespace quilltop {
 namespace {
@@ -20,20 +20,6 @@ void Note(LogShape::FieldCount& count, std::size_t block) {
   if (count.blocks++ == 0) count.first = block;
 }
 
-// Reads up to `size` bytes at `offset` of an open file.
-std::string ReadAt(SystemCalls& sys, int fd, off_t offset, std::size_t size) {
-  std::string bytes(size, '\0');
-  if (sys.Seek(fd, offset, SEEK_SET) < 0) return {};
-  std::size_t got = 0;
-  while (got < size) {
-    ssize_t n = sys.Read(fd, bytes.data() + got, size - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  return bytes;
-}
-
 // Counts the lines of the open file from its start as the member log reader
 // reads them (to its first Ctrl-Z; CR LF, CR alone and LF alone each end a
 // line), and the blank lines that stand after the 13-line block holding the
@@ -43,7 +29,7 @@ std::string ReadAt(SystemCalls& sys, int fd, off_t offset, std::size_t size) {
 // not among them.
 LinesPastLastBlock CountLinesPastLastBlock(SystemCalls& sys, int fd) {
   LinesPastLastBlock past;
-  if (sys.Seek(fd, 0, SEEK_SET) < 0) return past;
+  if (MoveTo(sys, fd, 0)) return past;
   std::vector<char> buffer(kSample);
   std::size_t lines = 0;         // lines ended so far
   std::size_t textLines = 0;     // lines up to the last one that holds anything
@@ -52,10 +38,10 @@ LinesPastLastBlock CountLinesPastLastBlock(SystemCalls& sys, int fd) {
   bool text = false;             // that line holds a byte that is no blank
   bool afterCr = false;
   for (bool end = false; !end;) {
-    const ssize_t got = sys.Read(fd, buffer.data(), buffer.size());
+    const std::ptrdiff_t got = ReadSome(sys, fd, buffer.data(), buffer.size());
     if (got < 0) return {};  // told nothing: no warning rather than a wrong one
     if (got == 0) break;
-    for (ssize_t i = 0; i < got; ++i) {
+    for (std::ptrdiff_t i = 0; i < got; ++i) {
       const char c = buffer[static_cast<std::size_t>(i)];
       if (afterCr) {
         afterCr = false;
@@ -144,18 +130,18 @@ void LogShape::SampleFile(SystemCalls& sys, const std::string& path) {
   if (path.empty()) return;
   std::string resolved = ResolveDosName(sys, path);
   if (HoldsNul(resolved)) return;
-  int fd = sys.Open(resolved.c_str(), O_RDONLY | O_NONBLOCK, 0);
+  int fd = OpenToLook(sys, resolved);
   if (fd < 0) return;
-  FileStatus st;
-  if (sys.Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    sys.Close(fd);
+  const PathFacts facts = LookAtOpen(sys, fd);
+  if (facts.kind != PathKind::kRegular) {
+    CloseFile(sys, fd);
     return;
   }
-  const auto size = static_cast<std::size_t>(st.st_size);
+  const auto size = static_cast<std::size_t>(facts.size);
   std::string head = ReadAt(sys, fd, 0, std::min(size, kSample));
-  std::string tail = size > kSample ? ReadAt(sys, fd, static_cast<off_t>(size - kSample), kSample) : head;
+  std::string tail = size > kSample ? ReadAt(sys, fd, size - kSample, kSample) : head;
   sampled_ = true;
-  oneName_ = st.st_nlink == 1;
+  oneName_ = facts.names == 1;
 
   // The file ends at its first Ctrl-Z, as the reader reads it.
   auto toCtrlZ = [](std::string& bytes) { bytes.resize(std::min(bytes.size(), bytes.find(kCtrlZByte))); };

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "platform/file_error.h"
+#include "platform/file_facts.h"
 #include "platform/system_calls.h"
 
 namespace quilltop {
@@ -49,11 +50,6 @@ int CreateForWriting(SystemCalls& sys, const std::string& name, FileRole role, F
 // Which regular file a name stands for, links followed (the empty name: the
 // standard input); nothing when there is no such file or it is no regular
 // file (a device, a FIFO), whose bytes no other name could lose.
-struct FileIdentity {
-  std::uint64_t device;
-  std::uint64_t inode;
-  bool operator==(const FileIdentity&) const = default;
-};
 std::optional<FileIdentity> IdentifyFile(SystemCalls& sys, const std::string& name);
 
 class TextReader {

@@ -6,9 +6,6 @@
 // Without FILE it previews every bulletin that Quilltop.cfg in the current
 // directory selects and that exists.
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <clocale>
 #include <charconv>
 #include <cstring>
@@ -21,6 +18,7 @@
 
 #include "platform/dos_name.h"
 #include "platform/file_error.h"
+#include "platform/file_facts.h"
 #include "platform/system_calls.h"
 #include "platform/posix/console_posix.h"
 #include "preview/bulletin_targets.h"
@@ -108,8 +106,7 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
 }
 
 bool IsFile(const std::string& path) {
-  struct stat st;
-  return quilltop::RealSystemCalls().Stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return quilltop::LookAt(quilltop::RealSystemCalls(), path).kind == quilltop::PathKind::kRegular;
 }
 
 // FILE.png in DIR, or in the current directory: never beside the bulletin,
@@ -125,7 +122,8 @@ int ShowInTerminal(const Options& options) {
   const std::string& file = options.files.front();
   std::string page;
   if (!ReadWhole(file, page)) {
-    std::cerr << "quilltop-preview: cannot read " << file << ": " << std::strerror(errno) << "\n";
+    const quilltop::SystemFailure why = quilltop::LastLibraryFailure();
+    std::cerr << "quilltop-preview: cannot read " << file << ": " << why.Words() << "\n";
     return kStatusFailed;
   }
   const quilltop::BulletinFormat& format = options.format ? *options.format : DetectFormat(page);
@@ -186,7 +184,8 @@ int WritePictures(const Options& options) {
   for (const Job& job : jobs) {
     std::string page;
     if (!ReadWhole(job.file, page)) {
-      std::cerr << "quilltop-preview: cannot read " << job.file << ": " << std::strerror(errno) << "\n";
+      const quilltop::SystemFailure why = quilltop::LastLibraryFailure();
+      std::cerr << "quilltop-preview: cannot read " << job.file << ": " << why.Words() << "\n";
       status = kStatusFailed;
       continue;
     }

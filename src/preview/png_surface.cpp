@@ -1,8 +1,9 @@
 #include "preview/png_surface.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/file_facts.h"
 
 namespace quilltop::preview {
 namespace {
@@ -43,17 +44,20 @@ Surface ReadPng(std::string_view bytes) {
 void WritePng(cairo_surface_t* surface, const std::string& path) {
   // Written through a file of its own, so that a directory that is missing
   // or not writable is told with the system's own reason.
-  auto fail = [&path](int err) { throw PreviewError("cannot write " + path + ": " + std::strerror(err)); };
+  auto fail = [&path](const quilltop::SystemFailure& why) {
+    throw PreviewError("cannot write " + path + ": " + why.Words());
+  };
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) fail(errno);
+  if (file == nullptr) fail(quilltop::LastLibraryFailure());
   auto write = [](void* closure, const unsigned char* data, unsigned int length) {
     return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
                                                                                       : CAIRO_STATUS_WRITE_ERROR;
   };
   cairo_status_t status = cairo_surface_write_to_png_stream(surface, write, file);
-  int err = std::ferror(file) ? errno : 0;
-  if (std::fclose(file) != 0 && err == 0) err = errno;
-  if (err != 0) fail(err);
+  // The first failure the library told of, if it told its number.
+  int failed = std::ferror(file) ? quilltop::LastLibraryFailure().number : 0;
+  if (std::fclose(file) != 0 && failed == 0) failed = quilltop::LastLibraryFailure().number;
+  if (failed != 0) fail(quilltop::SystemFailure::Of(failed));
   Check(status, "cannot write " + path);
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -19,9 +18,9 @@
 #include "memberlog/log_shape.h"
 #include "platform/dos_name.h"
 #include "platform/file_error.h"
+#include "platform/file_facts.h"
 #include "platform/locale_glyphs.h"
 #include "platform/path_names.h"
-#include "platform/system_types.h"
 #include "platform/text_file.h"
 #include "run/config_reader.h"
 #include "run/page_summary.h"
@@ -54,15 +53,15 @@ Place Reading(SystemCalls& sys, const std::string& path, bool read) {
   if (path.empty()) return {"", "the standard input"};
   Place place{SpellingOnDisk(sys, path), ""};
   const std::string stops = read ? ": a run stops with its stop screen" : "; no bulletin reads it";
-  FileStatus st;
-  if (HoldsNul(place.resolved) || sys.Stat(place.resolved.c_str(), &st) != 0) {
+  const PathFacts facts = HoldsNul(place.resolved) ? PathFacts{} : LookAt(sys, place.resolved);
+  if (!facts.Exists()) {
     place.words = place.resolved + " does not exist" + stops;
-  } else if (S_ISDIR(st.st_mode)) {
+  } else if (facts.kind == PathKind::kDirectory) {
     place.words = place.resolved + " is a directory" + stops;
-  } else if (sys.Access(place.resolved.c_str(), R_OK) != 0) {
-    place.words = place.resolved + " cannot be read (" + std::strerror(errno) + ")" + stops;
+  } else if (const SystemFailure unreadable = MayRead(sys, place.resolved)) {
+    place.words = place.resolved + " cannot be read (" + unreadable.Words() + ")" + stops;
   } else {
-    place.words = "found as " + place.resolved + (S_ISREG(st.st_mode) ? "" : ", which is no regular file");
+    place.words = "found as " + place.resolved + (facts.kind == PathKind::kRegular ? "" : ", which is no regular file");
   }
   return place;
 }
@@ -70,31 +69,30 @@ Place Reading(SystemCalls& sys, const std::string& path, bool read) {
 Place Writing(SystemCalls& sys, const std::string& path, const std::string& written) {
   if (path.empty()) return {"", "the standard output"};
   Place place{ResolveNewName(sys, path, written), ""};
-  FileStatus st;
   auto fails = [&place](std::string why) { place.words = std::move(why) + ": a run fails on it"; };
   const std::string name = place.resolved.substr(LastComponentStart(place.resolved));
   if (HoldsNul(place.resolved)) {
     fails("a NUL byte in the path");
   } else if (NamesNoFile(name)) {
     fails("a path that ends in \"/\", \".\" or \"..\" names no file");
-  } else if (sys.Stat(place.resolved.c_str(), &st) == 0) {
+  } else if (const PathFacts facts = LookAt(sys, place.resolved); facts.Exists()) {
     place.resolved = SpellingOnDisk(sys, place.resolved);
-    if (S_ISDIR(st.st_mode)) {
+    if (facts.kind == PathKind::kDirectory) {
       fails(place.resolved + " is a directory");
-    } else if (sys.Access(place.resolved.c_str(), W_OK) != 0) {
+    } else if (MayWrite(sys, place.resolved)) {
       fails(place.resolved + " is not writable");
     } else {
       place.words = "found as " + place.resolved +
-                    (S_ISREG(st.st_mode) ? ", which a run replaces" : ", no regular file: written in place");
+                    (facts.kind == PathKind::kRegular ? ", which a run replaces" : ", no regular file: written in place");
     }
   } else {
     const std::string dir = DirectoryOf(place.resolved);
-    FileStatus dst;
-    if (sys.Stat(dir.c_str(), &dst) != 0) {
+    const PathFacts dirFacts = LookAt(sys, dir);
+    if (!dirFacts.Exists()) {
       fails("the directory " + dir + " does not exist");
-    } else if (!S_ISDIR(dst.st_mode)) {
+    } else if (dirFacts.kind != PathKind::kDirectory) {
       fails(dir + " is not a directory");
-    } else if (sys.Access(dir.c_str(), W_OK) != 0) {
+    } else if (MayWrite(sys, dir)) {
       fails("the directory " + dir + " is not writable");
     } else {
       place.words = "to be created as " + place.resolved;

@@ -1,7 +1,7 @@
 #include "run/page_summary.h"
 
 #include "platform/dos_name.h"
-#include "platform/system_types.h"
+#include "platform/file_facts.h"
 #include "run/check.h"
 
 namespace quilltop {
@@ -33,24 +33,20 @@ std::string Shown(const MemberRecord& member, ListingMode mode) {
 PageState LookAtPage(SystemCalls& sys, const std::string& path) {
   PageState state;
   if (path.empty() || HoldsNul(path)) return state;
-  int fd = sys.Open(path.c_str(), O_RDONLY | O_NONBLOCK, 0);
+  int fd = OpenToLook(sys, path);
   if (fd < 0) return state;
   state.exists = true;
-  FileStatus st;
-  if (sys.Fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= kMostCompared) {
+  const PathFacts facts = LookAtOpen(sys, fd);
+  if (facts.kind == PathKind::kRegular && facts.size <= kMostCompared) {
     // One byte more than its size tells a file that grew meanwhile.
-    std::string read(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::string read(static_cast<std::size_t>(facts.size) + 1, '\0');
     std::size_t got = 0;
-    ssize_t n = 0;
-    while (got < read.size() && (n = sys.Read(fd, read.data() + got, read.size() - got)) > 0) {
-      got += static_cast<std::size_t>(n);
-    }
-    if (n >= 0 && got < read.size()) {
+    if (!ReadFully(sys, fd, read.data(), read.size(), got) && got < read.size()) {
       read.resize(got);
       state.bytes = std::move(read);
     }
   }
-  sys.Close(fd);
+  CloseFile(sys, fd);
   return state;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cxxabi.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <typeinfo>
@@ -21,10 +20,10 @@
 #include "platform/dos_error.h"
 #include "platform/ending_signals.h"
 #include "platform/file_error.h"
+#include "platform/file_facts.h"
 #include "platform/root_rules.h"
 #include "platform/screen.h"
 #include "platform/standard_input.h"
-#include "platform/system_types.h"
 #include "run/check.h"
 #include "run/command_line.h"
 #include "run/plain_words.h"
@@ -45,8 +44,8 @@ void WriteFd(SystemCalls& sys, int fd, std::string_view text) { WriteFully(sys, 
 // buffer. By now the run's files are closed and the temporary page is gone;
 // nothing here allocates.
 int OutOfMemoryExit(SystemCalls& sys) {
-  WriteFd(sys, STDOUT_FILENO, "Runtime error 203 at 0000:0000.\r\n");
-  WriteFd(sys, STDERR_FILENO, "quilltop: out of memory\n");
+  WriteFd(sys, kStandardOutput, "Runtime error 203 at 0000:0000.\r\n");
+  WriteFd(sys, kStandardError, "quilltop: out of memory\n");
   return kDosHeapOverflow;
 }
 
@@ -63,8 +62,8 @@ int OutOfMemoryExit(SystemCalls& sys) {
   EndAtOnce();
   static constexpr char kMessage[] = "Runtime error 203 at 0000:0000.\r\n";
   static constexpr char kWords[] = "quilltop: out of memory\n";
-  WriteAtOnce(STDOUT_FILENO, kMessage, sizeof kMessage - 1);
-  WriteAtOnce(STDERR_FILENO, kWords, sizeof kWords - 1);
+  WriteAtOnce(kStandardOutput, kMessage, sizeof kMessage - 1);
+  WriteAtOnce(kStandardError, kWords, sizeof kWords - 1);
   std::_Exit(kDosHeapOverflow);
 }
 
@@ -72,7 +71,7 @@ int OutOfMemoryExit(SystemCalls& sys) {
 // a path in a warning) may hold control bytes, which would reach the
 // terminal as its own sequences: each is "?", as in the plain words.
 void Complain(SystemCalls& sys, const std::string& why) {
-  if (!why.empty()) WriteFd(sys, STDERR_FILENO, "quilltop: " + Printable(why) + "\n");
+  if (!why.empty()) WriteFd(sys, kStandardError, "quilltop: " + Printable(why) + "\n");
 }
 
 // What looks wrong with the board: one line each on standard error, after
@@ -84,7 +83,7 @@ void Warn(SystemCalls& sys, const std::vector<std::string>& warnings) {
 // The run-time error exit: the message on standard output, its plain words
 // on standard error, the code as the status.
 int RuntimeErrorExit(SystemCalls& sys, const FileFailure& failure) {
-  WriteFd(sys, STDOUT_FILENO, RuntimeErrorMessage(failure));
+  WriteFd(sys, kStandardOutput, RuntimeErrorMessage(failure));
   Complain(sys, PlainWords(failure, sys.CurrentDirectory()));
   return failure.code & 0xFF;
 }
@@ -112,7 +111,7 @@ int Check(SystemCalls& system, LogEncoding encoding) {
     SystemCalls& sys = TakeDirectoryOwner(system) ? rules : system;
     std::setlocale(LC_CTYPE, "");
     CheckResult result = CheckBoard(sys, encoding);
-    WriteFd(system, STDOUT_FILENO, result.report);
+    WriteFd(system, kStandardOutput, result.report);
     return result.status;
   } catch (const FileError& error) {
     return RuntimeErrorExit(system, error.failure());
@@ -207,13 +206,13 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& s
     const CommandLine line = ParseCommandLine(argc, argv);
     switch (line.action) {
       case CommandLineAction::kHelp:
-        WriteFd(sys, STDOUT_FILENO, HelpText());
+        WriteFd(sys, kStandardOutput, HelpText());
         return 0;
       case CommandLineAction::kVersion:
-        WriteFd(sys, STDOUT_FILENO, VersionText());
+        WriteFd(sys, kStandardOutput, VersionText());
         return 0;
       case CommandLineAction::kUsageError:
-        WriteFd(sys, STDERR_FILENO, UsageErrorText());
+        WriteFd(sys, kStandardError, UsageErrorText());
         return kUsageStatus;
       case CommandLineAction::kRun:
       case CommandLineAction::kCheck:
@@ -221,9 +220,10 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& s
     }
     // -C comes before anything else, as if the program had been started
     // there: the directory's owner and lock are that directory's.
-    if (!line.directory.empty() && sys.ChangeDirectory(line.directory.c_str()) != 0) {
-      int err = errno;
-      return RuntimeErrorExit(sys, FailureFromErrno(sys, err, FileRole::kDirectory, FileOp::kEnter, line.directory));
+    if (!line.directory.empty()) {
+      if (SystemFailure entered = EnterDirectory(sys, line.directory)) {
+        return RuntimeErrorExit(sys, Failure(sys, entered, FileRole::kDirectory, FileOp::kEnter, line.directory));
+      }
     }
     return line.action == CommandLineAction::kCheck ? Check(sys, line.encoding) : Run(sys, settings, line);
   } catch (const std::bad_alloc&) {

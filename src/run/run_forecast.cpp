@@ -1,12 +1,10 @@
 #include "run/run_forecast.h"
 
-#include <cerrno>
-
 #include "bulletin/bulletin_format.h"
 #include "platform/directory_lock.h"
 #include "platform/dos_name.h"
+#include "platform/file_facts.h"
 #include "platform/path_names.h"
-#include "platform/system_types.h"
 #include "platform/text_file.h"
 
 namespace quilltop {
@@ -18,27 +16,21 @@ namespace {
 // directory. A scratch file (`regularOnly`) must be a regular file.
 std::optional<FileFailure> ProbeWrite(SystemCalls& sys, const std::string& resolved, FileRole role, bool regularOnly) {
   if (resolved.empty()) return std::nullopt;  // the standard output
-  if (HoldsNul(resolved)) return FileFailure{kDosPathNotFound, ENOENT, role, FileOp::kCreate, resolved};
-  auto failed = [&](int err) { return FailureFromErrno(sys, err, role, FileOp::kCreate, resolved); };
-  FileStatus st;
-  const bool exists = sys.Stat(resolved.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) return failed(errno);
-  if (exists && S_ISDIR(st.st_mode)) return failed(EISDIR);
-  if (exists && regularOnly && !S_ISREG(st.st_mode)) {
-    return FileFailure{kDosAccessDenied, EACCES, role, FileOp::kCreate, resolved, "not a regular file"};
+  if (HoldsNul(resolved)) return FailureOf(SystemFailure::NotFound(), role, FileOp::kCreate, resolved);
+  auto failed = [&](const SystemFailure& why) { return Failure(sys, why, role, FileOp::kCreate, resolved); };
+  const PathFacts facts = LookAt(sys, resolved);
+  const bool exists = facts.Exists();
+  if (!exists && !facts.failure.IsNotFound()) return failed(facts.failure);
+  if (facts.kind == PathKind::kDirectory) return failed(SystemFailure::ADirectory());
+  if (exists && regularOnly && facts.kind != PathKind::kRegular) {
+    return Refusal(role, FileOp::kCreate, resolved, "not a regular file");
   }
-  // No O_CREAT and no O_TRUNC: nothing is made or changed. A name that does
-  // not exist fails with ENOENT, unless the rules for root refuse its
-  // directory first.
-  int fd = sys.Open(resolved.c_str(), O_WRONLY | O_NONBLOCK, 0);
-  if (fd >= 0) {
-    sys.Close(fd);
-    return std::nullopt;
-  }
-  if (exists || errno != ENOENT) return failed(errno);
-  sys.TakeRefusal();
-  const std::string dir = DirectoryOf(resolved);
-  if (sys.Access(dir.c_str(), W_OK | X_OK) != 0) return failed(errno);
+  // A name that does not exist fails as not found, unless the rules for
+  // root refuse its directory first; then its directory decides.
+  const SystemFailure opened = TryOpenToWrite(sys, resolved);
+  if (!opened) return std::nullopt;
+  if (exists || !opened.IsNotFound()) return failed(opened);
+  if (SystemFailure denied = MayCreateIn(sys, DirectoryOf(resolved))) return failed(denied);
   return std::nullopt;
 }
 

@@ -1,0 +1,162 @@
+#include "platform/file_facts.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/root_rules.h"
+#include "platform/system_types.h"
+#include "platform/text_file.h"
+
+namespace quilltop {
+
+static_assert(kStandardInput == STDIN_FILENO && kStandardOutput == STDOUT_FILENO && kStandardError == STDERR_FILENO);
+
+namespace {
+
+SystemFailure LastFailure() { return SystemFailure::Of(errno); }
+
+PathFacts FactsOf(const FileStatus& st) {
+  PathFacts facts;
+  if (S_ISREG(st.st_mode)) {
+    facts.kind = PathKind::kRegular;
+  } else if (S_ISDIR(st.st_mode)) {
+    facts.kind = PathKind::kDirectory;
+  } else if (S_ISCHR(st.st_mode)) {
+    facts.kind = PathKind::kDevice;
+  } else {
+    facts.kind = PathKind::kOther;
+  }
+  facts.identity = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  facts.size = static_cast<std::uint64_t>(st.st_size);
+  facts.names = static_cast<std::uint64_t>(st.st_nlink);
+  return facts;
+}
+
+PathFacts Unseen() {
+  PathFacts facts;
+  facts.failure = LastFailure();
+  return facts;
+}
+
+}  // namespace
+
+bool SystemFailure::IsNotFound() const { return failed && number == ENOENT; }
+bool SystemFailure::IsNotADirectory() const { return failed && number == ENOTDIR; }
+std::string SystemFailure::Words() const { return std::strerror(number); }
+
+SystemFailure SystemFailure::Of(int number) { return SystemFailure{true, number, {}}; }
+SystemFailure SystemFailure::NotFound() { return Of(ENOENT); }
+SystemFailure SystemFailure::ADirectory() { return Of(EISDIR); }
+SystemFailure SystemFailure::NoDirectory() { return Of(ENOTDIR); }
+SystemFailure SystemFailure::AccessDenied() { return Of(EACCES); }
+SystemFailure SystemFailure::TooLarge() { return Of(EOVERFLOW); }
+SystemFailure SystemFailure::NoMemory() { return Of(ENOMEM); }
+
+SystemFailure LastLibraryFailure() { return LastFailure(); }
+
+FileFailure Failure(SystemCalls& sys, const SystemFailure& why, FileRole role, FileOp op, std::string path, int code) {
+  std::string held = sys.TakeRefusal();  // taken in any case: it is about this request or none
+  std::string reason;
+  if (why.number == EACCES) reason = why.refusal.empty() ? std::move(held) : why.refusal;
+  return FailureOf(why, role, op, std::move(path), code, std::move(reason));
+}
+
+FileFailure FailureOf(const SystemFailure& why, FileRole role, FileOp op, std::string path, int code,
+                      std::string reason) {
+  return FileFailure(code != 0 ? code : DosErrorFromErrno(why.number, op), why.number, role, op, std::move(path),
+                     std::move(reason));
+}
+
+FileFailure Refusal(FileRole role, FileOp op, std::string path, std::string reason, std::string words) {
+  return FileFailure(kDosAccessDenied, EACCES, role, op, std::move(path), std::move(reason), std::move(words));
+}
+
+PathFacts LookAt(SystemCalls& sys, const std::string& path) {
+  FileStatus st;
+  if (sys.Stat(path.c_str(), &st) != 0) return Unseen();
+  return FactsOf(st);
+}
+
+PathFacts LookAtOpen(SystemCalls& sys, int fd) {
+  FileStatus st;
+  if (sys.Fstat(fd, &st) != 0) return Unseen();
+  return FactsOf(st);
+}
+
+SystemFailure MayRead(SystemCalls& sys, const std::string& path) {
+  return sys.Access(path.c_str(), R_OK) != 0 ? LastFailure() : SystemFailure{};
+}
+
+SystemFailure MayWrite(SystemCalls& sys, const std::string& path) {
+  return sys.Access(path.c_str(), W_OK) != 0 ? LastFailure() : SystemFailure{};
+}
+
+SystemFailure MayCreateIn(SystemCalls& sys, const std::string& dir) {
+  return sys.Access(dir.c_str(), W_OK | X_OK) != 0 ? LastFailure() : SystemFailure{};
+}
+
+int OpenToLook(SystemCalls& sys, const std::string& path) { return sys.Open(path.c_str(), O_RDONLY | O_NONBLOCK, 0); }
+
+SystemFailure TryOpenToWrite(SystemCalls& sys, const std::string& path) {
+  // No O_CREAT and no O_TRUNC: nothing is made or changed. A name that does
+  // not exist fails as not found, unless the rules for root refuse its
+  // directory first.
+  int fd = sys.Open(path.c_str(), O_WRONLY | O_NONBLOCK, 0);
+  if (fd >= 0) {
+    sys.Close(fd);
+    return {};
+  }
+  SystemFailure failure = LastFailure();
+  failure.refusal = sys.TakeRefusal();
+  return failure;
+}
+
+std::string RulesRefuseToWriteIn(SystemCalls& sys, const std::string& dir) {
+  sys.TakeRefusal();
+  int fd = sys.OpenDirectoryToWrite(dir.c_str());
+  if (fd >= 0) {
+    sys.Close(fd);
+    return {};
+  }
+  return sys.TakeRefusal();
+}
+
+SystemFailure MoveTo(SystemCalls& sys, int fd, std::uint64_t offset) {
+  return sys.Seek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? LastFailure() : SystemFailure{};
+}
+
+SystemFailure ReadFully(SystemCalls& sys, int fd, void* into, std::size_t count, std::size_t& got) {
+  got = 0;
+  while (got < count) {
+    ssize_t n = sys.Read(fd, static_cast<char*>(into) + got, count - got);
+    if (n < 0) return LastFailure();
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+std::string ReadAt(SystemCalls& sys, int fd, std::uint64_t offset, std::size_t size) {
+  std::string bytes(size, '\0');
+  if (MoveTo(sys, fd, offset)) return {};
+  std::size_t got = 0;
+  ReadFully(sys, fd, bytes.data(), size, got);  // what came before a failure is what there is
+  bytes.resize(got);
+  return bytes;
+}
+
+SystemFailure CloseFile(SystemCalls& sys, int fd) { return sys.Close(fd) != 0 ? LastFailure() : SystemFailure{}; }
+
+SystemFailure EnterDirectory(SystemCalls& sys, const std::string& path) {
+  return sys.ChangeDirectory(path.c_str()) != 0 ? LastFailure() : SystemFailure{};
+}
+
+std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader) {
+  FileStatus st;
+  if (reader.Status(st) != 0) return Failure(sys, LastFailure(), FileRole::kConfig, FileOp::kOpen, reader.path());
+  std::string why = UntrustedConfiguration(sys, st);
+  if (why.empty()) return std::nullopt;
+  return Refusal(FileRole::kConfig, FileOp::kOpen, reader.path(), std::move(why));
+}
+
+}  // namespace quilltop

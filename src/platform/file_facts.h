@@ -1,0 +1,146 @@
+// What the layers above the platform ask the system about files, in the
+// program's own words: what stands at a path, whether the run may read or
+// write it, an open file's size, the bytes at an offset, and the failures
+// of such requests as values.
+//
+// They are told over SystemCalls, so that a test's fake answers them as it
+// answers the rest of the run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/file_error.h"
+#include "platform/system_calls.h"
+
+namespace quilltop {
+
+class TextReader;
+
+// The standard streams, as the handles SystemCalls reads and writes them by.
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+// Why a request to the system failed: the system's own number for it
+// (carried into the FileFailure, whose plain words say it) and, where the
+// rules for a run that stays root refused it, their reason.
+struct SystemFailure {
+  bool failed = false;  // false: the request did what it was asked
+  int number = 0;
+  std::string refusal;
+
+  explicit operator bool() const { return failed; }
+  bool IsNotFound() const;       // no file or directory of that name
+  bool IsNotADirectory() const;  // a part of the path that must be a directory is none
+  // The system's message for it, as the plain-words line says it.
+  std::string Words() const;
+
+  // The failure the system told with `number`.
+  static SystemFailure Of(int number);
+  // The failures the program finds itself, told as the system tells them.
+  static SystemFailure NotFound();      // a name that can name no file
+  static SystemFailure ADirectory();    // a directory where a file must be
+  static SystemFailure NoDirectory();   // no directory where one must be
+  static SystemFailure AccessDenied();  // refused
+  static SystemFailure TooLarge();      // a size or offset beyond what the program can hold
+  static SystemFailure NoMemory();
+};
+
+// The failure that a C or C++ library call just reported (an fopen, a
+// stream): for the tools that write through the standard library.
+SystemFailure LastLibraryFailure();
+
+// The FileFailure of a failed request: its DOS number for the operation (or
+// `code` where the caller knows better), with the refusal's reason where the
+// rules for root refused it. Any refusal still held from an earlier request
+// is dropped: it is about this one or none.
+FileFailure Failure(SystemCalls& sys, const SystemFailure& why, FileRole role, FileOp op, std::string path,
+                    int code = 0);
+// The same without asking about a refusal: for a failure the program finds
+// itself.
+FileFailure FailureOf(const SystemFailure& why, FileRole role, FileOp op, std::string path, int code = 0,
+                      std::string reason = {});
+// Access denied for a reason of the program's own (`reason`), or with the
+// whole plain-words line given (`words`).
+FileFailure Refusal(FileRole role, FileOp op, std::string path, std::string reason, std::string words = {});
+
+// Which file a name stands for: two names of one file have the same
+// identity.
+struct FileIdentity {
+  std::uint64_t device;
+  std::uint64_t inode;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// What a path or an open file is.
+enum class PathKind {
+  kMissing,    // nothing there, or it could not be looked at (see the failure)
+  kRegular,
+  kDirectory,
+  kDevice,     // a character device: a terminal, /dev/null
+  kOther,      // a FIFO, a socket, a block device
+};
+
+struct PathFacts {
+  PathKind kind = PathKind::kMissing;
+  FileIdentity identity{};
+  std::uint64_t size = 0;
+  std::uint64_t names = 0;  // the file's hard links
+  SystemFailure failure;    // why it could not be looked at
+
+  bool Exists() const { return kind != PathKind::kMissing; }
+};
+
+// What stands at `path`, links followed.
+PathFacts LookAt(SystemCalls& sys, const std::string& path);
+// What an open file is.
+PathFacts LookAtOpen(SystemCalls& sys, int fd);
+
+// Whether the process may read or write `path` with its own identity (for
+// --check's report); a directory `MayCreateIn` must also be searchable.
+SystemFailure MayRead(SystemCalls& sys, const std::string& path);
+SystemFailure MayWrite(SystemCalls& sys, const std::string& path);
+SystemFailure MayCreateIn(SystemCalls& sys, const std::string& dir);
+
+// Opens a file to look at its bytes: without waiting (a FIFO with no writer
+// opens at once) and through the rules for root as any open to read. -1
+// when it cannot be opened.
+int OpenToLook(SystemCalls& sys, const std::string& path);
+// Opens an existing file as a run's create would write it, and closes it
+// again: nothing is made, truncated or changed. The failure, with the
+// refusal's reason where the rules for root refused it; none when it
+// opened.
+SystemFailure TryOpenToWrite(SystemCalls& sys, const std::string& path);
+// Whether the rules for root let the run make and replace files in `dir`:
+// their reason where they do not, else empty (also where `dir` cannot be
+// opened for another reason, which the write itself then reports).
+std::string RulesRefuseToWriteIn(SystemCalls& sys, const std::string& dir);
+
+// Moves the open file's reading point to `offset` from its start.
+SystemFailure MoveTo(SystemCalls& sys, int fd, std::uint64_t offset);
+// One read of at most `count` bytes into `into`: how many came (0 at the
+// end), or -1 when the read failed.
+inline std::ptrdiff_t ReadSome(SystemCalls& sys, int fd, void* into, std::size_t count) {
+  return static_cast<std::ptrdiff_t>(sys.Read(fd, into, count));
+}
+// Reads `count` bytes at the reading point into `into`, in as many reads as
+// it takes, to the end of the file at most; `got` says how many came.
+SystemFailure ReadFully(SystemCalls& sys, int fd, void* into, std::size_t count, std::size_t& got);
+// Up to `size` bytes at `offset` of an open file: fewer at its end, or
+// where the move or a read fails.
+std::string ReadAt(SystemCalls& sys, int fd, std::uint64_t offset, std::size_t size);
+// Closes an open file.
+SystemFailure CloseFile(SystemCalls& sys, int fd);
+
+// Makes `path` the current directory.
+SystemFailure EnterDirectory(SystemCalls& sys, const std::string& path);
+
+// Where the run stays root, the refusal of the open Quilltop.cfg that is
+// not root's own or that another user may write (root_rules.h); nothing
+// where it may be read. A failure to look at it is its open's failure.
+std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader);
+
+}  // namespace quilltop
