@@ -6,6 +6,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_error.h"
+#include "platform/file_facts.h"
 #include "platform/system_types.h"
 
 namespace quilltop {
@@ -20,7 +21,7 @@ FileFailure NotARegularFile(const char* lockFile, int err) {
 // An open of the lock file that failed with `err`.
 FileFailure OpenFailure(SystemCalls& sys, const char* lockFile, int err) {
   if (err == ENXIO) return NotARegularFile(lockFile, err);  // a FIFO that no one reads
-  return FailureFromErrno(sys, err, FileRole::kDirectory, FileOp::kLock, lockFile);
+  return Failure(sys, SystemFailure::Of(err), FileRole::kDirectory, FileOp::kLock, lockFile);
 }
 
 [[noreturn]] void FailOnLockFile(SystemCalls& sys, const char* lockFile, int err) {

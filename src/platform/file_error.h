@@ -1,12 +1,10 @@
 // A failed file operation on its way up to the run-time error exit.
 #pragma once
 
-#include <cerrno>
 #include <stdexcept>
 #include <string>
 
 #include "platform/dos_error.h"
-#include "platform/system_calls.h"
 
 namespace quilltop {
 
@@ -45,16 +43,6 @@ struct FileFailure {
 // denied with a reason.
 inline bool IsRefusal(const FileFailure& failure) {
   return failure.code == kDosAccessDenied && !failure.reason.empty();
-}
-
-// The failure of a system call that failed with `err`: its DOS number for
-// the operation (or `code` where the caller knows better), with the reason
-// where the rules for root refused it.
-inline FileFailure FailureFromErrno(SystemCalls& sys, int err, FileRole role, FileOp op, std::string path, int code = 0) {
-  FileFailure failure(code != 0 ? code : DosErrorFromErrno(err, op), err, role, op, std::move(path));
-  std::string refusal = sys.TakeRefusal();  // taken in any case: it is about this call or none
-  if (err == EACCES) failure.reason = std::move(refusal);
-  return failure;
 }
 
 class FileError : public std::runtime_error {

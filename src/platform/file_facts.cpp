@@ -13,8 +13,6 @@ static_assert(kStandardInput == STDIN_FILENO && kStandardOutput == STDOUT_FILENO
 
 namespace {
 
-SystemFailure LastFailure() { return SystemFailure::Of(errno); }
-
 PathFacts FactsOf(const FileStatus& st) {
   PathFacts facts;
   if (S_ISREG(st.st_mode)) {
@@ -32,6 +30,15 @@ PathFacts FactsOf(const FileStatus& st) {
   return facts;
 }
 
+int FlagsFor(OpenFor purpose) {
+  switch (purpose) {
+    case OpenFor::kRead: return O_RDONLY;
+    case OpenFor::kCreate: return O_WRONLY | O_CREAT | O_TRUNC;
+    case OpenFor::kWrite: return O_WRONLY | O_CREAT;
+  }
+  return O_RDONLY;
+}
+
 PathFacts Unseen() {
   PathFacts facts;
   facts.failure = LastFailure();
@@ -42,6 +49,7 @@ PathFacts Unseen() {
 
 bool SystemFailure::IsNotFound() const { return failed && number == ENOENT; }
 bool SystemFailure::IsNotADirectory() const { return failed && number == ENOTDIR; }
+bool SystemFailure::IsNoOneAtTheOtherEnd() const { return failed && number == ENXIO; }
 std::string SystemFailure::Words() const { return std::strerror(number); }
 
 SystemFailure SystemFailure::Of(int number) { return SystemFailure{true, number, {}}; }
@@ -52,7 +60,7 @@ SystemFailure SystemFailure::AccessDenied() { return Of(EACCES); }
 SystemFailure SystemFailure::TooLarge() { return Of(EOVERFLOW); }
 SystemFailure SystemFailure::NoMemory() { return Of(ENOMEM); }
 
-SystemFailure LastLibraryFailure() { return LastFailure(); }
+SystemFailure LastFailure() { return SystemFailure::Of(errno); }
 
 FileFailure Failure(SystemCalls& sys, const SystemFailure& why, FileRole role, FileOp op, std::string path, int code) {
   std::string held = sys.TakeRefusal();  // taken in any case: it is about this request or none
@@ -95,6 +103,31 @@ SystemFailure MayCreateIn(SystemCalls& sys, const std::string& dir) {
   return sys.Access(dir.c_str(), W_OK | X_OK) != 0 ? LastFailure() : SystemFailure{};
 }
 
+int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, OpenFor purpose, SystemFailure& failure) {
+  int fd = sys.Open(path.c_str(), FlagsFor(purpose) | O_NONBLOCK, 0666);
+  failure = fd < 0 ? LastFailure() : SystemFailure{};
+  return fd;
+}
+
+SystemFailure BlockFromNowOn(SystemCalls& sys, int fd) {
+  int status = sys.Fcntl(fd, F_GETFL, 0);
+  if (status < 0 || sys.Fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) return LastFailure();
+  return {};
+}
+
+int OpenUnnamedScratch([[maybe_unused]] SystemCalls& sys, [[maybe_unused]] const std::string& dir) {
+#ifdef O_TMPFILE
+  return sys.Open(dir.c_str(), O_TMPFILE | O_RDWR, 0600);
+#else
+  return -1;
+#endif
+}
+
+bool NameExists(SystemCalls& sys, const std::string& path) {
+  FileStatus st;
+  return sys.Lstat(path.c_str(), &st) == 0;
+}
+
 int OpenToLook(SystemCalls& sys, const std::string& path) { return sys.Open(path.c_str(), O_RDONLY | O_NONBLOCK, 0); }
 
 SystemFailure TryOpenToWrite(SystemCalls& sys, const std::string& path) {
@@ -123,6 +156,12 @@ std::string RulesRefuseToWriteIn(SystemCalls& sys, const std::string& dir) {
 
 SystemFailure MoveTo(SystemCalls& sys, int fd, std::uint64_t offset) {
   return sys.Seek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? LastFailure() : SystemFailure{};
+}
+
+std::optional<std::uint64_t> ReadingPoint(SystemCalls& sys, int fd) {
+  off_t at = sys.Seek(fd, 0, SEEK_CUR);
+  if (at < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(at);
 }
 
 SystemFailure ReadFully(SystemCalls& sys, int fd, void* into, std::size_t count, std::size_t& got) {

@@ -35,6 +35,7 @@ struct SystemFailure {
   explicit operator bool() const { return failed; }
   bool IsNotFound() const;       // no file or directory of that name
   bool IsNotADirectory() const;  // a part of the path that must be a directory is none
+  bool IsNoOneAtTheOtherEnd() const;  // a FIFO opened without waiting that no one reads
   // The system's message for it, as the plain-words line says it.
   std::string Words() const;
 
@@ -49,9 +50,10 @@ struct SystemFailure {
   static SystemFailure NoMemory();
 };
 
-// The failure that a C or C++ library call just reported (an fopen, a
-// stream): for the tools that write through the standard library.
-SystemFailure LastLibraryFailure();
+// The failure that the request just made of the system reported: a call
+// of SystemCalls that said it failed, or one of the C or C++ library (an
+// fopen, a stream) for the tools that write through the standard library.
+SystemFailure LastFailure();
 
 // The FileFailure of a failed request: its DOS number for the operation (or
 // `code` where the caller knows better), with the refusal's reason where the
@@ -105,6 +107,27 @@ SystemFailure MayRead(SystemCalls& sys, const std::string& path);
 SystemFailure MayWrite(SystemCalls& sys, const std::string& path);
 SystemFailure MayCreateIn(SystemCalls& sys, const std::string& dir);
 
+// What an open without waiting is for.
+enum class OpenFor {
+  kRead,
+  kCreate,  // to write, made where missing and emptied where not
+  kWrite,   // to write, made where missing, its bytes kept
+};
+
+// Opens `path` without waiting (a FIFO with no one at the other end opens
+// at once, or fails as no one there), the made file readable and writable
+// by all the umask allows. Reads and writes of it would not wait either
+// until BlockFromNowOn. -1 with `failure` set when it cannot be opened.
+int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, OpenFor purpose, SystemFailure& failure);
+// Lets the reads and writes of a file opened without waiting wait as usual.
+SystemFailure BlockFromNowOn(SystemCalls& sys, int fd);
+// Opens a file without a name in `dir` to read and write, which goes when
+// it is closed; -1 where the system makes no such file (then a named one
+// is made and removed).
+int OpenUnnamedScratch(SystemCalls& sys, const std::string& dir);
+// Whether a name stands in its directory (a link as itself, not followed).
+bool NameExists(SystemCalls& sys, const std::string& path);
+
 // Opens a file to look at its bytes: without waiting (a FIFO with no writer
 // opens at once) and through the rules for root as any open to read. -1
 // when it cannot be opened.
@@ -121,6 +144,9 @@ std::string RulesRefuseToWriteIn(SystemCalls& sys, const std::string& dir);
 
 // Moves the open file's reading point to `offset` from its start.
 SystemFailure MoveTo(SystemCalls& sys, int fd, std::uint64_t offset);
+// Where the open file's reading point stands; nothing where it cannot be
+// told (a pipe, a terminal).
+std::optional<std::uint64_t> ReadingPoint(SystemCalls& sys, int fd);
 // One read of at most `count` bytes into `into`: how many came (0 at the
 // end), or -1 when the read failed.
 inline std::ptrdiff_t ReadSome(SystemCalls& sys, int fd, void* into, std::size_t count) {

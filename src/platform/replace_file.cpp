@@ -11,6 +11,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
 #include "platform/ending_signals.h"
+#include "platform/file_facts.h"
 #include "platform/path_names.h"
 #include "platform/system_types.h"
 #include "platform/temporary_name.h"
@@ -75,7 +76,7 @@ ReplacingWriter::~ReplacingWriter() { Discard(); }
 
 void ReplacingWriter::Fail(FileOp op, int err) {
   Discard();
-  throw FileError(FailureFromErrno(sys_, err, role_, op, resolved_));
+  throw FileError(Failure(sys_, SystemFailure::Of(err), role_, op, resolved_));
 }
 
 void ReplacingWriter::Discard() {

@@ -1,12 +1,12 @@
 #include "platform/standard_input.h"
 
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "platform/ending_signals.h"
 #include "platform/file_error.h"
+#include "platform/file_facts.h"
 #include "platform/temporary_name.h"
 
 namespace quilltop {
@@ -21,8 +21,8 @@ StandardInput::~StandardInput() {
   if (copy_ >= 0) sys_.Close(copy_);
 }
 
-void StandardInput::Fail(FileOp op, int err) {
-  failure_ = FailureFromErrno(sys_, err, FileRole::kMemberLog, op, {});
+void StandardInput::Fail(FileOp op, const SystemFailure& why) {
+  failure_ = Failure(sys_, why, FileRole::kMemberLog, op, {});
   throw FileError(*failure_);
 }
 
@@ -34,46 +34,44 @@ int StandardInput::Rewound() {
     looked_ = true;
     // What cannot be told to be a regular file (a handle that Windows will
     // not describe) is read once and copied, as a pipe is.
-    FileStatus st;
-    if (sys_.Fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
-      start_ = sys_.Seek(STDIN_FILENO, 0, SEEK_CUR);
-      seekable_ = start_ >= 0;
+    if (LookAtOpen(sys_, kStandardInput).kind == PathKind::kRegular) {
+      const std::optional<std::uint64_t> start = ReadingPoint(sys_, kStandardInput);
+      seekable_ = start.has_value();
+      if (start) start_ = *start;
     }
     if (!seekable_) Copy();
   }
   if (seekable_) {
-    if (sys_.Seek(STDIN_FILENO, start_, SEEK_SET) < 0) Fail(FileOp::kSeek, errno);
-    return STDIN_FILENO;
+    if (SystemFailure moved = MoveTo(sys_, kStandardInput, start_)) Fail(FileOp::kSeek, moved);
+    return kStandardInput;
   }
-  if (sys_.Seek(copy_, 0, SEEK_SET) < 0) Fail(FileOp::kSeek, errno);
+  if (SystemFailure moved = MoveTo(sys_, copy_, 0)) Fail(FileOp::kSeek, moved);
   return copy_;
 }
 
 void StandardInput::Copy() {
-#ifdef O_TMPFILE
-  copy_ = sys_.Open(".", O_TMPFILE | O_RDWR, 0600);
-#endif
+  copy_ = OpenUnnamedScratch(sys_, ".");
   if (copy_ < 0) {
     // Made and removed with the ending signals held, so that no signal
     // leaves the name behind.
     EndingSignalsHeld held;
     int dir = sys_.OpenDirectoryToWrite(".");
-    if (dir < 0) Fail(FileOp::kCreate, errno);
+    if (dir < 0) Fail(FileOp::kCreate, LastFailure());
     std::string name = ".quilltop-input." + std::string(kTemporaryPlaceholder);
     copy_ = MakeTemporaryAt(sys_, dir, name.data());
-    int err = copy_ < 0 ? errno : 0;
-    if (copy_ >= 0 && sys_.UnlinkAt(dir, name.c_str()) != 0) err = errno;
+    SystemFailure made = copy_ < 0 ? LastFailure() : SystemFailure{};
+    if (copy_ >= 0 && sys_.UnlinkAt(dir, name.c_str()) != 0) made = LastFailure();
     sys_.Close(dir);
-    if (copy_ < 0 || err != 0) Fail(FileOp::kCreate, err);
+    if (copy_ < 0 || made) Fail(FileOp::kCreate, made);
   }
   // Up to the end, or to the block that holds a Ctrl-Z, where the reader
   // stops: a terminal then need not be ended with Ctrl-D as well.
   std::unique_ptr<char[]> block(new char[kCopyBlock]);
   while (true) {
-    ssize_t n = sys_.Read(STDIN_FILENO, block.get(), kCopyBlock);
-    if (n < 0) Fail(FileOp::kRead, errno);
+    const std::ptrdiff_t n = ReadSome(sys_, kStandardInput, block.get(), kCopyBlock);
+    if (n < 0) Fail(FileOp::kRead, LastFailure());
     if (n == 0) break;
-    if (!WriteFully(sys_, copy_, block.get(), static_cast<std::size_t>(n))) Fail(FileOp::kWrite, errno);
+    if (!WriteFully(sys_, copy_, block.get(), static_cast<std::size_t>(n))) Fail(FileOp::kWrite, LastFailure());
     if (std::memchr(block.get(), kCtrlZByte, static_cast<std::size_t>(n)) != nullptr) break;
   }
 }

@@ -11,12 +11,13 @@
 // flat whatever the size of the log.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/dos_error.h"
 #include "platform/file_error.h"
+#include "platform/file_facts.h"
 #include "platform/system_calls.h"
-#include "platform/system_types.h"
 
 namespace quilltop {
 
@@ -35,12 +36,12 @@ class StandardInput {
 
  private:
   void Copy();
-  [[noreturn]] void Fail(FileOp op, int err);
+  [[noreturn]] void Fail(FileOp op, const SystemFailure& why);
 
   SystemCalls& sys_;
   bool looked_ = false;
   bool seekable_ = false;  // a regular file: read again in place
-  off_t start_ = 0;        // where the run found it
+  std::uint64_t start_ = 0;  // where the run found it
   int copy_ = -1;
   std::optional<FileFailure> failure_;  // the failure that every later call repeats
 };

@@ -6,13 +6,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/dos_name.h"
 #include "platform/path_names.h"
-#include "platform/system_types.h"
 
 namespace quilltop {
 namespace {
@@ -20,48 +18,45 @@ namespace {
 // A missing file is "file not found" only where its directory exists; a
 // missing directory on the way, or a name that cannot name a file, is "path
 // not found", as DOS tells the two apart.
-int OpenErrorCode(SystemCalls& sys, const std::string& path, int err, FileOp op) {
-  if (err == ENOENT && op == FileOp::kOpen) {
+int OpenErrorCode(SystemCalls& sys, const std::string& path, const SystemFailure& why, FileOp op) {
+  if (why.IsNotFound() && op == FileOp::kOpen) {
     if (HoldsNul(path)) return kDosPathNotFound;
-    if (LastComponentStart(path) != 0) {
-      std::string dir = DirectoryOf(path);
-      FileStatus st;
-      if (sys.Stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+    if (LastComponentStart(path) != 0 && LookAt(sys, DirectoryOf(path)).kind != PathKind::kDirectory) {
+      return kDosPathNotFound;
     }
     return kDosFileNotFound;
   }
-  return DosErrorFromErrno(err, op);
+  return DosErrorFromErrno(why.number, op);
 }
 
-// Opens `path` as resolved, without waiting: O_NONBLOCK on the open, taken
-// off again once the file is open, so that reads and writes go on as usual.
-// A directory is never a file to read; a scratch file must be regular.
-int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, int flags, FileKind kind, FileRole role, FileOp op,
-                       FileFailure& failure) {
+// Opens `path` as resolved, without waiting, and lets its reads and writes
+// wait again once it is open, so that they go on as usual. A directory is
+// never a file to read; a scratch file must be regular.
+int OpenFile(SystemCalls& sys, const std::string& path, OpenFor purpose, FileKind kind, FileRole role, FileOp op,
+             FileFailure& failure) {
   failure = FileFailure{0, 0, role, op, path};
-  auto refuse = [&](int fd, int err, std::string reason) {
+  auto refuse = [&](int fd, const SystemFailure& why, std::string reason) {
     if (fd >= 0) sys.Close(fd);
-    failure = FileFailure{kDosAccessDenied, err, role, op, path, std::move(reason), {}};
+    failure = FailureOf(why, role, op, path, kDosAccessDenied, std::move(reason));
     return -1;
   };
-  int fd = sys.Open(path.c_str(), flags | O_NONBLOCK, 0666);
+  SystemFailure opened;
+  int fd = OpenWithoutWaiting(sys, path, purpose, opened);
   if (fd < 0) {
-    int err = errno;
-    // A FIFO that no one has open at the other end.
-    if (err == ENXIO && kind == FileKind::kRegular) return refuse(-1, err, "not a regular file");
-    failure = FailureFromErrno(sys, err, role, op, path, OpenErrorCode(sys, path, err, op));
+    if (opened.IsNoOneAtTheOtherEnd() && kind == FileKind::kRegular) return refuse(-1, opened, "not a regular file");
+    failure = Failure(sys, opened, role, op, path, OpenErrorCode(sys, path, opened, op));
     return -1;
   }
-  FileStatus st;
-  if (sys.Fstat(fd, &st) == 0) {
-    if (kind == FileKind::kRegular && !S_ISREG(st.st_mode)) return refuse(fd, EACCES, "not a regular file");
-    if (S_ISDIR(st.st_mode)) return refuse(fd, EISDIR, {});
+  const PathFacts facts = LookAtOpen(sys, fd);
+  if (!facts.failure) {
+    if (kind == FileKind::kRegular && facts.kind != PathKind::kRegular) {
+      return refuse(fd, SystemFailure::AccessDenied(), "not a regular file");
+    }
+    if (facts.kind == PathKind::kDirectory) return refuse(fd, SystemFailure::ADirectory(), {});
   }
-  int status = sys.Fcntl(fd, F_GETFL, 0);
-  if (status < 0 || sys.Fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
-    int err = errno;
+  if (SystemFailure blocked = BlockFromNowOn(sys, fd)) {
     sys.Close(fd);
-    failure = FailureFromErrno(sys, err, role, op, path);
+    failure = Failure(sys, blocked, role, op, path);
     return -1;
   }
   return fd;
@@ -146,42 +141,42 @@ constexpr std::size_t kScanSpare = 64;
 
 namespace {
 
-// The name as resolved, opened with `flags`; `fd` stands for the empty
+// The name as resolved, opened for `purpose`; `fd` stands for the empty
 // name. A path with a NUL byte names no file: `nulCode` says how that is
 // reported.
-int OpenByName(SystemCalls& sys, const std::string& name, int flags, int fd, int nulCode, FileRole role, FileOp op,
-               FileKind kind, FileFailure& failure) {
+int OpenByName(SystemCalls& sys, const std::string& name, OpenFor purpose, int fd, int nulCode, FileRole role,
+               FileOp op, FileKind kind, FileFailure& failure) {
   failure = FileFailure{0, 0, role, op, {}};
   if (name.empty()) return fd;
   std::string path = ResolveDosName(sys, name);
   if (HoldsNul(path)) {
-    failure = FileFailure{nulCode, ENOENT, role, op, path};
+    failure = FailureOf(SystemFailure::NotFound(), role, op, path, nulCode);
     return -1;
   }
-  return OpenWithoutWaiting(sys, path, flags, kind, role, op, failure);
+  return OpenFile(sys, path, purpose, kind, role, op, failure);
 }
 
 }  // namespace
 
 int OpenForReading(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure) {
-  return OpenByName(sys, name, O_RDONLY, STDIN_FILENO, kDosFileNotFound, role, FileOp::kOpen, kind, failure);
+  return OpenByName(sys, name, OpenFor::kRead, kStandardInput, kDosFileNotFound, role, FileOp::kOpen, kind, failure);
 }
 
 int CreateForWriting(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure) {
-  return OpenByName(sys, name, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO, kDosPathNotFound, role, FileOp::kCreate,
-                    kind, failure);
+  return OpenByName(sys, name, OpenFor::kCreate, kStandardOutput, kDosPathNotFound, role, FileOp::kCreate, kind,
+                    failure);
 }
 
 std::optional<FileIdentity> IdentifyFile(SystemCalls& sys, const std::string& name) {
-  FileStatus st;
+  PathFacts facts;
   if (name.empty()) {
-    if (sys.Fstat(STDIN_FILENO, &st) != 0) return std::nullopt;
+    facts = LookAtOpen(sys, kStandardInput);
   } else {
     std::string path = ResolveDosName(sys, name);
-    if (HoldsNul(path) || sys.Stat(path.c_str(), &st) != 0) return std::nullopt;
+    if (!HoldsNul(path)) facts = LookAt(sys, path);
   }
-  if (!S_ISREG(st.st_mode)) return std::nullopt;
-  return FileIdentity{st.st_dev, st.st_ino};
+  if (facts.kind != PathKind::kRegular) return std::nullopt;
+  return facts.identity;
 }
 
 // ---- TextReader -------------------------------------------------------------
@@ -215,8 +210,8 @@ void TextReader::Attach(int fd, const std::string& path, bool owns) {
   atStart_ = true;
 }
 
-void TextReader::Fail(FileOp op, int err) {
-  throw FileError(FailureFromErrno(sys_, err, role_, op, path_));
+void TextReader::Fail(FileOp op, const SystemFailure& why) {
+  throw FileError(Failure(sys_, why, role_, op, path_));
 }
 
 bool TextReader::Fill() {
@@ -229,8 +224,8 @@ bool TextReader::Fill() {
   const std::size_t room = markFirst ? std::max(capacity_, kByteOrderMark.size()) : capacity_;
   std::size_t got = 0;
   do {
-    ssize_t n = sys_.Read(fd_, buffer_.get() + got, room - got);
-    if (n < 0) Fail(FileOp::kRead, errno);
+    const std::ptrdiff_t n = ReadSome(sys_, fd_, buffer_.get() + got, room - got);
+    if (n < 0) Fail(FileOp::kRead, LastFailure());
     if (n == 0) {
       eof_ = true;
       break;
@@ -352,7 +347,9 @@ void TextReader::Close() {
   if (fd_ < 0) return;
   int fd = fd_;
   fd_ = -1;
-  if (ownsFd_ && sys_.Close(fd) != 0) Fail(FileOp::kClose, errno);
+  if (ownsFd_) {
+    if (SystemFailure closed = CloseFile(sys_, fd)) Fail(FileOp::kClose, closed);
+  }
 }
 
 // ---- TextWriter -------------------------------------------------------------
@@ -364,8 +361,8 @@ TextWriter::~TextWriter() {
   if (fd_ >= 0 && ownsFd_) sys_.Close(fd_);
 }
 
-void TextWriter::Fail(FileOp op, int err) {
-  throw FileError(FailureFromErrno(sys_, err, role_, op, path_));
+void TextWriter::Fail(FileOp op, const SystemFailure& why) {
+  throw FileError(Failure(sys_, why, role_, op, path_));
 }
 
 void TextWriter::Create(const std::string& name, FileKind kind) {
@@ -381,10 +378,10 @@ void TextWriter::CreateScratch(const std::string& name) {
   if (!ownsFd_) return;
   int fd = fd_;
   fd_ = -1;
-  if (sys_.Close(fd) != 0) Fail(FileOp::kClose, errno);
-  // No O_TRUNC: it would mark the file again.
+  if (SystemFailure closed = CloseFile(sys_, fd)) Fail(FileOp::kClose, closed);
+  // Not emptied again: that would mark the file again.
   FileFailure failure;
-  fd = OpenWithoutWaiting(sys_, path_, O_WRONLY | O_CREAT, FileKind::kRegular, role_, FileOp::kCreate, failure);
+  fd = OpenFile(sys_, path_, OpenFor::kWrite, FileKind::kRegular, role_, FileOp::kCreate, failure);
   if (fd < 0) throw FileError(failure);
   fd_ = fd;
 }
@@ -434,9 +431,9 @@ void TextWriter::Flush() {
 }
 
 // A write that stores fewer bytes than given is a full disk; the system's
-// own error for the rest (ENOSPC, EFBIG) says the same.
+// own failure for the rest (no room, a file too large) says the same.
 void TextWriter::WriteAll(const char* data, std::size_t size) {
-  if (!WriteFully(sys_, fd_, data, size)) Fail(FileOp::kWrite, errno);
+  if (!WriteFully(sys_, fd_, data, size)) Fail(FileOp::kWrite, LastFailure());
 }
 
 void TextWriter::Close() {
@@ -444,7 +441,9 @@ void TextWriter::Close() {
   Flush();
   int fd = fd_;
   fd_ = -1;
-  if (ownsFd_ && sys_.Close(fd) != 0) Fail(FileOp::kClose, errno);
+  if (ownsFd_) {
+    if (SystemFailure closed = CloseFile(sys_, fd)) Fail(FileOp::kClose, closed);
+  }
 }
 
 }  // namespace quilltop

@@ -1,4 +1,4 @@
-// DOS text files over POSIX descriptors.
+// DOS text files over the files the system opens.
 //
 // Reading: a line ends at CR, one LF right after the CR belongs to the line
 // end, a lone LF is an ordinary character (in the files that boards and
@@ -107,7 +107,7 @@ class TextReader {
   bool Fill();  // false at the end of the file
   // Where the next Ctrl-Z at or after `from` stands in the buffer, or end_.
   std::size_t FindCtrlZ(std::size_t from) const;
-  [[noreturn]] void Fail(FileOp op, int err);
+  [[noreturn]] void Fail(FileOp op, const SystemFailure& why);
   // The next line end (CR, or LF where it ends lines) in [p, p + size), or
   // nullptr.
   const char* FindLineEnd(const char* p, std::size_t size) const;
@@ -167,7 +167,7 @@ class TextWriter {
 
  private:
   void WriteAll(const char* data, std::size_t size);
-  [[noreturn]] void Fail(FileOp op, int err);
+  [[noreturn]] void Fail(FileOp op, const SystemFailure& why);
 
   SystemCalls& sys_;
   FileRole role_;

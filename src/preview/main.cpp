@@ -122,7 +122,7 @@ int ShowInTerminal(const Options& options) {
   const std::string& file = options.files.front();
   std::string page;
   if (!ReadWhole(file, page)) {
-    const quilltop::SystemFailure why = quilltop::LastLibraryFailure();
+    const quilltop::SystemFailure why = quilltop::LastFailure();
     std::cerr << "quilltop-preview: cannot read " << file << ": " << why.Words() << "\n";
     return kStatusFailed;
   }
@@ -184,7 +184,7 @@ int WritePictures(const Options& options) {
   for (const Job& job : jobs) {
     std::string page;
     if (!ReadWhole(job.file, page)) {
-      const quilltop::SystemFailure why = quilltop::LastLibraryFailure();
+      const quilltop::SystemFailure why = quilltop::LastFailure();
       std::cerr << "quilltop-preview: cannot read " << job.file << ": " << why.Words() << "\n";
       status = kStatusFailed;
       continue;

@@ -48,15 +48,15 @@ void WritePng(cairo_surface_t* surface, const std::string& path) {
     throw PreviewError("cannot write " + path + ": " + why.Words());
   };
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) fail(quilltop::LastLibraryFailure());
+  if (file == nullptr) fail(quilltop::LastFailure());
   auto write = [](void* closure, const unsigned char* data, unsigned int length) {
     return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
                                                                                       : CAIRO_STATUS_WRITE_ERROR;
   };
   cairo_status_t status = cairo_surface_write_to_png_stream(surface, write, file);
   // The first failure the library told of, if it told its number.
-  int failed = std::ferror(file) ? quilltop::LastLibraryFailure().number : 0;
-  if (std::fclose(file) != 0 && failed == 0) failed = quilltop::LastLibraryFailure().number;
+  int failed = std::ferror(file) ? quilltop::LastFailure().number : 0;
+  if (std::fclose(file) != 0 && failed == 0) failed = quilltop::LastFailure().number;
   if (failed != 0) fail(quilltop::SystemFailure::Of(failed));
   Check(status, "cannot write " + path);
 }

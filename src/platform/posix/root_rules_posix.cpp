@@ -10,6 +10,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_error.h"
+#include "platform/file_facts.h"
 
 namespace quilltop {
 namespace {
@@ -43,7 +44,7 @@ void CloseKeepingErrno(SystemCalls& sys, int fd) {
 bool TakeDirectoryOwner(SystemCalls& sys) {
   if (sys.EffectiveUser() != 0) return false;
   auto fail = [&sys](int err) {
-    throw FileError(FailureFromErrno(sys, err, FileRole::kDirectory, FileOp::kIdentity, sys.CurrentDirectory()));
+    throw FileError(Failure(sys, SystemFailure::Of(err), FileRole::kDirectory, FileOp::kIdentity, sys.CurrentDirectory()));
   };
   struct stat st;
   if (sys.Stat(".", &st) != 0) fail(errno);
