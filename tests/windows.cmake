@@ -30,6 +30,7 @@ endfunction()
 
 quilltop_windows_tests(platform_tests platform
   platform/console_test.cpp
+  platform/file_facts_test.cpp
   platform/path_names_test.cpp
   platform/windows/console_windows_test.cpp
   platform/windows/directory_lock_windows_test.cpp
