@@ -8,35 +8,40 @@
 // rotates in:
 //
 // - Started as root in a directory that another user owns, the run takes
-//   that user's identity before it opens anything (TakeDirectoryOwner), and
+//   that user's identity before it opens anything (RunSystem), and
 //   everything happens with that user's rights: what it creates is theirs.
 // - Where it stays root (the directory is root's), it follows no symbolic
 //   link that is not root's own, and it creates, replaces or writes no file
 //   in a directory that a user other than root may write (owned by another
 //   user, or writable by its group or by every user, sticky or not). Such a
-//   file is refused as access denied, with the reason (RootRules). A file
+//   file is refused as access denied, with the reason. A file
 //   it reads from a directory that another user may write must have no
 //   other hard link: that user could have made one to a file of root's
 //   (where the system lets anyone link to any file) and so have root copy
 //   its bytes into a page.
 //
-// Windows has no such root; there TakeDirectoryOwner never changes the
-// identity and the rules are never used (root_rules_windows.cpp).
+// The rules themselves are the POSIX side's (posix/root_rules_posix.h).
+// Windows has no such root; there a run keeps the identity it was started
+// with and has no rules (windows/root_rules_windows.cpp).
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "platform/forwarding_system_calls.h"
 #include "platform/system_calls.h"
+#include "platform/system_types.h"
 
 namespace quilltop {
 
-// Run as root, takes the identity of the current directory's owner when
-// that is not root: the owner's uid, primary group and supplementary groups
-// from the user database, or for a uid the database does not know, that
-// uid, the directory's group and no supplementary groups. Returns whether
-// the process runs as root afterwards. A failure is thrown as FileError.
-bool TakeDirectoryOwner(SystemCalls& sys);
+// The system as a run uses it in the current directory, settled before it
+// opens anything. Run as root, the run takes the identity of the
+// directory's owner when that is not root: the owner's uid, primary group
+// and supplementary groups from the user database, or for a uid the
+// database does not know, that uid, the directory's group and no
+// supplementary groups. Where it stays root, every call goes through the
+// rules for root, which `rules` then holds. A failure is thrown as
+// FileError.
+SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>& rules);
 
 // Where the run stays root, what it does is what Quilltop.cfg says: the
 // file must be root's own and writable by no one else, as sshd and logrotate
@@ -44,61 +49,5 @@ bool TakeDirectoryOwner(SystemCalls& sys);
 // is not such a file; empty where it is, or where the run does not stay
 // root. With the owner's identity taken, the file is the owner's business.
 std::string UntrustedConfiguration(SystemCalls& sys, const FileStatus& st);
-
-// The rules for a run that stays root, over the calls of another
-// SystemCalls. Every name is looked up one directory at a time from an open
-// directory, so that no link swapped in on the way is followed; a refusal
-// fails with EACCES, and TakeRefusal says why.
-class RootRules final : public ForwardingSystemCalls {
- public:
-  explicit RootRules(SystemCalls& next) : ForwardingSystemCalls(next) {}
-
-  int Open(const char* path, int flags, mode_t mode) override;
-  ssize_t ReadLink(const char* path, char* buf, std::size_t size) override;
-  int OpenDirectoryToWrite(const char* path) override;
-  std::string TakeRefusal() override;
-
- private:
-  // Where a name leads: its directory, held open, and its last component.
-  struct Place {
-    int dir = -1;
-    std::string name;
-    std::string dirShown;  // the directory's path as walked, for the reason
-  };
-  // Walks `path` to its last component, following root's links on the way
-  // (and at the end, with `followLast`); with `writing`, the directory must
-  // be one that only root may write. False with errno set on failure, and
-  // the reason kept where a rule refused.
-  bool Walk(const std::string& path, bool followLast, bool writing, Place& place);
-  // The steps of a walk. Each one that fails has closed the walk's
-  // directory, with errno set (and the reason kept where a rule refused).
-  struct Walking;
-  // Opens the directory the walk starts in: the root or the current one.
-  bool StartWalk(const std::string& path, Walking& walk);
-  // The next component to look at, "." on the way skipped; false at the end.
-  bool NextComponent(Walking& walk, std::string& name);
-  // Puts the target of the link `name` (looked at as `link`) before the
-  // components still to go: only root's own links, and no more of them than
-  // the kernel follows.
-  bool FollowLink(Walking& walk, const std::string& name, const FileStatus& link);
-  bool EnterDirectory(Walking& walk, const std::string& name);
-  // Whether no user but root may write the directory the walk reached.
-  bool OnlyRootMayWrite(Walking& walk);
-  // Closes the walk's directory, errno kept: false.
-  bool Abandon(Walking& walk);
-  bool RefuseForeignLink(const std::string& link, uid_t owner);
-  // Whether the file just opened at `place` may be read: not where it has
-  // other hard links and another user may write its directory. False, with
-  // the reason kept, where it may not; an unknown state refuses too.
-  bool MayRead(const Place& place, int fd);
-  // "which belongs to USER", "which its group may write", ...: who other
-  // than root may write a directory; empty for none.
-  std::string OthersWhoMayWrite(const FileStatus& dir);
-  std::string Shown(const std::string& walked);  // the current directory for ""
-  bool Refuse(std::string reason);
-  std::string UserName(uid_t uid);
-
-  std::string refusal_;
-};
 
 }  // namespace quilltop

@@ -106,9 +106,9 @@ class HeldLock {
 // --check: as root, with the directory owner's rights or the rules for root,
 // as a run; no lock, since it writes nothing, and no screen.
 int Check(SystemCalls& system, LogEncoding encoding) {
-  RootRules rules(system);
+  std::unique_ptr<SystemCalls> rules;  // the rules for root, where the run stays root
   try {
-    SystemCalls& sys = TakeDirectoryOwner(system) ? rules : system;
+    SystemCalls& sys = RunSystem(system, rules);
     std::setlocale(LC_CTYPE, "");
     CheckResult result = CheckBoard(sys, encoding);
     WriteFd(system, kStandardOutput, result.report);
@@ -119,7 +119,7 @@ int Check(SystemCalls& system, LogEncoding encoding) {
 }
 
 int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine& line) {
-  RootRules rules(system);
+  std::unique_ptr<SystemCalls> rules;  // the rules for root, where the run stays root
   std::vector<std::string> warnings;
   std::vector<std::string> pages;
   // After the run's own words: what -v says of each page, then the
@@ -136,7 +136,7 @@ int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine&
   try {
     // Root takes the identity of the directory's owner before it opens
     // anything; where it stays root, its rules hold for every file.
-    SystemCalls& sys = TakeDirectoryOwner(system) ? rules : system;
+    SystemCalls& sys = RunSystem(system, rules);
     std::setlocale(LC_CTYPE, "");
     InstallSignalHandlers(&gBreakRequested);
     // One run at a time in a directory. Where the board has its lock file,

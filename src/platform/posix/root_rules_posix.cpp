@@ -1,4 +1,4 @@
-#include "platform/root_rules.h"
+#include "platform/posix/root_rules_posix.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <memory>
 
 #include "platform/dos_error.h"
 #include "platform/file_error.h"
@@ -39,8 +40,9 @@ void CloseKeepingErrno(SystemCalls& sys, int fd) {
   errno = err;
 }
 
-}  // namespace
-
+// Run as root, takes the identity of the current directory's owner when
+// that is not root (RunSystem). Returns whether the process runs as root
+// afterwards.
 bool TakeDirectoryOwner(SystemCalls& sys) {
   if (sys.EffectiveUser() != 0) return false;
   auto fail = [&sys](int err) {
@@ -54,6 +56,14 @@ bool TakeDirectoryOwner(SystemCalls& sys) {
                                                  : sys.BecomeUser(st.st_uid, st.st_gid, "");
   if (result != 0) fail(errno);
   return false;
+}
+
+}  // namespace
+
+SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>& rules) {
+  if (!TakeDirectoryOwner(system)) return system;
+  rules = std::make_unique<RootRules>(system);
+  return *rules;
 }
 
 // A user's name from the database, else "uid N".

@@ -3,7 +3,7 @@
 // was looked at, a temporary page's name taken before it is made. The fakes
 // below stage that at the very moment; each case runs only as root, since the
 // rules write only in directories that root owns.
-#include "platform/root_rules.h"
+#include "platform/posix/root_rules_posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

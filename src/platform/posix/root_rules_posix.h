@@ -1,0 +1,69 @@
+// The rules for a run that stays root (root_rules.h), as a SystemCalls that
+// decorates the system's own.
+#pragma once
+
+#include <string>
+
+#include "platform/forwarding_system_calls.h"
+#include "platform/root_rules.h"
+#include "platform/system_calls.h"
+
+namespace quilltop {
+
+// The rules for a run that stays root, over the calls of another
+// SystemCalls. Every name is looked up one directory at a time from an open
+// directory, so that no link swapped in on the way is followed; a refusal
+// fails with EACCES, and TakeRefusal says why.
+class RootRules final : public ForwardingSystemCalls {
+ public:
+  explicit RootRules(SystemCalls& next) : ForwardingSystemCalls(next) {}
+
+  int Open(const char* path, int flags, mode_t mode) override;
+  ssize_t ReadLink(const char* path, char* buf, std::size_t size) override;
+  int OpenDirectoryToWrite(const char* path) override;
+  std::string TakeRefusal() override;
+
+ private:
+  // Where a name leads: its directory, held open, and its last component.
+  struct Place {
+    int dir = -1;
+    std::string name;
+    std::string dirShown;  // the directory's path as walked, for the reason
+  };
+  // Walks `path` to its last component, following root's links on the way
+  // (and at the end, with `followLast`); with `writing`, the directory must
+  // be one that only root may write. False with errno set on failure, and
+  // the reason kept where a rule refused.
+  bool Walk(const std::string& path, bool followLast, bool writing, Place& place);
+  // The steps of a walk. Each one that fails has closed the walk's
+  // directory, with errno set (and the reason kept where a rule refused).
+  struct Walking;
+  // Opens the directory the walk starts in: the root or the current one.
+  bool StartWalk(const std::string& path, Walking& walk);
+  // The next component to look at, "." on the way skipped; false at the end.
+  bool NextComponent(Walking& walk, std::string& name);
+  // Puts the target of the link `name` (looked at as `link`) before the
+  // components still to go: only root's own links, and no more of them than
+  // the kernel follows.
+  bool FollowLink(Walking& walk, const std::string& name, const FileStatus& link);
+  bool EnterDirectory(Walking& walk, const std::string& name);
+  // Whether no user but root may write the directory the walk reached.
+  bool OnlyRootMayWrite(Walking& walk);
+  // Closes the walk's directory, errno kept: false.
+  bool Abandon(Walking& walk);
+  bool RefuseForeignLink(const std::string& link, uid_t owner);
+  // Whether the file just opened at `place` may be read: not where it has
+  // other hard links and another user may write its directory. False, with
+  // the reason kept, where it may not; an unknown state refuses too.
+  bool MayRead(const Place& place, int fd);
+  // "which belongs to USER", "which its group may write", ...: who other
+  // than root may write a directory; empty for none.
+  std::string OthersWhoMayWrite(const FileStatus& dir);
+  std::string Shown(const std::string& walked);  // the current directory for ""
+  bool Refuse(std::string reason);
+  std::string UserName(uid_t uid);
+
+  std::string refusal_;
+};
+
+}  // namespace quilltop
