@@ -59,7 +59,7 @@ std::string DurationWords(std::chrono::milliseconds duration) {
 int OpenLockTarget(SystemCalls& sys, const char* lockFile, bool create) {
   int fd = sys.Open(lockFile, kLockFlags, 0);
   if (fd < 0 && !create) {
-    sys.TakeRefusal();
+    ForgetRefusal(sys);
     return -1;
   }
   if (fd < 0 && errno == ENOENT) {

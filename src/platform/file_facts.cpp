@@ -1,8 +1,10 @@
 #include "platform/file_facts.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
+#include "platform/path_names.h"
 #include "platform/root_rules.h"
 #include "platform/system_types.h"
 #include "platform/text_file.h"
@@ -144,14 +146,41 @@ SystemFailure TryOpenToWrite(SystemCalls& sys, const std::string& path) {
   return failure;
 }
 
-std::string RulesRefuseToWriteIn(SystemCalls& sys, const std::string& dir) {
-  sys.TakeRefusal();
+int OpenDirectoryToWriteIn(SystemCalls& sys, const std::string& dir, std::string* refusal) {
   int fd = sys.OpenDirectoryToWrite(dir.c_str());
-  if (fd >= 0) {
-    sys.Close(fd);
-    return {};
+  if (fd < 0) {
+    std::string reason = sys.TakeRefusal();
+    if (refusal != nullptr) *refusal = std::move(reason);
   }
-  return sys.TakeRefusal();
+  return fd;
+}
+
+std::string FollowLinks(SystemCalls& sys, std::string path, std::string* refusal) {
+  auto unfollowed = [&] {
+    if (refusal != nullptr) *refusal = sys.TakeRefusal();
+    return std::string();
+  };
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    FileStatus st;
+    if (sys.Lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char link[PATH_MAX];
+    ssize_t n = sys.ReadLink(path.c_str(), link, sizeof link);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return unfollowed();
+    std::string target(link, static_cast<std::size_t>(n));
+    if (target[0] != '/') target = path.substr(0, LastComponentStart(path)) + target;
+    path = std::move(target);
+  }
+  return unfollowed();
+}
+
+void ForgetRefusal(SystemCalls& sys) { sys.TakeRefusal(); }
+
+std::string RulesRefuseToWriteIn(SystemCalls& sys, const std::string& dir) {
+  ForgetRefusal(sys);  // one from an earlier request
+  std::string reason;
+  int fd = OpenDirectoryToWriteIn(sys, dir, &reason);
+  if (fd >= 0) sys.Close(fd);
+  return reason;
 }
 
 SystemFailure MoveTo(SystemCalls& sys, int fd, std::uint64_t offset) {

@@ -137,6 +137,20 @@ int OpenToLook(SystemCalls& sys, const std::string& path);
 // refusal's reason where the rules for root refused it; none when it
 // opened.
 SystemFailure TryOpenToWrite(SystemCalls& sys, const std::string& path);
+// Opens the directory `dir` to make, replace and remove files in
+// (SystemCalls::OpenDirectoryToWrite); -1 where it cannot be, with the
+// rules for root's reason in `refusal` (where given) when they refused it.
+int OpenDirectoryToWriteIn(SystemCalls& sys, const std::string& dir, std::string* refusal = nullptr);
+// The file a create of `path` would open: each symbolic link at the end of
+// the path replaced by its target, a relative target taken from the link's
+// own directory. Empty when the links cannot be followed (a loop, a link
+// that cannot be read); a plain create then meets the same trouble. There,
+// `refusal` (where given) takes the rules for root's reason when they
+// refused to read a link.
+std::string FollowLinks(SystemCalls& sys, std::string path, std::string* refusal = nullptr);
+// The rules for root's reason for the request just refused is of no use to
+// the caller: it is not kept for a later failure to tell of.
+void ForgetRefusal(SystemCalls& sys);
 // Whether the rules for root let the run make and replace files in `dir`:
 // their reason where they do not, else empty (also where `dir` cannot be
 // opened for another reason, which the write itself then reports).

@@ -30,24 +30,6 @@ volatile std::sig_atomic_t gTemporaryPublished = 0;
 
 }  // namespace
 
-// The file a create of `path` would open: each symbolic link at the end of
-// the path replaced by its target, a relative target taken from the link's
-// own directory. Empty when the links cannot be followed (a loop, a link
-// that cannot be read); a plain create then meets the same trouble.
-std::string FollowLinks(SystemCalls& sys, std::string path) {
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    FileStatus st;
-    if (sys.Lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char link[PATH_MAX];
-    ssize_t n = sys.ReadLink(path.c_str(), link, sizeof link);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return {};
-    std::string target(link, static_cast<std::size_t>(n));
-    if (target[0] != '/') target = path.substr(0, LastComponentStart(path)) + target;
-    path = std::move(target);
-  }
-  return {};
-}
-
 const char* PendingTemporaryFile() { return gTemporaryPublished ? gTemporaryName : nullptr; }
 
 void RemovePendingTemporaryAtOnce() {
@@ -56,18 +38,11 @@ void RemovePendingTemporaryAtOnce() {
 
 std::optional<FileFailure> RulesRefuseToReplace(SystemCalls& sys, FileRole role, const std::string& resolved) {
   if (resolved.empty() || HoldsNul(resolved)) return std::nullopt;
-  auto refused = [&]() -> std::optional<FileFailure> {
-    std::string reason = sys.TakeRefusal();
-    if (reason.empty()) return std::nullopt;
-    return FileFailure{kDosAccessDenied, EACCES, role, FileOp::kCreate, resolved, std::move(reason)};
-  };
-  sys.TakeRefusal();
-  const std::string target = FollowLinks(sys, resolved);
-  if (target.empty()) return refused();
-  int dir = sys.OpenDirectoryToWrite(DirectoryOf(target).c_str());
-  if (dir < 0) return refused();
-  sys.Close(dir);
-  return std::nullopt;
+  std::string reason;
+  const std::string target = FollowLinks(sys, resolved, &reason);
+  if (!target.empty()) reason = RulesRefuseToWriteIn(sys, DirectoryOf(target));
+  if (reason.empty()) return std::nullopt;
+  return Refusal(role, FileOp::kCreate, resolved, std::move(reason));
 }
 
 ReplacingWriter::ReplacingWriter(SystemCalls& sys, FileRole role) : sys_(sys), role_(role), writer_(sys, role) {}
@@ -111,11 +86,8 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
   if (base_.empty() || base_ == "." || base_ == "..") return false;
   // A directory that cannot be opened (missing, refused by the rules for
   // root) is the plain create's to report.
-  dirFd_ = sys_.OpenDirectoryToWrite(directory_.c_str());
-  if (dirFd_ < 0) {
-    sys_.TakeRefusal();
-    return false;
-  }
+  dirFd_ = OpenDirectoryToWriteIn(sys_, directory_);
+  if (dirFd_ < 0) return false;
   RemoveLeftTemporaries();
 
   // The earlier file, as it stands in the directory just opened.

@@ -39,12 +39,6 @@ void RemovePendingTemporaryAtOnce();
 // into being, is renamed or is removed, so that the name above is published
 // exactly while the file exists.
 
-// The file a create of `path` would open: each symbolic link at the end of
-// the path replaced by its target, a relative target taken from the link's
-// own directory. Empty when the links cannot be followed (a loop, a link
-// that cannot be read); a plain create then meets the same trouble.
-std::string FollowLinks(SystemCalls& sys, std::string path);
-
 // What the rules for root (root_rules.h) would refuse of replacing or making
 // the file `resolved`: a link of another user on the way, or a directory
 // that another user may write; nothing where they refuse nothing. Other
