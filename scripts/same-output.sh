@@ -10,7 +10,11 @@
 # environment (no terminal), and compares what the two leave and say: every
 # file and directory of the board's tree (names, types, permission bits,
 # owners, link counts and bytes), the standard output, the standard error and
-# the exit status. One line per case, "same" or what differs, then
+# the exit status. With Linux builds, a set of cases runs on a pseudo-terminal
+# of 80 x 25 instead, the program's controlling terminal and its standard
+# input, output and error, and compares every byte written to it (the
+# console screen, with the standard output and error among it) besides the
+# files and the status. One line per case, "same" or what differs, then
 # "N passed, N failed"; the status is 1 when any case differs.
 #
 #   --quick  fewer boards (no 20,000-member logs, fewer flag sets), for a
@@ -19,8 +23,10 @@
 #            printed at the end); without it they are removed
 #
 # MAKE_LOG names the member log generator (bench/make_log.cpp, built here
-# when unset); WINEPREFIX a Wine prefix to use (a fresh one of its own when
-# unset); WINE the wine program (/usr/lib/wine/wine64).
+# when unset), ON_TERMINAL the runner on a pseudo-terminal
+# (scripts/on_terminal.cpp, built here when unset); WINEPREFIX a Wine prefix
+# to use (a fresh one of its own when unset); WINE the wine program
+# (/usr/lib/wine/wine64).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -76,6 +82,13 @@ if [ -z "$make_log" ]; then
   "${CXX:-c++}" -std=c++20 -O1 -I "$top/tests" -I "$top/bench" "$top/bench/make_log.cpp" -o "$make_log"
 fi
 mkdir "$work/logs"
+# The terminal cases' runner: a fresh pseudo-terminal of a fixed size for
+# every run, nothing typed on it, every byte written to it kept.
+on_terminal=${ON_TERMINAL:-}
+if [ "$kind" = linux ] && [ -z "$on_terminal" ]; then
+  on_terminal="$work/on_terminal"
+  "${CXX:-c++}" -std=c++20 -O1 "$top/scripts/on_terminal.cpp" -o "$on_terminal"
+fi
 log_of() {  # members: the path of a log with that many members, made once
   local path="$work/logs/$1.log"
   [ -f "$path" ] || "$make_log" "$1" "$path"
@@ -83,10 +96,12 @@ log_of() {  # members: the path of a log with that many members, made once
 }
 
 # What every run gets from its environment, nothing else: no terminal,
-# a fixed locale, terminal type, time zone and home.
+# a fixed locale, terminal type, time zone and home. A Linux run starts a
+# session of its own, without the controlling terminal that the script may
+# have been started from, on which the program would draw its screen.
 mkdir "$work/home"
 run_env=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8 TERM=xterm TZ=UTC)
-launcher=()
+launcher=(setsid -w)
 if [ "$kind" = windows ]; then
   wine=${WINE:-/usr/lib/wine/wine64}
   wineserver=$(dirname "$(realpath "$wine")")/wineserver
@@ -127,9 +142,11 @@ config() {
 }
 
 # One run of $1 (old or new) in the tree: arguments "${args[@]}", standard
-# input from the file $input (or piped through cat when pipe=yes), from
-# the working directory $cwd; `runs` times over, each run's status,
-# output and errors appended.
+# input from the file $input (or piped through cat when pipe=yes), or all
+# three standard streams on a terminal when terminal=yes (then the
+# terminal's bytes stand in for the standard output, and the standard error
+# holds only what the runner says), from the working directory $cwd; `runs`
+# times over, each run's status, output and errors appended.
 run_side() {
   local side=$1 program i status
   program=$old
@@ -141,7 +158,11 @@ run_side() {
   statuses=
   for ((i = 0; i < runs; i++)); do
     status=0
-    if [ "$pipe" = yes ]; then
+    if [ "$terminal" = yes ]; then
+      (cd "$cwd" && env -i "${run_env[@]}" "$on_terminal" 80 25 "$work/$side.tty" "$program" "${args[@]}" \
+        </dev/null >>"$work/$side.err" 2>&1) || status=$?
+      cat "$work/$side.tty" >>"$work/$side.out"
+    elif [ "$pipe" = yes ]; then
       # The program's status, not that of cat (which a run that stops
       # reading may break off).
       # shellcheck disable=SC2002 # the input must come through a pipe
@@ -177,18 +198,20 @@ where_differs() {
 }
 
 # Runs the case NAME on the board in $work/case with the arguments after it
-# (globals: input, pipe, runs, cwd, set by the caller or reset here).
+# (globals: input, pipe, terminal, runs, cwd, set by the caller or reset
+# here).
 compare() {
-  local name=$1 why=""
+  local name=$1 why="" out='standard output'
   shift
   args=("$@")
-  input=${input:-/dev/null} pipe=${pipe:-no} runs=${runs:-1} cwd=${cwd:-$board}
+  input=${input:-/dev/null} pipe=${pipe:-no} terminal=${terminal:-no} runs=${runs:-1} cwd=${cwd:-$board}
+  [ "$terminal" = yes ] && out='terminal output'
   run_side old
   run_side new
   local so sn
   so=$(<"$work/old.status") sn=$(<"$work/new.status")
   [ "$so" = "$sn" ] || why="status $so, then $sn"
-  cmp -s "$work/old.out" "$work/new.out" || why="$why${why:+; }standard output differs ($(where_differs out))"
+  cmp -s "$work/old.out" "$work/new.out" || why="$why${why:+; }$out differs ($(where_differs out))"
   cmp -s "$work/old.err" "$work/new.err" || why="$why${why:+; }standard error differs ($(where_differs err))"
   if ! cmp -s "$work/old.list" "$work/new.list"; then
     why="$why${why:+; }files differ in name, type, mode, owner, links or size: $(
@@ -209,7 +232,7 @@ compare() {
     echo "same $name (status $so)"
     passed=$((passed + 1))
   fi
-  input='' pipe='' runs='' cwd=''
+  input='' pipe='' terminal='' runs='' cwd=''
 }
 
 # The example board as it is, and a second run over the first one's pages.
@@ -388,6 +411,31 @@ compare example-LANG=C--check --check
 new_board && { cat "$(log_of 5)"; printf '\r\n'; } >"$cb/members.log" && config members.log YYYY DATE >"$cb/Quilltop.cfg"
 compare trailing-blank-line-LANG=C
 run_env=("${run_env_saved[@]}")
+
+# On a terminal (Linux builds): the screen drawn through a run that ends
+# well, with each listing over a thousand members, and through runs that
+# stop, fail or are refused, and --check's report; in UTF-8 and, once, in
+# the plain characters of LANG=C.
+if [ "$kind" = linux ]; then
+  example && terminal=yes compare terminal-example
+  example && terminal=yes compare terminal-example--check --check
+  run_env_saved=("${run_env[@]}")
+  run_env=("${run_env[@]/#LANG=*/LANG=C}")
+  example && terminal=yes compare terminal-example-LANG=C
+  run_env=("${run_env_saved[@]}")
+  for mode in DATE AMOUNT BOTH XYZ; do
+    new_board && cp "$(log_of 1000)" "$cb/members.log" && config members.log YYYY "$mode" >"$cb/Quilltop.cfg"
+    terminal=yes compare "terminal-1000-$mode"
+  done
+  new_board && config nolog.txt YYYY DATE >"$cb/Quilltop.cfg"
+  terminal=yes compare terminal-missing-log
+  new_board
+  terminal=yes compare terminal-missing-config
+  new_board && cp "$(log_of 3)" "$cb/members.log" && config members.log YYYY DATE newmem.ans MEMBERS.LOG >"$cb/Quilltop.cfg"
+  terminal=yes compare terminal-bulletin-names-the-log
+  new_board && cp "$(log_of 3)" "$cb/members.log" && config members.log YYYY DATE /dev/full >"$cb/Quilltop.cfg"
+  terminal=yes compare terminal-disk-full
+fi
 
 # The rules for root, on Linux: a board of another user, where the run takes
 # that user's identity, and a root board in a directory its group may write.
