@@ -1,21 +1,20 @@
 #include "preview/text_page.h"
 
 #include <ansilove.h>
-#include <sys/mman.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
+
+#include "platform/own_pages.h"
 
 namespace quilltop::preview {
 namespace {
 
 // The renderer takes its input as a mapping of its own and unmaps it when
-// cleaned up, so the page is copied into an anonymous mapping.
+// cleaned up, so the page is copied into pages of its own.
 void LoadPage(ansilove_ctx& ctx, std::string_view page) {
-  void* map = ::mmap(nullptr, page.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (map == MAP_FAILED) throw PreviewError("out of memory for the page");
-  std::memcpy(map, page.data(), page.size());
+  void* map = CopyIntoOwnPages(page);
+  if (map == nullptr) throw PreviewError("out of memory for the page");
   ctx.buffer = static_cast<uint8_t*>(map);
   ctx.maplen = page.size();
   ctx.length = page.size();
