@@ -217,6 +217,9 @@ struct UserCase {
   Board board;
   int status;
   std::string words;  // the run's plain-words line
+  // What --check's list of paths says of the file the run fails on; empty
+  // where that file (the lock) is not on the list.
+  std::string place = {};
 };
 
 std::ostream& operator<<(std::ostream& os, const UserCase& c) { return os << c.name; }
@@ -233,6 +236,9 @@ TEST_P(CheckAgreesAsAnOrdinaryUser, WithTheRun) {
   EXPECT_NE(result.report.out.find("\na run ends with status " + std::to_string(c.status) + ": " + c.words + "\n"),
             std::string::npos)
       << result.report.out;
+  if (!c.place.empty()) {
+    EXPECT_NE(result.report.out.find(c.place), std::string::npos) << result.report.out;
+  }
 }
 
 Board AsNobody(Board board) {
@@ -246,18 +252,20 @@ INSTANTIATE_TEST_SUITE_P(
         UserCase{"AMemberLogItMayNotRead",
                  AsNobody({Config("members.log", kUsual, "DATE"),
                            [](const TempDir& dir) { ASSERT_EQ(chmod((dir / "members.log").c_str(), 0), 0); }}),
-                 1, "cannot open member log members.log: Permission denied"},
+                 1, "cannot open member log members.log: Permission denied",
+                 "members.log cannot be read (Permission denied): a run stops with its stop screen\n"},
         UserCase{"ABulletinDirectoryItMayNotWrite",
                  AsNobody({Config("members.log", With(1, "pages/newmem.asc"), "DATE"),
                            [](const TempDir& dir) {
                              std::filesystem::create_directory(dir / "pages");
                              ASSERT_EQ(chmod((dir / "pages").c_str(), 0555), 0);
                            }}),
-                 5, "cannot create pages/newmem.asc: Permission denied"},
+                 5, "cannot create pages/newmem.asc: Permission denied",
+                 "the directory pages is not writable: a run fails on it\n"},
         UserCase{"ABulletinItMayNotWrite",
                  AsNobody({Config("members.log", kUsual, "DATE"),
                            [](const TempDir& dir) { ASSERT_EQ(chmod((dir / "newmem.rip").c_str(), 0444), 0); }}),
-                 5, "cannot create newmem.rip: Permission denied"},
+                 5, "cannot create newmem.rip: Permission denied", "newmem.rip is not writable: a run fails on it\n"},
         UserCase{"ALockFileItMayNotOpen",
                  AsNobody({Config("members.log", kUsual, "DATE"),
                            [](const TempDir& dir) {

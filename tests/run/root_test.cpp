@@ -314,6 +314,16 @@ INSTANTIATE_TEST_SUITE_P(
                  5,
                  "cannot open member log MEMBERS.LOG: MEMBERS.LOG is a symbolic link of nobody, and root follows "
                  "only its own"},
+        RootCase{"WorkingFileLinkOfAnotherUser",
+                 [](Board& b, const User& u) {
+                   // A working file is met after the lock is taken, which
+                   // makes no file where its file stands already.
+                   WriteFile(b.dir / "Quilltop.lck", "");
+                   WriteFile(b.dir / "REAL.DAT", "");
+                   b.Link("Ans.dat", "REAL.DAT");
+                   ASSERT_EQ(lchown((b.dir / "Ans.dat").c_str(), u.uid, u.gid), 0);
+                 },
+                 5, "cannot create Ans.dat: Ans.dat is a symbolic link of nobody, and root follows only its own"},
         RootCase{"PageLinkOfAnotherUser",
                  [](Board& b, const User& u) {
                    WriteFile(b.dir / "REAL.ASC", "the earlier page\r\n");

@@ -87,6 +87,8 @@ TEST_F(WindowsFilesTest, APageInASubdirectoryIsReplacedThere) {
     ReplacingWriter writer(sys_, FileRole::kBulletin);
     writer.Create(path, path);
     writer.Write("new page\r\n");
+    // The page is written beside the one it replaces, never in the current directory.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Pages", "Quilltop.cfg"})) << path;
     writer.Close();
     EXPECT_EQ(Names(), (std::vector<std::string>{"Pages", "Quilltop.cfg"})) << path;
     EXPECT_EQ(Names("Pages"), std::vector<std::string>{"newmem.ans"}) << path;
