@@ -61,6 +61,7 @@ SystemFailure SystemFailure::NoDirectory() { return Of(ENOTDIR); }
 SystemFailure SystemFailure::AccessDenied() { return Of(EACCES); }
 SystemFailure SystemFailure::TooLarge() { return Of(EOVERFLOW); }
 SystemFailure SystemFailure::NoMemory() { return Of(ENOMEM); }
+SystemFailure SystemFailure::InputOutput() { return Of(EIO); }
 
 SystemFailure LastFailure() { return SystemFailure::Of(errno); }
 

@@ -48,6 +48,7 @@ struct SystemFailure {
   static SystemFailure AccessDenied();  // refused
   static SystemFailure TooLarge();      // a size or offset beyond what the program can hold
   static SystemFailure NoMemory();
+  static SystemFailure InputOutput();  // a fault of the device the file is on
 };
 
 // The failure that the request just made of the system reported: a call

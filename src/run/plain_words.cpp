@@ -1,9 +1,8 @@
 #include "run/plain_words.h"
 
-
 #include <cstdio>
-#include <cerrno>
-#include <cstring>
+
+#include "platform/file_facts.h"
 
 namespace quilltop {
 namespace {
@@ -58,8 +57,9 @@ std::string PlainWords(const FileFailure& failure, const std::string& currentDir
       break;
   }
   if (!failure.reason.empty()) return what + ": " + Printable(failure.reason);
-  int err = failure.sysErrno != 0 ? failure.sysErrno : EIO;
-  return what + ": " + std::strerror(err);
+  // A failure that carries no number of the system's is told as the device's fault.
+  const SystemFailure why = failure.sysErrno != 0 ? SystemFailure::Of(failure.sysErrno) : SystemFailure::InputOutput();
+  return what + ": " + why.Words();
 }
 
 // Location map of "Runtime error NNN at SSSS:OOOO.": the segment names the

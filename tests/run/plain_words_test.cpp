@@ -30,6 +30,8 @@ TEST(PlainWordsTest, SaysWhatFailedThePathAndTheSystemsMessage) {
       {{101, ENOSPC, FileRole::kBulletin, FileOp::kWrite, "NEWMEM.RIP"},
        "cannot write NEWMEM.RIP: No space left on device"},
       {{100, EIO, FileRole::kReversal, FileOp::kRead, "Ans.dat"}, "cannot read Ans.dat backwards: Input/output error"},
+      // No number of the system's behind it: told as the device's fault.
+      {{101, 0, FileRole::kWorkingFile, FileOp::kWrite, "Asc.dat"}, "cannot write Asc.dat: Input/output error"},
       {{2, ENOENT, FileRole::kMemberLog, FileOp::kOpen, "A\nB\x1b[2J\x7f\x1f\x80\xCD"},
        "cannot open member log A?B?[2J??\x80\xCD: No such file or directory"},
   };
