@@ -59,7 +59,7 @@ ConfigRead ReadConfigFile(SystemCalls& sys, bool refuseUntrusted) {
     (refuseUntrusted && IsRefusal(*failure) ? read.refused : read.unopened) = failure;
     return read;
   }
-  if (refuseUntrusted) read.refused = RefuseUntrustedConfiguration(sys, reader);
+  if (refuseUntrusted) read.refused = RefuseUntrustedConfiguration(sys, reader, kConfigName);
   if (read.refused) return read;
   read.config = ParseConfig(reader);
   reader.Close();

@@ -220,10 +220,11 @@ SystemFailure EnterDirectory(SystemCalls& sys, const std::string& path) {
   return sys.ChangeDirectory(path.c_str()) != 0 ? LastFailure() : SystemFailure{};
 }
 
-std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader) {
+std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader,
+                                                        const std::string& name) {
   FileStatus st;
   if (reader.Status(st) != 0) return Failure(sys, LastFailure(), FileRole::kConfig, FileOp::kOpen, reader.path());
-  std::string why = UntrustedConfiguration(sys, st);
+  std::string why = UntrustedConfiguration(sys, st, name);
   if (why.empty()) return std::nullopt;
   return Refusal(FileRole::kConfig, FileOp::kOpen, reader.path(), std::move(why));
 }

@@ -179,9 +179,11 @@ SystemFailure CloseFile(SystemCalls& sys, int fd);
 // Makes `path` the current directory.
 SystemFailure EnterDirectory(SystemCalls& sys, const std::string& path);
 
-// Where the run stays root, the refusal of the open Quilltop.cfg that is
-// not root's own or that another user may write (root_rules.h); nothing
-// where it may be read. A failure to look at it is its open's failure.
-std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader);
+// Where the run stays root, the refusal of the open configuration file
+// (called `name` in the reason) that is not root's own or that another user
+// may write (root_rules.h); nothing where it may be read. A failure to look
+// at it is its open's failure.
+std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader,
+                                                        const std::string& name);
 
 }  // namespace quilltop

@@ -73,9 +73,9 @@ std::string NameOfUser(SystemCalls& sys, uid_t uid) {
   return "uid " + std::to_string(uid);
 }
 
-std::string UntrustedConfiguration(SystemCalls& sys, const FileStatus& st) {
+std::string UntrustedConfiguration(SystemCalls& sys, const FileStatus& st, const std::string& name) {
   if (sys.EffectiveUser() != 0) return {};
-  const std::string rule = "root runs by no Quilltop.cfg ";
+  const std::string rule = "root runs by no " + name + " ";
   if (st.st_uid != 0) return rule + "of another user's (this one is " + NameOfUser(sys, st.st_uid) + "'s)";
   if ((st.st_mode & S_IWOTH) != 0) return rule + "that every user may write";
   if ((st.st_mode & S_IWGRP) != 0) return rule + "that its group may write";

@@ -7,6 +7,6 @@
 namespace quilltop {
 
 SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>&) { return system; }
-std::string UntrustedConfiguration(SystemCalls&, const FileStatus&) { return {}; }
+std::string UntrustedConfiguration(SystemCalls&, const FileStatus&, const std::string&) { return {}; }
 
 }  // namespace quilltop
