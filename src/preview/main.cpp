@@ -8,7 +8,6 @@
 
 #include <clocale>
 #include <charconv>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -148,7 +147,8 @@ std::optional<std::vector<Job>> BoardJobs() {
   try {
     config = ReadBoardConfig();
   } catch (const quilltop::FileError& error) {
-    std::cerr << "quilltop-preview: cannot read Quilltop.cfg: " << std::strerror(error.failure().sysErrno) << "\n";
+    const quilltop::SystemFailure why = quilltop::SystemFailure::Of(error.failure().sysErrno);
+    std::cerr << "quilltop-preview: cannot read Quilltop.cfg: " << why.Words() << "\n";
     return std::nullopt;
   }
   if (!config) {

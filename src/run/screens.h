@@ -10,8 +10,9 @@
 
 namespace quilltop {
 
-// Set by the SIGINT handler: Ctrl-Break. The run ends at the next console
-// output, as a DOS program's did.
+// Set by the handler of the break, Ctrl-C or Ctrl-Break
+// (platform/ending_signals.h). The run ends at the next console output, as a
+// DOS program's did.
 extern volatile std::sig_atomic_t gBreakRequested;
 
 // PC text palette numbers of the colours the screens use.
