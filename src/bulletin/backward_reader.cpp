@@ -49,7 +49,7 @@ void BackwardReader::Fail(FileFailure failure) {
 }
 
 void BackwardReader::FailBecause(FileOp op, const SystemFailure& why) {
-  Fail(Failure(sys_, why, FileRole::kReversal, op, name_));
+  Fail(Failure(why, FileRole::kReversal, op, name_));
 }
 
 void BackwardReader::Open(const std::string& name) {

@@ -67,7 +67,7 @@ void RefuseBulletinsWithoutAPlace(SystemCalls& sys, RunPlan& plan) {
     const PathFacts facts = LookAt(sys, dir);
     const SystemFailure why = facts.Exists() ? SystemFailure::NoDirectory() : facts.failure;
     if (why.IsNotFound() || why.IsNotADirectory()) {
-      Refuse(plan, p, 0, Failure(sys, why, FileRole::kBulletin, FileOp::kCreate, page.resolved));
+      Refuse(plan, p, 0, Failure(why, FileRole::kBulletin, FileOp::kCreate, page.resolved));
     }
   }
 }

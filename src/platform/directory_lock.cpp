@@ -18,14 +18,16 @@ FileFailure NotARegularFile(const char* lockFile, int err) {
   return {kDosAccessDenied, err, FileRole::kDirectory, FileOp::kLock, lockFile, "not a regular file"};
 }
 
-// An open of the lock file that failed with `err`.
-FileFailure OpenFailure(SystemCalls& sys, const char* lockFile, int err) {
-  if (err == ENXIO) return NotARegularFile(lockFile, err);  // a FIFO that no one reads
-  return Failure(sys, SystemFailure::Of(err), FileRole::kDirectory, FileOp::kLock, lockFile);
+// An open of the lock file that failed as `why` says.
+FileFailure OpenFailure(const char* lockFile, const SystemFailure& why) {
+  if (why.IsNoOneAtTheOtherEnd()) return NotARegularFile(lockFile, why.number);  // a FIFO that no one reads
+  return Failure(why, FileRole::kDirectory, FileOp::kLock, lockFile);
 }
 
-[[noreturn]] void FailOnLockFile(SystemCalls& sys, const char* lockFile, int err) {
-  throw FileError(OpenFailure(sys, lockFile, err));
+FileFailure OpenFailure(const char* lockFile, int err) { return OpenFailure(lockFile, SystemFailure::Of(err)); }
+
+[[noreturn]] void FailOnLockFile(const char* lockFile, const SystemFailure& why) {
+  throw FileError(OpenFailure(lockFile, why));
 }
 
 // The lock file just opened as `fd`, refused (and closed) where it is not a
@@ -57,26 +59,24 @@ std::string DurationWords(std::chrono::milliseconds duration) {
 }
 
 int OpenLockTarget(SystemCalls& sys, const char* lockFile, bool create) {
-  int fd = sys.Open(lockFile, kLockFlags, 0);
-  if (fd < 0 && !create) {
-    ForgetRefusal(sys);
-    return -1;
-  }
+  std::string refusal;  // the rules for root's reason, where they refuse the open that fails
+  int fd = sys.Open(lockFile, kLockFlags, 0, &refusal);
+  if (fd < 0 && !create) return -1;
   if (fd < 0 && errno == ENOENT) {
     const mode_t mode = LockFileMode(sys);
-    fd = sys.Open(lockFile, kLockFlags | O_CREAT | O_EXCL, mode);
+    fd = sys.Open(lockFile, kLockFlags | O_CREAT | O_EXCL, mode, &refusal);
     if (fd >= 0) {
       // The mode as meant, whatever the umask.
       if (sys.Fchmod(fd, mode) != 0) {
-        int err = errno;
+        SystemFailure changed = LastFailure();
         sys.Close(fd);
-        FailOnLockFile(sys, lockFile, err);
+        FailOnLockFile(lockFile, changed);
       }
     } else if (errno == EEXIST) {
-      fd = sys.Open(lockFile, kLockFlags, 0);  // another run made it first
+      fd = sys.Open(lockFile, kLockFlags, 0, &refusal);  // another run made it first
     }
   }
-  if (fd < 0) FailOnLockFile(sys, lockFile, errno);
+  if (fd < 0) FailOnLockFile(lockFile, LastFailure(std::move(refusal)));
   if (std::optional<FileFailure> refusal = RefuseAnythingButARegularFile(sys, lockFile, fd)) throw FileError(*refusal);
   return fd;
 }
@@ -87,19 +87,19 @@ std::optional<FileFailure> LockFileFailure(SystemCalls& sys, const char* lockFil
   // would give it up.
   FileStatus st;
   if (sys.Lstat(lockFile, &st) != 0) {
-    if (errno != ENOENT) return OpenFailure(sys, lockFile, errno);
+    if (errno != ENOENT) return OpenFailure(lockFile, errno);
     // None yet: the run makes it, where it may make a file here.
-    if (sys.Access(".", W_OK | X_OK) != 0) return OpenFailure(sys, lockFile, errno);
+    if (sys.Access(".", W_OK | X_OK) != 0) return OpenFailure(lockFile, errno);
     return std::nullopt;
   }
   // The run opens no link but, where it stays root, one of root's own.
   if (S_ISLNK(st.st_mode)) {
-    if (sys.EffectiveUser() != 0 || st.st_uid != 0) return OpenFailure(sys, lockFile, ELOOP);
+    if (sys.EffectiveUser() != 0 || st.st_uid != 0) return OpenFailure(lockFile, ELOOP);
     if (sys.Stat(lockFile, &st) != 0) return std::nullopt;  // made where it leads
   }
-  if (S_ISDIR(st.st_mode)) return OpenFailure(sys, lockFile, EISDIR);
+  if (S_ISDIR(st.st_mode)) return OpenFailure(lockFile, EISDIR);
   if (!S_ISREG(st.st_mode)) return NotARegularFile(lockFile, EACCES);
-  if (sys.Access(lockFile, W_OK) != 0) return OpenFailure(sys, lockFile, errno);
+  if (sys.Access(lockFile, W_OK) != 0) return OpenFailure(lockFile, errno);
   return std::nullopt;
 }
 

@@ -63,13 +63,14 @@ SystemFailure SystemFailure::TooLarge() { return Of(EOVERFLOW); }
 SystemFailure SystemFailure::NoMemory() { return Of(ENOMEM); }
 SystemFailure SystemFailure::InputOutput() { return Of(EIO); }
 
-SystemFailure LastFailure() { return SystemFailure::Of(errno); }
+SystemFailure LastFailure(std::string refusal) {
+  SystemFailure failure = SystemFailure::Of(errno);
+  failure.refusal = std::move(refusal);
+  return failure;
+}
 
-FileFailure Failure(SystemCalls& sys, const SystemFailure& why, FileRole role, FileOp op, std::string path, int code) {
-  std::string held = sys.TakeRefusal();  // taken in any case: it is about this request or none
-  std::string reason;
-  if (why.number == EACCES) reason = why.refusal.empty() ? std::move(held) : why.refusal;
-  return FailureOf(why, role, op, std::move(path), code, std::move(reason));
+FileFailure Failure(const SystemFailure& why, FileRole role, FileOp op, std::string path, int code) {
+  return FailureOf(why, role, op, std::move(path), code, why.number == EACCES ? why.refusal : std::string());
 }
 
 FileFailure FailureOf(const SystemFailure& why, FileRole role, FileOp op, std::string path, int code,
@@ -107,8 +108,9 @@ SystemFailure MayCreateIn(SystemCalls& sys, const std::string& dir) {
 }
 
 int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, OpenFor purpose, SystemFailure& failure) {
-  int fd = sys.Open(path.c_str(), FlagsFor(purpose) | O_NONBLOCK, 0666);
-  failure = fd < 0 ? LastFailure() : SystemFailure{};
+  std::string refusal;
+  int fd = sys.Open(path.c_str(), FlagsFor(purpose) | O_NONBLOCK, 0666, &refusal);
+  failure = fd < 0 ? LastFailure(std::move(refusal)) : SystemFailure{};
   return fd;
 }
 
@@ -120,7 +122,7 @@ SystemFailure BlockFromNowOn(SystemCalls& sys, int fd) {
 
 int OpenUnnamedScratch([[maybe_unused]] SystemCalls& sys, [[maybe_unused]] const std::string& dir) {
 #ifdef O_TMPFILE
-  return sys.Open(dir.c_str(), O_TMPFILE | O_RDWR, 0600);
+  return sys.Open(dir.c_str(), O_TMPFILE | O_RDWR, 0600, nullptr);
 #else
   return -1;
 #endif
@@ -131,53 +133,42 @@ bool NameExists(SystemCalls& sys, const std::string& path) {
   return sys.Lstat(path.c_str(), &st) == 0;
 }
 
-int OpenToLook(SystemCalls& sys, const std::string& path) { return sys.Open(path.c_str(), O_RDONLY | O_NONBLOCK, 0); }
+int OpenToLook(SystemCalls& sys, const std::string& path) {
+  return sys.Open(path.c_str(), O_RDONLY | O_NONBLOCK, 0, nullptr);
+}
 
 SystemFailure TryOpenToWrite(SystemCalls& sys, const std::string& path) {
   // No O_CREAT and no O_TRUNC: nothing is made or changed. A name that does
   // not exist fails as not found, unless the rules for root refuse its
   // directory first.
-  int fd = sys.Open(path.c_str(), O_WRONLY | O_NONBLOCK, 0);
+  std::string refusal;
+  int fd = sys.Open(path.c_str(), O_WRONLY | O_NONBLOCK, 0, &refusal);
   if (fd >= 0) {
     sys.Close(fd);
     return {};
   }
-  SystemFailure failure = LastFailure();
-  failure.refusal = sys.TakeRefusal();
-  return failure;
+  return LastFailure(std::move(refusal));
 }
 
 int OpenDirectoryToWriteIn(SystemCalls& sys, const std::string& dir, std::string* refusal) {
-  int fd = sys.OpenDirectoryToWrite(dir.c_str());
-  if (fd < 0) {
-    std::string reason = sys.TakeRefusal();
-    if (refusal != nullptr) *refusal = std::move(reason);
-  }
-  return fd;
+  return sys.OpenDirectoryToWrite(dir.c_str(), refusal);
 }
 
 std::string FollowLinks(SystemCalls& sys, std::string path, std::string* refusal) {
-  auto unfollowed = [&] {
-    if (refusal != nullptr) *refusal = sys.TakeRefusal();
-    return std::string();
-  };
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     FileStatus st;
     if (sys.Lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     char link[PATH_MAX];
-    ssize_t n = sys.ReadLink(path.c_str(), link, sizeof link);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return unfollowed();
+    ssize_t n = sys.ReadLink(path.c_str(), link, sizeof link, refusal);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return {};
     std::string target(link, static_cast<std::size_t>(n));
     if (target[0] != '/') target = path.substr(0, LastComponentStart(path)) + target;
     path = std::move(target);
   }
-  return unfollowed();
+  return {};
 }
 
-void ForgetRefusal(SystemCalls& sys) { sys.TakeRefusal(); }
-
 std::string RulesRefuseToWriteIn(SystemCalls& sys, const std::string& dir) {
-  ForgetRefusal(sys);  // one from an earlier request
   std::string reason;
   int fd = OpenDirectoryToWriteIn(sys, dir, &reason);
   if (fd >= 0) sys.Close(fd);
@@ -223,7 +214,7 @@ SystemFailure EnterDirectory(SystemCalls& sys, const std::string& path) {
 std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader,
                                                         const std::string& name) {
   FileStatus st;
-  if (reader.Status(st) != 0) return Failure(sys, LastFailure(), FileRole::kConfig, FileOp::kOpen, reader.path());
+  if (reader.Status(st) != 0) return Failure(LastFailure(), FileRole::kConfig, FileOp::kOpen, reader.path());
   std::string why = UntrustedConfiguration(sys, st, name);
   if (why.empty()) return std::nullopt;
   return Refusal(FileRole::kConfig, FileOp::kOpen, reader.path(), std::move(why));

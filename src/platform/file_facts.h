@@ -54,16 +54,16 @@ struct SystemFailure {
 // The failure that the request just made of the system reported: a call
 // of SystemCalls that said it failed, or one of the C or C++ library (an
 // fopen, a stream) for the tools that write through the standard library.
-SystemFailure LastFailure();
+// `refusal` is the rules for root's reason that the call gave, if any.
+SystemFailure LastFailure(std::string refusal = {});
 
 // The FileFailure of a failed request: its DOS number for the operation (or
 // `code` where the caller knows better), with the refusal's reason where the
-// rules for root refused it. Any refusal still held from an earlier request
-// is dropped: it is about this one or none.
-FileFailure Failure(SystemCalls& sys, const SystemFailure& why, FileRole role, FileOp op, std::string path,
-                    int code = 0);
-// The same without asking about a refusal: for a failure the program finds
-// itself.
+// rules for root refused it, and only there: a reason goes with access
+// denied alone.
+FileFailure Failure(const SystemFailure& why, FileRole role, FileOp op, std::string path, int code = 0);
+// The same with a reason of the caller's own in place of the refusal's:
+// for a failure the program finds itself.
 FileFailure FailureOf(const SystemFailure& why, FileRole role, FileOp op, std::string path, int code = 0,
                       std::string reason = {});
 // Access denied for a reason of the program's own (`reason`), or with the
@@ -149,9 +149,6 @@ int OpenDirectoryToWriteIn(SystemCalls& sys, const std::string& dir, std::string
 // `refusal` (where given) takes the rules for root's reason when they
 // refused to read a link.
 std::string FollowLinks(SystemCalls& sys, std::string path, std::string* refusal = nullptr);
-// The rules for root's reason for the request just refused is of no use to
-// the caller: it is not kept for a later failure to tell of.
-void ForgetRefusal(SystemCalls& sys);
 // Whether the rules for root let the run make and replace files in `dir`:
 // their reason where they do not, else empty (also where `dir` cannot be
 // opened for another reason, which the write itself then reports).

@@ -11,7 +11,9 @@ class ForwardingSystemCalls : public SystemCalls {
  public:
   explicit ForwardingSystemCalls(SystemCalls& next = RealSystemCalls()) : next_(next) {}
 
-  int Open(const char* path, int flags, mode_t mode) override { return next_.Open(path, flags, mode); }
+  int Open(const char* path, int flags, mode_t mode, std::string* refusal) override {
+    return next_.Open(path, flags, mode, refusal);
+  }
   ssize_t Read(int fd, void* buf, std::size_t count) override { return next_.Read(fd, buf, count); }
   ssize_t Write(int fd, const void* buf, std::size_t count) override { return next_.Write(fd, buf, count); }
   off_t Seek(int fd, off_t offset, int whence) override { return next_.Seek(fd, offset, whence); }
@@ -27,7 +29,9 @@ class ForwardingSystemCalls : public SystemCalls {
   int Stat(const char* path, FileStatus* st) override { return next_.Stat(path, st); }
   int Access(const char* path, int mode) override { return next_.Access(path, mode); }
   int Lstat(const char* path, FileStatus* st) override { return next_.Lstat(path, st); }
-  ssize_t ReadLink(const char* path, char* buf, std::size_t size) override { return next_.ReadLink(path, buf, size); }
+  ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) override {
+    return next_.ReadLink(path, buf, size, refusal);
+  }
   int ListDirectory(const char* path, std::vector<std::string>& names) override {
     return next_.ListDirectory(path, names);
   }
@@ -35,7 +39,9 @@ class ForwardingSystemCalls : public SystemCalls {
   std::string CurrentDirectory() override { return next_.CurrentDirectory(); }
   int ChangeDirectory(const char* path) override { return next_.ChangeDirectory(path); }
 
-  int OpenDirectoryToWrite(const char* path) override { return next_.OpenDirectoryToWrite(path); }
+  int OpenDirectoryToWrite(const char* path, std::string* refusal) override {
+    return next_.OpenDirectoryToWrite(path, refusal);
+  }
   int ListDirectoryAt(int dirFd, std::vector<std::string>& names) override {
     return next_.ListDirectoryAt(dirFd, names);
   }
@@ -59,8 +65,6 @@ class ForwardingSystemCalls : public SystemCalls {
 
   void* Allocate(std::size_t size) override { return next_.Allocate(size); }
   void Free(void* block) override { next_.Free(block); }
-
-  std::string TakeRefusal() override { return next_.TakeRefusal(); }
 
  protected:
   SystemCalls& next_;

@@ -51,7 +51,7 @@ ReplacingWriter::~ReplacingWriter() { Discard(); }
 
 void ReplacingWriter::Fail(FileOp op, int err) {
   Discard();
-  throw FileError(Failure(sys_, SystemFailure::Of(err), role_, op, resolved_));
+  throw FileError(Failure(SystemFailure::Of(err), role_, op, resolved_));
 }
 
 void ReplacingWriter::Discard() {

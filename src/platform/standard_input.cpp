@@ -22,7 +22,7 @@ StandardInput::~StandardInput() {
 }
 
 void StandardInput::Fail(FileOp op, const SystemFailure& why) {
-  failure_ = Failure(sys_, why, FileRole::kMemberLog, op, {});
+  failure_ = Failure(why, FileRole::kMemberLog, op, {});
   throw FileError(*failure_);
 }
 
@@ -55,8 +55,9 @@ void StandardInput::Copy() {
     // Made and removed with the ending signals held, so that no signal
     // leaves the name behind.
     EndingSignalsHeld held;
-    int dir = sys_.OpenDirectoryToWrite(".");
-    if (dir < 0) Fail(FileOp::kCreate, LastFailure());
+    std::string refusal;
+    int dir = sys_.OpenDirectoryToWrite(".", &refusal);
+    if (dir < 0) Fail(FileOp::kCreate, LastFailure(std::move(refusal)));
     std::string name = ".quilltop-input." + std::string(kTemporaryPlaceholder);
     copy_ = MakeTemporaryAt(sys_, dir, name.data());
     SystemFailure made = copy_ < 0 ? LastFailure() : SystemFailure{};

@@ -27,12 +27,17 @@ inline constexpr int kMaxLinkHops = 40;
 
 // Every call has the contract of its POSIX namesake: -1 (or nullptr) and
 // errno on failure. The real one retries calls cut short by a signal.
+//
+// The calls that take a `refusal` are those the rules for a run that stays
+// root (root_rules.h) may refuse: such a refusal fails with EACCES, and
+// their reason goes to `*refusal` (nullptr where the caller has no use for
+// it). A call that is not refused leaves it as it was.
 class SystemCalls {
  public:
   virtual ~SystemCalls() = default;
 
   // ---- open files
-  virtual int Open(const char* path, int flags, mode_t mode) = 0;
+  virtual int Open(const char* path, int flags, mode_t mode, std::string* refusal) = 0;
   virtual ssize_t Read(int fd, void* buf, std::size_t count) = 0;
   virtual ssize_t Write(int fd, const void* buf, std::size_t count) = 0;
   virtual off_t Seek(int fd, off_t offset, int whence) = 0;
@@ -53,7 +58,7 @@ class SystemCalls {
   // access(2): whether the process may read (R_OK) or write (W_OK) it.
   virtual int Access(const char* path, int mode) = 0;
   virtual int Lstat(const char* path, FileStatus* st) = 0;
-  virtual ssize_t ReadLink(const char* path, char* buf, std::size_t size) = 0;
+  virtual ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) = 0;
   // The entries of a directory, "." and ".." left out, in the order the
   // directory gives them.
   virtual int ListDirectory(const char* path, std::vector<std::string>& names) = 0;
@@ -67,7 +72,7 @@ class SystemCalls {
   // the calls below, so that every step of a replacement happens in the one
   // directory, whatever is renamed on the way to it meanwhile. The rules for
   // root refuse a directory that another user may write.
-  virtual int OpenDirectoryToWrite(const char* path) = 0;
+  virtual int OpenDirectoryToWrite(const char* path, std::string* refusal) = 0;
   // The entries of an open directory, as ListDirectory gives them.
   virtual int ListDirectoryAt(int dirFd, std::vector<std::string>& names) = 0;
   virtual int OpenAt(int dirFd, const char* name, int flags, mode_t mode) = 0;
@@ -89,12 +94,6 @@ class SystemCalls {
   // A block of memory without throwing: nullptr when it cannot be had.
   virtual void* Allocate(std::size_t size) = 0;
   virtual void Free(void* block) = 0;
-
-  // ---- the rules for root
-  // Why the last call that failed with EACCES was refused by the rules for
-  // a run that stays root (see root_rules.h), and forgets it; empty when no
-  // rule refused it.
-  virtual std::string TakeRefusal() = 0;
 };
 
 // The process's real system.

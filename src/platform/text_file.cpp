@@ -44,7 +44,7 @@ int OpenFile(SystemCalls& sys, const std::string& path, OpenFor purpose, FileKin
   int fd = OpenWithoutWaiting(sys, path, purpose, opened);
   if (fd < 0) {
     if (opened.IsNoOneAtTheOtherEnd() && kind == FileKind::kRegular) return refuse(-1, opened, "not a regular file");
-    failure = Failure(sys, opened, role, op, path, OpenErrorCode(sys, path, opened, op));
+    failure = Failure(opened, role, op, path, OpenErrorCode(sys, path, opened, op));
     return -1;
   }
   const PathFacts facts = LookAtOpen(sys, fd);
@@ -56,7 +56,7 @@ int OpenFile(SystemCalls& sys, const std::string& path, OpenFor purpose, FileKin
   }
   if (SystemFailure blocked = BlockFromNowOn(sys, fd)) {
     sys.Close(fd);
-    failure = Failure(sys, blocked, role, op, path);
+    failure = Failure(blocked, role, op, path);
     return -1;
   }
   return fd;
@@ -211,7 +211,7 @@ void TextReader::Attach(int fd, const std::string& path, bool owns) {
 }
 
 void TextReader::Fail(FileOp op, const SystemFailure& why) {
-  throw FileError(Failure(sys_, why, role_, op, path_));
+  throw FileError(Failure(why, role_, op, path_));
 }
 
 bool TextReader::Fill() {
@@ -362,7 +362,7 @@ TextWriter::~TextWriter() {
 }
 
 void TextWriter::Fail(FileOp op, const SystemFailure& why) {
-  throw FileError(Failure(sys_, why, role_, op, path_));
+  throw FileError(Failure(why, role_, op, path_));
 }
 
 void TextWriter::Create(const std::string& name, FileKind kind) {

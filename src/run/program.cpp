@@ -222,7 +222,7 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& s
     // there: the directory's owner and lock are that directory's.
     if (!line.directory.empty()) {
       if (SystemFailure entered = EnterDirectory(sys, line.directory)) {
-        return RuntimeErrorExit(sys, Failure(sys, entered, FileRole::kDirectory, FileOp::kEnter, line.directory));
+        return RuntimeErrorExit(sys, Failure(entered, FileRole::kDirectory, FileOp::kEnter, line.directory));
       }
     }
     return line.action == CommandLineAction::kCheck ? Check(sys, line.encoding) : Run(sys, settings, line);

@@ -17,7 +17,7 @@ namespace {
 std::optional<FileFailure> ProbeWrite(SystemCalls& sys, const std::string& resolved, FileRole role, bool regularOnly) {
   if (resolved.empty()) return std::nullopt;  // the standard output
   if (HoldsNul(resolved)) return FailureOf(SystemFailure::NotFound(), role, FileOp::kCreate, resolved);
-  auto failed = [&](const SystemFailure& why) { return Failure(sys, why, role, FileOp::kCreate, resolved); };
+  auto failed = [&](const SystemFailure& why) { return Failure(why, role, FileOp::kCreate, resolved); };
   const PathFacts facts = LookAt(sys, resolved);
   const bool exists = facts.Exists();
   if (!exists && !facts.failure.IsNotFound()) return failed(facts.failure);

@@ -35,8 +35,8 @@ class WatchingFileSystem final : public ForwardingSystemCalls {
   int failRead = 0;
   std::vector<std::string> writes;
 
-  int Open(const char* path, int flags, mode_t mode) override {
-    int fd = next_.Open(path, flags, mode);
+  int Open(const char* path, int flags, mode_t mode, std::string* refusal) override {
+    int fd = next_.Open(path, flags, mode, refusal);
     std::string name = path;
     watchedFds_[fd] = name.size() >= watched.size() && name.ends_with(watched);
     return fd;
@@ -138,10 +138,10 @@ class ReversalFails final : public ForwardingSystemCalls {
  public:
   ReversalFails(ReversalFault fault, int err) : fault_(fault), err_(err) {}
 
-  int Open(const char* path, int flags, mode_t mode) override {
+  int Open(const char* path, int flags, mode_t mode, std::string* refusal) override {
     bool reversal = std::string(path).ends_with("Rip.dat") && (flags & O_ACCMODE) == O_RDONLY;
     if (reversal && fault_ == ReversalFault::kOpen) return Fail();
-    int fd = next_.Open(path, flags, mode);
+    int fd = next_.Open(path, flags, mode, refusal);
     if (reversal) reversalFd_ = fd;
     return fd;
   }

@@ -31,7 +31,7 @@ class MemoryFileSystem final : public ForwardingSystemCalls {
  public:
   MemoryFileSystem(std::string_view bytes, std::size_t readLimit) : bytes_(bytes), readLimit_(readLimit) {}
 
-  int Open(const char*, int, mode_t) override {
+  int Open(const char*, int, mode_t, std::string*) override {
     offset_ = 0;
     return kFd;
   }

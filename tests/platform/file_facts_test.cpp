@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/forwarding_system_calls.h"
 #include "support/program_run.h"
@@ -71,35 +72,52 @@ TEST(FileFacts, AnOpenFileIsReadAtAnOffsetAndMovedIn) {
   EXPECT_FALSE(CloseFile(sys, fd));
 }
 
-// A SystemCalls whose rules for root hold a reason from an earlier request.
-class HeldRefusal final : public ForwardingSystemCalls {
+// A system whose opens fail one after another as `opens` says: each with
+// its number and the reason the rules for root gave for it, if any.
+struct FailedOpen {
+  int number;
+  const char* reason;
+};
+class FailingOpens final : public ForwardingSystemCalls {
  public:
-  std::string TakeRefusal() override { return std::exchange(held_, {}); }
-  std::string held_ = "root follows only its own links";
+  explicit FailingOpens(std::vector<FailedOpen> opens) : opens_(std::move(opens)) {}
+  int Open(const char*, int, mode_t, std::string* refusal) override {
+    const FailedOpen& open = opens_.at(opened_++);
+    if (refusal != nullptr && *open.reason != '\0') *refusal = open.reason;
+    errno = open.number;
+    return -1;
+  }
+
+ private:
+  std::vector<FailedOpen> opens_;
+  std::size_t opened_ = 0;
 };
 
-// The reason goes with access denied alone, and is taken in any case: a
-// reason left behind would otherwise be told of a later, other failure.
+// The reason goes with access denied alone, and with the failure of the
+// call that gave it: one given with an earlier call is told of no later
+// failure.
 TEST(FileFacts, AFailureCarriesTheRulesReasonOnlyWhereAccessIsDenied) {
   struct Case {
-    SystemFailure why;
+    std::vector<FailedOpen> opens;  // the last one is the failure told of
     FileOp op;
     int code;
     const char* reason;
   };
-  SystemFailure own = SystemFailure::AccessDenied();
-  own.refusal = "root writes no file in /srv/bbs, which every user may write";
-  for (const Case& c : {Case{SystemFailure::AccessDenied(), FileOp::kOpen, 5, "root follows only its own links"},
-                        Case{own, FileOp::kCreate, 5, "root writes no file in /srv/bbs, which every user may write"},
-                        Case{SystemFailure::NotFound(), FileOp::kOpen, 2, ""},
-                        Case{SystemFailure::NotFound(), FileOp::kCreate, 3, ""}}) {
-    HeldRefusal sys;
-    const FileFailure failure = Failure(sys, c.why, FileRole::kBulletin, c.op, "NEWMEM.ANS");
+  const char* links = "root follows only its own links";
+  const char* directory = "root writes no file in /srv/bbs, which every user may write";
+  for (const Case& c : {Case{{{EACCES, links}}, FileOp::kOpen, 5, links},
+                        Case{{{EACCES, directory}}, FileOp::kCreate, 5, directory},
+                        Case{{{ENOENT, links}}, FileOp::kOpen, 2, ""},
+                        Case{{{EACCES, links}, {ENOENT, ""}}, FileOp::kCreate, 3, ""},
+                        Case{{{EACCES, links}, {EACCES, ""}}, FileOp::kOpen, 5, ""}}) {
+    FailingOpens sys(c.opens);
+    SystemFailure why;
+    for (std::size_t i = 0; i < c.opens.size(); ++i) why = TryOpenToWrite(sys, "NEWMEM.ANS");
+    const FileFailure failure = Failure(why, FileRole::kBulletin, c.op, "NEWMEM.ANS");
     EXPECT_EQ(failure.code, c.code);
-    EXPECT_EQ(failure.sysErrno, c.why.number);
+    EXPECT_EQ(failure.sysErrno, c.opens.back().number);
     EXPECT_EQ(failure.reason, c.reason);
     EXPECT_EQ(failure.path, "NEWMEM.ANS");
-    EXPECT_EQ(sys.held_, "");
   }
 }
 

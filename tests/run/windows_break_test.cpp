@@ -42,8 +42,8 @@ bool Press(DWORD event) {
 class BreakWhileReadingTheLog : public ForwardingSystemCalls {
  public:
   explicit BreakWhileReadingTheLog(DWORD event) : event_(event) {}
-  int Open(const char* path, int flags, mode_t mode) override {
-    int fd = ForwardingSystemCalls::Open(path, flags, mode);
+  int Open(const char* path, int flags, mode_t mode, std::string* refusal) override {
+    int fd = ForwardingSystemCalls::Open(path, flags, mode, refusal);
     std::string name = path;
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     if (fd >= 0 && name == "members.log") logFds_.push_back(fd);

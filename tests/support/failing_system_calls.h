@@ -24,9 +24,9 @@ class FailingSystemCalls final : public ForwardingSystemCalls {
   }
   int Calls(FsCall call) const { return calls_[static_cast<std::size_t>(call)]; }
 
-  int Open(const char* path, int flags, mode_t mode) override {
+  int Open(const char* path, int flags, mode_t mode, std::string* refusal) override {
     if (Fails(FsCall::kOpen)) return -1;
-    return next_.Open(path, flags, mode);
+    return next_.Open(path, flags, mode, refusal);
   }
   ssize_t Read(int fd, void* buf, std::size_t count) override {
     if (Fails(FsCall::kRead)) return -1;

@@ -88,7 +88,7 @@ std::array<std::string, 256> TerminalGlyphs(bool utf8, const char* codeset) {
 }
 
 std::unique_ptr<TerminalSink> TerminalSink::OpenControllingTerminal(SystemCalls& sys) {
-  int fd = sys.Open("/dev/tty", O_WRONLY | O_NOCTTY, 0);
+  int fd = sys.Open("/dev/tty", O_WRONLY | O_NOCTTY, 0, nullptr);
   int columns = kScreenColumns;
   int rows = kScreenRows;
   if (fd >= 0) {

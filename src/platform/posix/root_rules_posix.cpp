@@ -33,6 +33,13 @@ std::string Join(const std::string& dir, const std::string& name) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
+// A refusal by the rules: EACCES, and the reason where the caller wants it.
+bool Refuse(std::string* refusal, std::string reason) {
+  if (refusal != nullptr) *refusal = std::move(reason);
+  errno = EACCES;
+  return false;
+}
+
 // Keeps errno as the failed call left it while a directory is closed.
 void CloseKeepingErrno(SystemCalls& sys, int fd) {
   int err = errno;
@@ -46,7 +53,7 @@ void CloseKeepingErrno(SystemCalls& sys, int fd) {
 bool TakeDirectoryOwner(SystemCalls& sys) {
   if (sys.EffectiveUser() != 0) return false;
   auto fail = [&sys](int err) {
-    throw FileError(Failure(sys, SystemFailure::Of(err), FileRole::kDirectory, FileOp::kIdentity, sys.CurrentDirectory()));
+    throw FileError(Failure(SystemFailure::Of(err), FileRole::kDirectory, FileOp::kIdentity, sys.CurrentDirectory()));
   };
   struct stat st;
   if (sys.Stat(".", &st) != 0) fail(errno);
@@ -95,34 +102,31 @@ std::string RootRules::Shown(const std::string& walked) {
   return walked.empty() ? next_.CurrentDirectory() : walked;
 }
 
-bool RootRules::MayRead(const Place& place, int fd) {
+bool RootRules::MayRead(const Place& place, int fd, std::string* refusal) {
   FileStatus dir;
   FileStatus file;
   if (next_.Fstat(place.dir, &dir) != 0 || next_.Fstat(fd, &file) != 0) return false;
   if (S_ISDIR(file.st_mode) || file.st_nlink <= 1) return true;
   std::string why = OthersWhoMayWrite(dir);
   if (why.empty()) return true;
-  return Refuse(Join(place.dirShown, place.name) + " has other hard links, and root reads no such file in " +
+  return Refuse(refusal, Join(place.dirShown, place.name) + " has other hard links, and root reads no such file in " +
                 Shown(place.dirShown) + ", " + why);
 }
 
-bool RootRules::Refuse(std::string reason) {
-  refusal_ = std::move(reason);
-  errno = EACCES;
-  return false;
-}
-
 // A walk under way: the directory reached, held open, the components still
-// to go, the path as walked (for the reasons) and the links followed so far.
+// to go, the path as walked (for the reasons), the links followed so far,
+// and where a refusal's reason goes.
 struct RootRules::Walking {
   int dir = -1;
   std::deque<std::string> rest;
   std::string shown;
   int hops = 0;
+  std::string* refusal = nullptr;
 };
 
-bool RootRules::Walk(const std::string& path, bool followLast, bool writing, Place& place) {
+bool RootRules::Walk(const std::string& path, bool followLast, bool writing, Place& place, std::string* refusal) {
   Walking walk;
+  walk.refusal = refusal;
   if (!StartWalk(path, walk)) return false;
   std::string name = ".";
   while (NextComponent(walk, name)) {
@@ -155,7 +159,7 @@ bool RootRules::Walk(const std::string& path, bool followLast, bool writing, Pla
 bool RootRules::StartWalk(const std::string& path, Walking& walk) {
   walk.rest = Components(path);
   bool absolute = !path.empty() && path[0] == '/';
-  walk.dir = next_.Open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY, 0);
+  walk.dir = next_.Open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY, 0, nullptr);
   if (walk.dir < 0) return false;
   walk.shown = absolute ? "/" : "";
   return true;
@@ -173,7 +177,7 @@ bool RootRules::NextComponent(Walking& walk, std::string& name) {
 bool RootRules::FollowLink(Walking& walk, const std::string& name, const FileStatus& link) {
   if (link.st_uid != 0) {
     next_.Close(walk.dir);
-    return RefuseForeignLink(Join(walk.shown, name), link.st_uid);
+    return RefuseForeignLink(Join(walk.shown, name), link.st_uid, walk.refusal);
   }
   char target[PATH_MAX];
   ssize_t n = next_.ReadLinkAt(walk.dir, name.c_str(), target, sizeof target);
@@ -187,7 +191,7 @@ bool RootRules::FollowLink(Walking& walk, const std::string& name, const FileSta
   if (walk.rest.empty()) walk.rest.push_back(".");  // a link to "/"
   if (to[0] == '/') {
     next_.Close(walk.dir);
-    walk.dir = next_.Open("/", O_RDONLY | O_DIRECTORY, 0);
+    walk.dir = next_.Open("/", O_RDONLY | O_DIRECTORY, 0, nullptr);
     if (walk.dir < 0) return false;
     walk.shown = "/";
   }
@@ -211,7 +215,7 @@ bool RootRules::OnlyRootMayWrite(Walking& walk) {
   std::string why = OthersWhoMayWrite(st);
   if (why.empty()) return true;
   next_.Close(walk.dir);
-  return Refuse("root writes no file in " + Shown(walk.shown) + ", " + why);
+  return Refuse(walk.refusal, "root writes no file in " + Shown(walk.shown) + ", " + why);
 }
 
 bool RootRules::Abandon(Walking& walk) {
@@ -219,17 +223,16 @@ bool RootRules::Abandon(Walking& walk) {
   return false;
 }
 
-bool RootRules::RefuseForeignLink(const std::string& link, uid_t owner) {
-  return Refuse(link + " is a symbolic link of " + UserName(owner) + ", and root follows only its own");
+bool RootRules::RefuseForeignLink(const std::string& link, uid_t owner, std::string* refusal) {
+  return Refuse(refusal, link + " is a symbolic link of " + UserName(owner) + ", and root follows only its own");
 }
 
-int RootRules::Open(const char* path, int flags, mode_t mode) {
-  refusal_.clear();
+int RootRules::Open(const char* path, int flags, mode_t mode, std::string* refusal) {
   Place place;
   bool writing = (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
-  if (!Walk(path, true, writing, place)) return -1;
+  if (!Walk(path, true, writing, place, refusal)) return -1;
   int fd = next_.OpenAt(place.dir, place.name.c_str(), flags | O_NOFOLLOW, mode);
-  if (fd >= 0 && !writing && !MayRead(place, fd)) {
+  if (fd >= 0 && !writing && !MayRead(place, fd, refusal)) {
     CloseKeepingErrno(next_, fd);
     fd = -1;
   }
@@ -237,15 +240,14 @@ int RootRules::Open(const char* path, int flags, mode_t mode) {
   return fd;
 }
 
-ssize_t RootRules::ReadLink(const char* path, char* buf, std::size_t size) {
-  refusal_.clear();
+ssize_t RootRules::ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) {
   Place place;
-  if (!Walk(path, false, false, place)) return -1;
+  if (!Walk(path, false, false, place, refusal)) return -1;
   struct stat st;
   ssize_t n = -1;
   if (next_.StatAt(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISLNK(st.st_mode) && st.st_uid != 0) {
-      RefuseForeignLink(Join(place.dirShown, place.name), st.st_uid);
+      RefuseForeignLink(Join(place.dirShown, place.name), st.st_uid, refusal);
     } else {
       n = next_.ReadLinkAt(place.dir, place.name.c_str(), buf, size);
     }
@@ -254,19 +256,12 @@ ssize_t RootRules::ReadLink(const char* path, char* buf, std::size_t size) {
   return n;
 }
 
-int RootRules::OpenDirectoryToWrite(const char* path) {
-  refusal_.clear();
+int RootRules::OpenDirectoryToWrite(const char* path, std::string* refusal) {
   // The directory itself is the one whose writers count: it is walked into
   // as a directory on the way to its own ".".
   Place place;
-  if (!Walk(std::string(path) + "/.", false, true, place)) return -1;
+  if (!Walk(std::string(path) + "/.", false, true, place, refusal)) return -1;
   return place.dir;
-}
-
-std::string RootRules::TakeRefusal() {
-  std::string refusal = std::move(refusal_);
-  refusal_.clear();
-  return refusal;
 }
 
 }  // namespace quilltop

@@ -13,15 +13,14 @@ namespace quilltop {
 // The rules for a run that stays root, over the calls of another
 // SystemCalls. Every name is looked up one directory at a time from an open
 // directory, so that no link swapped in on the way is followed; a refusal
-// fails with EACCES, and TakeRefusal says why.
+// fails with EACCES, its reason put in the call's `refusal`.
 class RootRules final : public ForwardingSystemCalls {
  public:
   explicit RootRules(SystemCalls& next) : ForwardingSystemCalls(next) {}
 
-  int Open(const char* path, int flags, mode_t mode) override;
-  ssize_t ReadLink(const char* path, char* buf, std::size_t size) override;
-  int OpenDirectoryToWrite(const char* path) override;
-  std::string TakeRefusal() override;
+  int Open(const char* path, int flags, mode_t mode, std::string* refusal) override;
+  ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) override;
+  int OpenDirectoryToWrite(const char* path, std::string* refusal) override;
 
  private:
   // Where a name leads: its directory, held open, and its last component.
@@ -33,10 +32,10 @@ class RootRules final : public ForwardingSystemCalls {
   // Walks `path` to its last component, following root's links on the way
   // (and at the end, with `followLast`); with `writing`, the directory must
   // be one that only root may write. False with errno set on failure, and
-  // the reason kept where a rule refused.
-  bool Walk(const std::string& path, bool followLast, bool writing, Place& place);
+  // the reason in `refusal` where a rule refused.
+  bool Walk(const std::string& path, bool followLast, bool writing, Place& place, std::string* refusal);
   // The steps of a walk. Each one that fails has closed the walk's
-  // directory, with errno set (and the reason kept where a rule refused).
+  // directory, with errno set (and the reason given where a rule refused).
   struct Walking;
   // Opens the directory the walk starts in: the root or the current one.
   bool StartWalk(const std::string& path, Walking& walk);
@@ -51,19 +50,16 @@ class RootRules final : public ForwardingSystemCalls {
   bool OnlyRootMayWrite(Walking& walk);
   // Closes the walk's directory, errno kept: false.
   bool Abandon(Walking& walk);
-  bool RefuseForeignLink(const std::string& link, uid_t owner);
+  bool RefuseForeignLink(const std::string& link, uid_t owner, std::string* refusal);
   // Whether the file just opened at `place` may be read: not where it has
   // other hard links and another user may write its directory. False, with
-  // the reason kept, where it may not; an unknown state refuses too.
-  bool MayRead(const Place& place, int fd);
+  // the reason given, where it may not; an unknown state refuses too.
+  bool MayRead(const Place& place, int fd, std::string* refusal);
   // "which belongs to USER", "which its group may write", ...: who other
   // than root may write a directory; empty for none.
   std::string OthersWhoMayWrite(const FileStatus& dir);
   std::string Shown(const std::string& walked);  // the current directory for ""
-  bool Refuse(std::string reason);
   std::string UserName(uid_t uid);
-
-  std::string refusal_;
 };
 
 }  // namespace quilltop

@@ -39,7 +39,7 @@ int ListEntries(DIR* dir, std::vector<std::string>& names) {
 
 class PosixSystemCalls final : public SystemCalls {
  public:
-  int Open(const char* path, int flags, mode_t mode) override {
+  int Open(const char* path, int flags, mode_t mode, std::string*) override {
     return RetryOnSignal([&] { return ::open(path, flags | O_CLOEXEC, mode); });
   }
   ssize_t Read(int fd, void* buf, std::size_t count) override {
@@ -72,7 +72,9 @@ class PosixSystemCalls final : public SystemCalls {
   int Stat(const char* path, struct stat* st) override { return ::stat(path, st); }
   int Access(const char* path, int mode) override { return ::access(path, mode); }
   int Lstat(const char* path, struct stat* st) override { return ::lstat(path, st); }
-  ssize_t ReadLink(const char* path, char* buf, std::size_t size) override { return ::readlink(path, buf, size); }
+  ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string*) override {
+    return ::readlink(path, buf, size);
+  }
   int ListDirectory(const char* path, std::vector<std::string>& names) override {
     names.clear();
     return ListEntries(::opendir(path), names);
@@ -91,7 +93,7 @@ class PosixSystemCalls final : public SystemCalls {
     }
     return ListEntries(dir, names);
   }
-  int OpenDirectoryToWrite(const char* path) override {
+  int OpenDirectoryToWrite(const char* path, std::string*) override {
     return RetryOnSignal([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   }
   mode_t Umask() override {
@@ -143,8 +145,6 @@ class PosixSystemCalls final : public SystemCalls {
 
   void* Allocate(std::size_t size) override { return ::operator new(size, std::nothrow); }
   void Free(void* block) override { ::operator delete(block); }
-
-  std::string TakeRefusal() override { return {}; }
 };
 
 }  // namespace

@@ -50,7 +50,9 @@ class WindowsSystemCalls final : public SystemCalls {
     open_[2] = {::GetStdHandle(STD_ERROR_HANDLE), O_WRONLY, {}};
   }
 
-  int Open(const char* path, int flags, mode_t mode) override {
+  // Windows has no rules for root (root_rules.h): no call here gives a
+  // refusal's reason.
+  int Open(const char* path, int flags, mode_t mode, std::string*) override {
     DWORD access = 0;
     switch (flags & (O_RDONLY | O_WRONLY | O_RDWR)) {
       case O_WRONLY: access = GENERIC_WRITE; break;
@@ -191,7 +193,7 @@ class WindowsSystemCalls final : public SystemCalls {
 
   // A link is never followed by hand here: a page behind one is written in
   // place, through the link (replace_file.h).
-  ssize_t ReadLink(const char*, char*, std::size_t) override {
+  ssize_t ReadLink(const char*, char*, std::size_t, std::string*) override {
     errno = EINVAL;
     return -1;
   }
@@ -257,7 +259,7 @@ class WindowsSystemCalls final : public SystemCalls {
 
   // Names in an open directory: joined to the directory's path. Only the
   // replacement of a page uses them here, in the directory it opened.
-  int OpenDirectoryToWrite(const char* path) override {
+  int OpenDirectoryToWrite(const char* path, std::string*) override {
     HANDLE h = ::CreateFileW(WideName(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                              nullptr);
     if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
@@ -277,7 +279,7 @@ class WindowsSystemCalls final : public SystemCalls {
   }
   int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
     const std::string* dir = DirectoryOf(dirFd);
-    return dir == nullptr ? -1 : Open(Joined(*dir, name).c_str(), flags, mode);
+    return dir == nullptr ? -1 : Open(Joined(*dir, name).c_str(), flags, mode, nullptr);
   }
   int StatAt(int dirFd, const char* name, FileStatus* st, int flags) override {
     const std::string* dir = DirectoryOf(dirFd);
@@ -308,8 +310,6 @@ class WindowsSystemCalls final : public SystemCalls {
 
   void* Allocate(std::size_t size) override { return ::operator new(size, std::nothrow); }
   void Free(void* block) override { ::operator delete(block); }
-
-  std::string TakeRefusal() override { return {}; }
 
  private:
   // The path of a directory opened to write in; nullptr (EBADF) for any

@@ -333,8 +333,8 @@ class Faulty final : public ForwardingSystemCalls {
  public:
   Faulty(Call call, int err) : call_(call), err_(err) {}
 
-  int Open(const char* path, int flags, mode_t mode) override {
-    return Fails(Call::kOpen) ? -1 : next_.Open(path, flags, mode);
+  int Open(const char* path, int flags, mode_t mode, std::string* refusal) override {
+    return Fails(Call::kOpen) ? -1 : next_.Open(path, flags, mode, refusal);
   }
   // The temporary file is made with O_EXCL, the earlier file only opened.
   int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {

@@ -105,12 +105,12 @@ TEST_P(RootRulesWalk, EntersNoDirectorySwappedForALinkOnTheWay) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RootRulesWalk,
     ::testing::Values(
-        SwapCase{"Create", [](SystemCalls& sys) { return sys.Open("PAGES/NEWMEM.ANS", O_WRONLY | O_CREAT | O_TRUNC, 0666); }},
-        SwapCase{"Truncate", [](SystemCalls& sys) { return sys.Open("PAGES/MEMBERS.LOG", O_WRONLY | O_TRUNC, 0); }},
-        SwapCase{"Read", [](SystemCalls& sys) { return sys.Open("PAGES/MEMBERS.LOG", O_RDONLY, 0); }},
+        SwapCase{"Create", [](SystemCalls& sys) { return sys.Open("PAGES/NEWMEM.ANS", O_WRONLY | O_CREAT | O_TRUNC, 0666, nullptr); }},
+        SwapCase{"Truncate", [](SystemCalls& sys) { return sys.Open("PAGES/MEMBERS.LOG", O_WRONLY | O_TRUNC, 0, nullptr); }},
+        SwapCase{"Read", [](SystemCalls& sys) { return sys.Open("PAGES/MEMBERS.LOG", O_RDONLY, 0, nullptr); }},
         SwapCase{"TemporaryPage",
                  [](SystemCalls& sys) {
-                   int dir = sys.OpenDirectoryToWrite("PAGES");
+                   int dir = sys.OpenDirectoryToWrite("PAGES", nullptr);
                    if (dir < 0) return -1;
                    char name[] = ".NEWMEM.ANS.XXXXXX";
                    int fd = MakeTemporaryAt(sys, dir, name);
