@@ -1,6 +1,6 @@
 #include "preview/terminal_text.h"
 
-#include "platform/posix/console_posix.h"
+#include "platform/locale_glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/locale_glyphs.h"
 #include "platform/screen.h"
 #include "platform/system_calls.h"
 
@@ -51,11 +50,5 @@ class TerminalSink final : public Screen {
 
   void Send(const std::string& bytes);
 };
-
-// Code page 437 byte by byte as text for a terminal: UTF-8, or the locale's
-// character set through iconv; where it has no such character, + - = | for
-// the line characters and # for the blocks (so that a frame stays a frame
-// under LANG=C), "?" for the rest. No entry holds a C0 or C1 control byte.
-std::array<std::string, 256> TerminalGlyphs(bool utf8, const char* codeset);
 
 }  // namespace quilltop
