@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bulletin/backward_reader.h"
-#include "platform/forwarding_system_calls.h"
+#include "support/forwarding_system_calls.h"
 #include "support/failing_system_calls.h"
 #include "support/program_run.h"
 
@@ -314,7 +314,7 @@ TEST_F(BackwardReaderTest, EveryFailureFreezesTheReader) {
 // fails with EIO, as a worn disk does, and so does every read of more than
 // `failAbove` bytes; a read of more than `shortAbove` bytes gets nothing, as
 // at the end of a file cut short meanwhile.
-class Disk final : public ForwardingSystemCalls {
+class Disk final : public testing::ForwardingSystemCalls {
  public:
   off_t badOffset = -1;
   std::size_t failAbove = SIZE_MAX;

@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "format_fixture.h"
-#include "platform/forwarding_system_calls.h"
+#include "support/forwarding_system_calls.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -29,7 +29,7 @@ using testing::WriteFile;
 
 // The real file system, keeping every write to a file whose name ends in
 // `watched`, and failing the `failRead`th read (from 1; 0: none) with EIO.
-class WatchingFileSystem final : public ForwardingSystemCalls {
+class WatchingFileSystem final : public testing::ForwardingSystemCalls {
  public:
   std::string watched;
   int failRead = 0;
@@ -134,7 +134,7 @@ enum class ReversalFault { kOpen, kSize, kBuffer };
 
 // The real system, with the reversal's open, its look at the file's size or
 // its buffer failing.
-class ReversalFails final : public ForwardingSystemCalls {
+class ReversalFails final : public testing::ForwardingSystemCalls {
  public:
   ReversalFails(ReversalFault fault, int err) : fault_(fault), err_(err) {}
 

@@ -29,7 +29,7 @@
 #include "platform/console.h"
 #include "platform/file_error.h"
 #include "platform/system_calls.h"
-#include "platform/forwarding_system_calls.h"
+#include "support/forwarding_system_calls.h"
 #include "run/run_end.h"
 #include "run/run_sequence.h"
 #include "run/screens.h"
@@ -155,7 +155,7 @@ void CheckRegs(const std::string& working, const std::string& regs) {
 // The real file system, except that a sync returns at once: whether the
 // bytes reach the disk is not what the runs are fuzzed for, and a sync per
 // bulletin would make each input many times slower.
-class UnsyncedFileSystem final : public quilltop::ForwardingSystemCalls {
+class UnsyncedFileSystem final : public quilltop::testing::ForwardingSystemCalls {
  public:
   int Fsync(int) override { return 0; }
 };

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/forwarding_system_calls.h"
+#include "support/forwarding_system_calls.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -78,7 +78,7 @@ struct FailedOpen {
   int number;
   const char* reason;
 };
-class FailingOpens final : public ForwardingSystemCalls {
+class FailingOpens final : public testing::ForwardingSystemCalls {
  public:
   explicit FailingOpens(std::vector<FailedOpen> opens) : opens_(std::move(opens)) {}
   int Open(const char*, int, mode_t, std::string* refusal) override {

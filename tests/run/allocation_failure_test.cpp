@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/forwarding_system_calls.h"
+#include "support/forwarding_system_calls.h"
 #include "support/member_block.h"
 #include "support/program_entry.h"
 #include "support/program_run.h"
@@ -69,7 +69,7 @@ using testing::WriteFile;
 
 // Whether the bytes reach the disk is not what is tried here, and a sync
 // per page would make the many runs slow.
-class Unsynced final : public ForwardingSystemCalls {
+class Unsynced final : public testing::ForwardingSystemCalls {
  public:
   int Fsync(int) override { return 0; }
 };

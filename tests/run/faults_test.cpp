@@ -32,7 +32,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/forwarding_system_calls.h"
+#include "support/forwarding_system_calls.h"
 #include "platform/dos_error.h"
 #include "support/formats.h"
 #include "support/member_block.h"
@@ -283,7 +283,7 @@ TEST(Fault, PageWithOtherHardLinksIsReplacedWholeWithAWarning) {
 // descriptor opened again, without O_TRUNC, for its lines) fails with EIO
 // after closing. Run as root, the rules for root open names in their
 // directory (OpenAt).
-class ScratchCloseFails final : public ForwardingSystemCalls {
+class ScratchCloseFails final : public testing::ForwardingSystemCalls {
  public:
   explicit ScratchCloseFails(std::string name) : name_(std::move(name)) {}
   int Open(const char* path, int flags, mode_t mode, std::string* refusal) override {
@@ -565,7 +565,7 @@ enum class Moment {
 };
 
 // The real system, except that the second sync waits for ever.
-class SecondSyncWaits final : public ForwardingSystemCalls {
+class SecondSyncWaits final : public testing::ForwardingSystemCalls {
  public:
   int Fsync(int fd) override {
     if (++syncs_ == 2) {

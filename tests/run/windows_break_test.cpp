@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/forwarding_system_calls.h"
+#include "support/forwarding_system_calls.h"
 #include "run/program.h"
 #include "run/screens.h"
 #include "support/member_block.h"
@@ -39,11 +39,11 @@ bool Press(DWORD event) {
 // Ctrl-C or Ctrl-Break (`event`) and waits until the handler has heard it:
 // the break is pending while the ANSI collect stage reads, before any later
 // console output.
-class BreakWhileReadingTheLog : public ForwardingSystemCalls {
+class BreakWhileReadingTheLog : public testing::ForwardingSystemCalls {
  public:
   explicit BreakWhileReadingTheLog(DWORD event) : event_(event) {}
   int Open(const char* path, int flags, mode_t mode, std::string* refusal) override {
-    int fd = ForwardingSystemCalls::Open(path, flags, mode, refusal);
+    int fd = next_.Open(path, flags, mode, refusal);
     std::string name = path;
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     if (fd >= 0 && name == "members.log") logFds_.push_back(fd);
@@ -56,7 +56,7 @@ class BreakWhileReadingTheLog : public ForwardingSystemCalls {
       for (int i = 0; heard_ && i < 500 && gBreakRequested == 0; ++i) ::Sleep(10);
       heard_ = heard_ && gBreakRequested != 0;
     }
-    return ForwardingSystemCalls::Read(fd, buf, count);
+    return next_.Read(fd, buf, count);
   }
   bool heard() const { return heard_; }
 

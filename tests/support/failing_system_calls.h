@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 
-#include "platform/forwarding_system_calls.h"
+#include "support/forwarding_system_calls.h"
 
 namespace quilltop::testing {
 

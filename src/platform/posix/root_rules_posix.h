@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/forwarding_system_calls.h"
 #include "platform/root_rules.h"
 #include "platform/system_calls.h"
+#include "platform/system_calls_decorator.h"
 
 namespace quilltop {
 
@@ -14,9 +14,9 @@ namespace quilltop {
 // SystemCalls. Every name is looked up one directory at a time from an open
 // directory, so that no link swapped in on the way is followed; a refusal
 // fails with EACCES, its reason put in the call's `refusal`.
-class RootRules final : public ForwardingSystemCalls {
+class RootRules final : public SystemCallsDecorator {
  public:
-  explicit RootRules(SystemCalls& next) : ForwardingSystemCalls(next) {}
+  explicit RootRules(SystemCalls& next) : SystemCallsDecorator(next) {}
 
   int Open(const char* path, int flags, mode_t mode, std::string* refusal) override;
   ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) override;

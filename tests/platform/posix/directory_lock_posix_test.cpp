@@ -22,7 +22,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_error.h"
-#include "platform/forwarding_system_calls.h"
+#include "support/forwarding_system_calls.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -101,7 +101,7 @@ bool AnotherProcessCouldLockRecords() {
 
 // A file system that keeps no flock; with `noRecords`, no record locks
 // either.
-class WithoutFlock final : public ForwardingSystemCalls {
+class WithoutFlock final : public testing::ForwardingSystemCalls {
  public:
   explicit WithoutFlock(bool noRecords = false) : noRecords_(noRecords) {}
   int Flock(int, int) override {

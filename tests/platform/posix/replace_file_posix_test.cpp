@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/forwarding_system_calls.h"
+#include "support/forwarding_system_calls.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -329,7 +329,7 @@ enum class Call { kOpen, kWrite, kFsync, kClose, kMakeTemporary, kFchmod, kRenam
 
 // The real calls, with one of them failing with a chosen errno. A failing
 // close still closes, as on Linux.
-class Faulty final : public ForwardingSystemCalls {
+class Faulty final : public testing::ForwardingSystemCalls {
  public:
   Faulty(Call call, int err) : call_(call), err_(err) {}
 

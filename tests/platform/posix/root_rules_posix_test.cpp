@@ -22,7 +22,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_error.h"
-#include "platform/forwarding_system_calls.h"
+#include "support/forwarding_system_calls.h"
 #include "platform/replace_file.h"
 #include "platform/temporary_name.h"
 #include "support/program_run.h"
@@ -48,7 +48,7 @@ std::vector<std::string> Names(const std::string& dir) {
 // The real system, but right after the walk has looked at `name` (and found
 // a directory of root's), another user puts a symbolic link of theirs to
 // `target` in its place.
-class SwappedForALink final : public ForwardingSystemCalls {
+class SwappedForALink final : public testing::ForwardingSystemCalls {
  public:
   SwappedForALink(std::string name, std::string target) : name_(std::move(name)), target_(std::move(target)) {}
 
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 // directory (as it looks there for left temporary pages), another user swaps
 // that directory, one of root's below their own, for one of theirs that
 // holds a page of theirs with every mode bit set.
-class DirectorySwappedMidway final : public ForwardingSystemCalls {
+class DirectorySwappedMidway final : public testing::ForwardingSystemCalls {
  public:
   int ListDirectoryAt(int dirFd, std::vector<std::string>& names) override {
     if (!swapped_) {
@@ -206,7 +206,7 @@ TEST(RootRulesReplacement, ClearsNoDirectoryTheRulesRefuse) {
 // The real system, but the first exclusive create of a temporary page meets
 // the name taken (another file of that name appears just before), or fails
 // with `err` where that is not 0. Counts the exclusive creates.
-class TemporaryNameTaken final : public ForwardingSystemCalls {
+class TemporaryNameTaken final : public testing::ForwardingSystemCalls {
  public:
   explicit TemporaryNameTaken(int err) : err_(err) {}
 

@@ -1,15 +1,15 @@
-// A SystemCalls to build others on: every call goes on to another one (the
-// real system by default), so that a rule for root or a test's fake
-// overrides only the calls it changes.
+// The base of a SystemCalls that decorates another, as the rules for root
+// (posix/root_rules_posix.h) decorate the system: every call goes on to the
+// one decorated, so that the decorator overrides only the calls it changes.
 #pragma once
 
 #include "platform/system_calls.h"
 
 namespace quilltop {
 
-class ForwardingSystemCalls : public SystemCalls {
+class SystemCallsDecorator : public SystemCalls {
  public:
-  explicit ForwardingSystemCalls(SystemCalls& next = RealSystemCalls()) : next_(next) {}
+  explicit SystemCallsDecorator(SystemCalls& next) : next_(next) {}
 
   int Open(const char* path, int flags, mode_t mode, std::string* refusal) override {
     return next_.Open(path, flags, mode, refusal);
