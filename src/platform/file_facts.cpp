@@ -95,15 +95,15 @@ PathFacts LookAtOpen(SystemCalls& sys, int fd) {
   return FactsOf(st);
 }
 
-SystemFailure MayRead(SystemCalls& sys, const std::string& path) {
+SystemFailure ReadDenied(SystemCalls& sys, const std::string& path) {
   return sys.Access(path.c_str(), R_OK) != 0 ? LastFailure() : SystemFailure{};
 }
 
-SystemFailure MayWrite(SystemCalls& sys, const std::string& path) {
+SystemFailure WriteDenied(SystemCalls& sys, const std::string& path) {
   return sys.Access(path.c_str(), W_OK) != 0 ? LastFailure() : SystemFailure{};
 }
 
-SystemFailure MayCreateIn(SystemCalls& sys, const std::string& dir) {
+SystemFailure CreateDeniedIn(SystemCalls& sys, const std::string& dir) {
   return sys.Access(dir.c_str(), W_OK | X_OK) != 0 ? LastFailure() : SystemFailure{};
 }
 

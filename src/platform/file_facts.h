@@ -102,11 +102,12 @@ PathFacts LookAt(SystemCalls& sys, const std::string& path);
 // What an open file is.
 PathFacts LookAtOpen(SystemCalls& sys, int fd);
 
-// Whether the process may read or write `path` with its own identity (for
-// --check's report); a directory `MayCreateIn` must also be searchable.
-SystemFailure MayRead(SystemCalls& sys, const std::string& path);
-SystemFailure MayWrite(SystemCalls& sys, const std::string& path);
-SystemFailure MayCreateIn(SystemCalls& sys, const std::string& dir);
+// Why the process may not read or write `path` with its own identity (for
+// --check's report); no failure where it may. A directory that
+// `CreateDeniedIn` lets files be made in must also be searchable.
+SystemFailure ReadDenied(SystemCalls& sys, const std::string& path);
+SystemFailure WriteDenied(SystemCalls& sys, const std::string& path);
+SystemFailure CreateDeniedIn(SystemCalls& sys, const std::string& dir);
 
 // What an open without waiting is for.
 enum class OpenFor {

@@ -58,7 +58,7 @@ Place Reading(SystemCalls& sys, const std::string& path, bool read) {
     place.words = place.resolved + " does not exist" + stops;
   } else if (facts.kind == PathKind::kDirectory) {
     place.words = place.resolved + " is a directory" + stops;
-  } else if (const SystemFailure unreadable = MayRead(sys, place.resolved)) {
+  } else if (const SystemFailure unreadable = ReadDenied(sys, place.resolved)) {
     place.words = place.resolved + " cannot be read (" + unreadable.Words() + ")" + stops;
   } else {
     place.words = "found as " + place.resolved + (facts.kind == PathKind::kRegular ? "" : ", which is no regular file");
@@ -79,7 +79,7 @@ Place Writing(SystemCalls& sys, const std::string& path, const std::string& writ
     place.resolved = SpellingOnDisk(sys, place.resolved);
     if (facts.kind == PathKind::kDirectory) {
       fails(place.resolved + " is a directory");
-    } else if (MayWrite(sys, place.resolved)) {
+    } else if (WriteDenied(sys, place.resolved)) {
       fails(place.resolved + " is not writable");
     } else {
       place.words = "found as " + place.resolved +
@@ -92,7 +92,7 @@ Place Writing(SystemCalls& sys, const std::string& path, const std::string& writ
       fails("the directory " + dir + " does not exist");
     } else if (dirFacts.kind != PathKind::kDirectory) {
       fails(dir + " is not a directory");
-    } else if (MayWrite(sys, dir)) {
+    } else if (WriteDenied(sys, dir)) {
       fails("the directory " + dir + " is not writable");
     } else {
       place.words = "to be created as " + place.resolved;

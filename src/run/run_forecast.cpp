@@ -30,7 +30,7 @@ std::optional<FileFailure> ProbeWrite(SystemCalls& sys, const std::string& resol
   const SystemFailure opened = TryOpenToWrite(sys, resolved);
   if (!opened) return std::nullopt;
   if (exists || !opened.IsNotFound()) return failed(opened);
-  if (SystemFailure denied = MayCreateIn(sys, DirectoryOf(resolved))) return failed(denied);
+  if (SystemFailure denied = CreateDeniedIn(sys, DirectoryOf(resolved))) return failed(denied);
   return std::nullopt;
 }
 
