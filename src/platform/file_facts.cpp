@@ -214,7 +214,7 @@ SystemFailure EnterDirectory(SystemCalls& sys, const std::string& path) {
 std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader,
                                                         const std::string& name) {
   FileStatus st;
-  if (reader.Status(st) != 0) return Failure(LastFailure(), FileRole::kConfig, FileOp::kOpen, reader.path());
+  if (sys.Fstat(reader.handle(), &st) != 0) return Failure(LastFailure(), FileRole::kConfig, FileOp::kOpen, reader.path());
   std::string why = UntrustedConfiguration(sys, st, name);
   if (why.empty()) return std::nullopt;
   return Refusal(FileRole::kConfig, FileOp::kOpen, reader.path(), std::move(why));

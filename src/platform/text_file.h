@@ -98,8 +98,9 @@ class TextReader {
 
   void Close();
 
-  // The open file's status (fstat), as Fstat gives it.
-  int Status(FileStatus& st) { return sys_.Fstat(fd_, &st); }
+  // The open file, as SystemCalls reads it by, for what asks the system
+  // about it (LookAtOpen); -1 when none is open.
+  int handle() const { return fd_; }
   // The name it was opened under, as resolved.
   const std::string& path() const { return path_; }
 
