@@ -120,14 +120,6 @@ SystemFailure BlockFromNowOn(SystemCalls& sys, int fd) {
   return {};
 }
 
-int OpenUnnamedScratch([[maybe_unused]] SystemCalls& sys, [[maybe_unused]] const std::string& dir) {
-#ifdef O_TMPFILE
-  return sys.Open(dir.c_str(), O_TMPFILE | O_RDWR, 0600, nullptr);
-#else
-  return -1;
-#endif
-}
-
 bool NameExists(SystemCalls& sys, const std::string& path) {
   FileStatus st;
   return sys.Lstat(path.c_str(), &st) == 0;

@@ -125,7 +125,7 @@ int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, OpenFor purpos
 SystemFailure BlockFromNowOn(SystemCalls& sys, int fd);
 // Opens a file without a name in `dir` to read and write, which goes when
 // it is closed; -1 where the system makes no such file (then a named one
-// is made and removed).
+// is made and removed). Each system's own (file_facts_*.cpp).
 int OpenUnnamedScratch(SystemCalls& sys, const std::string& dir);
 // Whether a name stands in its directory (a link as itself, not followed).
 bool NameExists(SystemCalls& sys, const std::string& path);

@@ -4,9 +4,9 @@
 // A regular file on standard input is read again from where the run found
 // it. A pipe or a terminal can be read once only: what comes through it is
 // copied, as the first stage is to read it, into an unnamed temporary file
-// in the current directory (O_TMPFILE; where the system has none, a file
-// made under a temporary name and removed at once), which the later stages
-// read again. The copy goes with the run, whatever ends it, and never stands
+// in the current directory (OpenUnnamedScratch; where the system makes none,
+// a file made under a temporary name and removed at once), which the later
+// stages read again. The copy goes with the run, whatever ends it, and never stands
 // in the directory after it; it is made a block at a time, so memory stays
 // flat whatever the size of the log.
 #pragma once
