@@ -4,14 +4,13 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/open_flags.h"
 #include "platform/path_names.h"
 #include "platform/root_rules.h"
 #include "platform/system_types.h"
 #include "platform/text_file.h"
 
 namespace quilltop {
-
-static_assert(kStandardInput == STDIN_FILENO && kStandardOutput == STDOUT_FILENO && kStandardError == STDERR_FILENO);
 
 namespace {
 
@@ -30,15 +29,6 @@ PathFacts FactsOf(const FileStatus& st) {
   facts.size = static_cast<std::uint64_t>(st.st_size);
   facts.names = static_cast<std::uint64_t>(st.st_nlink);
   return facts;
-}
-
-int FlagsFor(OpenFor purpose) {
-  switch (purpose) {
-    case OpenFor::kRead: return O_RDONLY;
-    case OpenFor::kCreate: return O_WRONLY | O_CREAT | O_TRUNC;
-    case OpenFor::kWrite: return O_WRONLY | O_CREAT;
-  }
-  return O_RDONLY;
 }
 
 PathFacts Unseen() {
@@ -109,15 +99,9 @@ SystemFailure CreateDeniedIn(SystemCalls& sys, const std::string& dir) {
 
 int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, OpenFor purpose, SystemFailure& failure) {
   std::string refusal;
-  int fd = sys.Open(path.c_str(), FlagsFor(purpose) | O_NONBLOCK, 0666, &refusal);
+  int fd = sys.Open(path.c_str(), OpenFlags(purpose), 0666, &refusal);
   failure = fd < 0 ? LastFailure(std::move(refusal)) : SystemFailure{};
   return fd;
-}
-
-SystemFailure BlockFromNowOn(SystemCalls& sys, int fd) {
-  int status = sys.Fcntl(fd, F_GETFL, 0);
-  if (status < 0 || sys.Fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) return LastFailure();
-  return {};
 }
 
 bool NameExists(SystemCalls& sys, const std::string& path) {
@@ -126,15 +110,14 @@ bool NameExists(SystemCalls& sys, const std::string& path) {
 }
 
 int OpenToLook(SystemCalls& sys, const std::string& path) {
-  return sys.Open(path.c_str(), O_RDONLY | O_NONBLOCK, 0, nullptr);
+  return sys.Open(path.c_str(), OpenFlags(OpenFor::kRead), 0, nullptr);
 }
 
 SystemFailure TryOpenToWrite(SystemCalls& sys, const std::string& path) {
-  // No O_CREAT and no O_TRUNC: nothing is made or changed. A name that does
-  // not exist fails as not found, unless the rules for root refuse its
-  // directory first.
+  // Nothing is made or emptied. A name that does not exist fails as not
+  // found, unless the rules for root refuse its directory first.
   std::string refusal;
-  int fd = sys.Open(path.c_str(), O_WRONLY | O_NONBLOCK, 0, &refusal);
+  int fd = sys.Open(path.c_str(), OpenFlags(OpenFor::kWriteExisting), 0, &refusal);
   if (fd >= 0) {
     sys.Close(fd);
     return {};

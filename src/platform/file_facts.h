@@ -114,6 +114,7 @@ enum class OpenFor {
   kRead,
   kCreate,  // to write, made where missing and emptied where not
   kWrite,   // to write, made where missing, its bytes kept
+  kWriteExisting,  // to write where it exists: nothing made or emptied
 };
 
 // Opens `path` without waiting (a FIFO with no one at the other end opens
@@ -122,6 +123,7 @@ enum class OpenFor {
 // until BlockFromNowOn. -1 with `failure` set when it cannot be opened.
 int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, OpenFor purpose, SystemFailure& failure);
 // Lets the reads and writes of a file opened without waiting wait as usual.
+// Each system's own (file_facts_*.cpp).
 SystemFailure BlockFromNowOn(SystemCalls& sys, int fd);
 // Opens a file without a name in `dir` to read and write, which goes when
 // it is closed; -1 where the system makes no such file (then a named one

@@ -1,10 +1,18 @@
-// The requests of file_facts.h that ask for something only POSIX systems
-// have.
+// The requests of file_facts.h that each system answers in its own way:
+// POSIX's.
 #include "platform/file_facts.h"
 
 #include "platform/system_types.h"
 
 namespace quilltop {
+
+static_assert(kStandardInput == STDIN_FILENO && kStandardOutput == STDOUT_FILENO && kStandardError == STDERR_FILENO);
+
+SystemFailure BlockFromNowOn(SystemCalls& sys, int fd) {
+  int status = sys.Fcntl(fd, F_GETFL, 0);
+  if (status < 0 || sys.Fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) return LastFailure();
+  return {};
+}
 
 // Linux makes a file with no name in a directory (O_TMPFILE); a system that
 // has none says so, and the caller makes a named one instead.

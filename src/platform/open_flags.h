@@ -1,0 +1,17 @@
+// The flags of SystemCalls::Open and OpenAt for what the platform's own
+// pieces open files for, as each system has them (posix/open_flags_posix.cpp,
+// windows/open_flags_windows.cpp), so that the pieces that are the same on
+// both name none of the system's flags. Nothing above the platform opens a
+// file by flags: it asks file_facts.h.
+#pragma once
+
+#include "platform/file_facts.h"
+
+namespace quilltop {
+
+// An open for `purpose` that does not wait: a FIFO with no one at the other
+// end opens at once, or fails as no one there (BlockFromNowOn lets its reads
+// and writes wait again).
+int OpenFlags(OpenFor purpose);
+
+}  // namespace quilltop

@@ -1,0 +1,17 @@
+#include "platform/open_flags.h"
+
+#include "platform/system_types.h"
+
+namespace quilltop {
+
+int OpenFlags(OpenFor purpose) {
+  switch (purpose) {
+    case OpenFor::kRead: return O_RDONLY | O_NONBLOCK;
+    case OpenFor::kCreate: return O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK;
+    case OpenFor::kWrite: return O_WRONLY | O_CREAT | O_NONBLOCK;
+    case OpenFor::kWriteExisting: return O_WRONLY | O_NONBLOCK;
+  }
+  return O_RDONLY | O_NONBLOCK;
+}
+
+}  // namespace quilltop
