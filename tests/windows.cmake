@@ -32,6 +32,7 @@ quilltop_windows_tests(platform_tests platform
   platform/console_test.cpp
   platform/file_facts_test.cpp
   platform/path_names_test.cpp
+  platform/temporary_name_test.cpp
   platform/windows/console_windows_test.cpp
   platform/windows/directory_lock_windows_test.cpp
   platform/windows/error_windows_test.cpp

@@ -42,6 +42,7 @@ PathFacts Unseen() {
 bool SystemFailure::IsNotFound() const { return failed && number == ENOENT; }
 bool SystemFailure::IsNotADirectory() const { return failed && number == ENOTDIR; }
 bool SystemFailure::IsNoOneAtTheOtherEnd() const { return failed && number == ENXIO; }
+bool SystemFailure::IsNameTaken() const { return failed && number == EEXIST; }
 std::string SystemFailure::Words() const { return std::strerror(number); }
 
 SystemFailure SystemFailure::Of(int number) { return SystemFailure{true, number, {}}; }

@@ -36,6 +36,7 @@ struct SystemFailure {
   bool IsNotFound() const;       // no file or directory of that name
   bool IsNotADirectory() const;  // a part of the path that must be a directory is none
   bool IsNoOneAtTheOtherEnd() const;  // a FIFO opened without waiting that no one reads
+  bool IsNameTaken() const;  // a new file's name that something already has
   // The system's message for it, as the plain-words line says it.
   std::string Words() const;
 

@@ -13,5 +13,9 @@ namespace quilltop {
 // end opens at once, or fails as no one there (BlockFromNowOn lets its reads
 // and writes wait again).
 int OpenFlags(OpenFor purpose);
+// A file made anew, to read and write: an open that fails where the name is
+// taken, by a symbolic link too, which it never follows, and whose file no
+// program the run may start inherits.
+int NewFileFlags();
 
 }  // namespace quilltop

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <random>
 
-#include "platform/system_types.h"
+#include "platform/file_facts.h"
+#include "platform/open_flags.h"
 
 namespace quilltop {
 namespace {
@@ -29,7 +30,7 @@ int CreateUnderFreshLetters(char* letters, const std::function<int()>& create) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     for (std::size_t i = 0; i < kTemporaryPlaceholder.size(); ++i) letters[i] = kLetters[random() % kLetters.size()];
     fd = create();
-    if (fd >= 0 || errno != EEXIST) break;
+    if (fd >= 0 || !LastFailure().IsNameTaken()) break;
   }
   return fd;
 }
@@ -41,7 +42,7 @@ int MakeTemporaryAt(SystemCalls& sys, int dirFd, char* name) {
   }
   char* letters = name + std::strlen(name) - kTemporaryPlaceholder.size();
   return CreateUnderFreshLetters(
-      letters, [&] { return sys.OpenAt(dirFd, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); });
+      letters, [&] { return sys.OpenAt(dirFd, name, NewFileFlags(), 0600); });
 }
 
 }  // namespace quilltop

@@ -21,14 +21,15 @@ bool EndsInPlaceholder(std::string_view templ);
 
 // Fills the six characters at `letters` anew and calls `create`, until it
 // makes the file or fails for another reason than the name being taken
-// (EEXIST), a hundred tries at most. Returns what `create` returned last,
-// errno as it left it.
+// (SystemFailure::IsNameTaken), a hundred tries at most. Returns what
+// `create` returned last, the failure (LastFailure) as it left it.
 int CreateUnderFreshLetters(char* letters, const std::function<int()>& create);
 
 // mkstemp in a directory opened with OpenDirectoryToWrite: fills in the six
 // X at the end of `name` anew until a file of that name can be made there
-// (O_EXCL, never through a link), and returns it open for reading and
-// writing, mode 0600; -1 and errno as the last try left them.
+// (NewFileFlags: never over a name that is taken, nor through a link), and
+// returns it open for reading and writing, mode 0600; -1 and the failure as
+// the last try left them.
 int MakeTemporaryAt(SystemCalls& sys, int dirFd, char* name);
 
 }  // namespace quilltop

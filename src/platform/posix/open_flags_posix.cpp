@@ -14,4 +14,6 @@ int OpenFlags(OpenFor purpose) {
   return O_RDONLY | O_NONBLOCK;
 }
 
+int NewFileFlags() { return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC; }
+
 }  // namespace quilltop

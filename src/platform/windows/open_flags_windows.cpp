@@ -15,4 +15,8 @@ int OpenFlags(OpenFor purpose) {
   return O_RDONLY;
 }
 
+// A new file's name is taken by a link as by any file, and Windows hands
+// no handle to another program unless asked.
+int NewFileFlags() { return O_RDWR | O_CREAT | O_EXCL; }
+
 }  // namespace quilltop
