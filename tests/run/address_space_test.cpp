@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "support/member_block.h"
+#include "support/nobody.h"
 #include "support/program_run.h"
 
 // A build under AddressSanitizer reserves far more address space than these

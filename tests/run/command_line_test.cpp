@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/nobody.h"
 #include "support/program_run.h"
 
 namespace quilltop {

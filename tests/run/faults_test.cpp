@@ -37,6 +37,7 @@
 #include "support/formats.h"
 #include "support/member_block.h"
 #include "support/program_entry.h"
+#include "support/nobody.h"
 #include "support/program_run.h"
 
 namespace quilltop {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/member_block.h"
+#include "support/nobody.h"
 #include "support/program_run.h"
 
 namespace quilltop {

@@ -21,6 +21,7 @@
 
 #include "support/member_block.h"
 #include "support/program_entry.h"
+#include "support/nobody.h"
 #include "support/program_run.h"
 
 namespace quilltop {

@@ -1,4 +1,5 @@
 #include "support/program_run.h"
+#include "support/nobody.h"
 
 #include <fcntl.h>
 #include <grp.h>

@@ -47,17 +47,6 @@ std::string ReachableQuilltopBinary();
 // as a board event or cron would.
 ProgramResult RunQuilltop(const std::string& dir, const ProgramOptions& options = {});
 
-// The unprivileged user that tests run as, or give files to, when they run
-// as root, who would pass every permission check: "nobody".
-struct Nobody {
-  Nobody();
-  uid_t uid = 65534;
-  gid_t gid = 65534;
-  // Takes the user's identity for good, without supplementary groups; for a
-  // child after fork. False when it cannot.
-  bool Become() const;
-};
-
 // A fresh temporary directory, removed with everything in it on destruction.
 class TempDir {
  public:

@@ -25,6 +25,7 @@
 #include "support/forwarding_system_calls.h"
 #include "platform/replace_file.h"
 #include "platform/temporary_name.h"
+#include "support/nobody.h"
 #include "support/program_run.h"
 
 namespace quilltop {
