@@ -94,7 +94,7 @@ std::optional<FileFailure> LockFileFailure(SystemCalls& sys, const char* lockFil
   }
   // The run opens no link but, where it stays root, one of root's own.
   if (S_ISLNK(st.st_mode)) {
-    if (sys.EffectiveUser() != 0 || st.st_uid != 0) return OpenFailure(lockFile, ELOOP);
+    if (!sys.RunsAsRoot() || !sys.IsOwnFile(st)) return OpenFailure(lockFile, ELOOP);
     if (sys.Stat(lockFile, &st) != 0) return std::nullopt;  // made where it leads
   }
   if (S_ISDIR(st.st_mode)) return OpenFailure(lockFile, EISDIR);

@@ -109,12 +109,11 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
   }
   sys_.Close(probe);
 
-  // In a sticky directory only the owner of a file may rename over it; the
-  // file stays writable in place.
+  // In a sticky directory only the owner of a file (or of the directory, or
+  // root) may rename over it; the file stays writable in place.
   FileStatus dir;
-  uid_t self = sys_.EffectiveUser();
-  if (self != 0 && existing_.st_uid != self && sys_.Fstat(dirFd_, &dir) == 0 && (dir.st_mode & S_ISVTX) != 0 &&
-      dir.st_uid != self) {
+  if (!sys_.RunsAsRoot() && !sys_.IsOwnFile(existing_) && sys_.Fstat(dirFd_, &dir) == 0 &&
+      (dir.st_mode & S_ISVTX) != 0 && !sys_.IsOwnFile(dir)) {
     return false;
   }
   return true;
@@ -137,7 +136,7 @@ void ReplacingWriter::RemoveLeftTemporaries() {
     if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), IsTemporaryLetter)) continue;
     FileStatus st;
     if (sys_.StatAt(dirFd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        st.st_uid == sys_.EffectiveUser()) {
+        sys_.IsOwnFile(st)) {
       sys_.UnlinkAt(dirFd_, name.c_str());
     }
   }
@@ -217,12 +216,11 @@ void ReplacingWriter::Close() {
   // permission bits, never a set-id or sticky bit, which a page has no use
   // for; a new one is 0666 less the umask. A run that stays root (see
   // root_rules.h) makes its pages root's own, never another user's; an
-  // existing page keeps its group, which may be the one the board's
-  // programs read it through. The group goes first, as changing it clears
-  // the set-id bits.
+  // existing page keeps its group, where the system gives files one, which
+  // may be the one the board's programs read it through. The group goes
+  // first, as changing it clears the set-id bits.
   mode_t mode = existed_ ? (existing_.st_mode & 0777) : (0666 & ~sys_.Umask());
-  if (existed_ && sys_.EffectiveUser() == 0 && existing_.st_gid != 0 &&
-      sys_.Fchown(tempFd_, static_cast<uid_t>(-1), existing_.st_gid) != 0) {
+  if (existed_ && sys_.RunsAsRoot() && sys_.KeepGroup(tempFd_, existing_) != 0) {
     int err = errno;
     Fail(FileOp::kClose, err);
   }

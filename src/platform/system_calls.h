@@ -1,9 +1,9 @@
 // The system calls the program makes, behind one interface, so that a test
 // can swap in a fake for any of them or make a chosen call fail.
 //
-// Nothing else in the program calls the file system, the user database or
-// the memory hook directly; the POSIX side is posix/system_calls_posix.cpp, the
-// Windows side windows/system_calls_windows.cpp.
+// Nothing else in the program calls the file system, the process's identity
+// or the memory hook directly; the POSIX side is posix/system_calls_posix.cpp,
+// the Windows side windows/system_calls_windows.cpp.
 #pragma once
 
 #include <cstddef>
@@ -13,12 +13,6 @@
 #include "platform/system_types.h"
 
 namespace quilltop {
-
-// What the user database says of a user.
-struct UserEntry {
-  std::string name;
-  gid_t gid = 0;  // the primary group
-};
 
 // The symbolic links a path may pass through before the system gives up on
 // it with ELOOP, as Linux counts them: the limit of every walk that follows
@@ -46,7 +40,6 @@ class SystemCalls {
   virtual int Fcntl(int fd, int cmd, int arg) = 0;
   virtual int Fsync(int fd) = 0;
   virtual int Fchmod(int fd, mode_t mode) = 0;
-  virtual int Fchown(int fd, uid_t uid, gid_t gid) = 0;
   virtual int Flock(int fd, int operation) = 0;
   // A write lock on the whole file (fcntl F_SETLK, F_WRLCK), without
   // waiting: for a file system that keeps no flock, as some network ones.
@@ -81,14 +74,24 @@ class SystemCalls {
   virtual int RenameAt(int fromDir, const char* from, int toDir, const char* to) = 0;
   virtual int UnlinkAt(int dirFd, const char* name) = 0;
 
-  // ---- who the process is
-  virtual uid_t EffectiveUser() = 0;
-  // The user's entry, false when the database has none.
-  virtual bool LookUpUser(uid_t uid, UserEntry& entry) = 0;
-  // Takes the identity for good: the supplementary groups (those of `name`
-  // in the group database, none when `name` is empty), then the group, then
-  // the user, each real, effective and saved.
-  virtual int BecomeUser(uid_t uid, gid_t gid, const std::string& name) = 0;
+  // ---- who the run is
+  // What the shared code needs to know of the run's identity, each system
+  // answering in its own terms; the POSIX ids, and the change of identity
+  // a run started as root makes, are the POSIX side's own
+  // (posix/identity_posix.h).
+  //
+  // Whether the run has root's rights, which no file's owner or mode
+  // limits.
+  virtual bool RunsAsRoot() = 0;
+  // Whether the file looked at as `st` is the running user's own, so that
+  // the run may do with it what its owner may: clear it where an ended run
+  // left it, rename over it in a sticky directory, follow it as a link
+  // where the run stays root.
+  virtual bool IsOwnFile(const FileStatus& st) = 0;
+  // Gives the open file `fd` the group of the file looked at as
+  // `existing`, which a page that root replaces keeps: it may be the group
+  // the board's programs read the page through.
+  virtual int KeepGroup(int fd, const FileStatus& existing) = 0;
 
   // ---- memory
   // A block of memory without throwing: nullptr when it cannot be had.

@@ -21,7 +21,6 @@ class SystemCallsDecorator : public SystemCalls {
   int Fcntl(int fd, int cmd, int arg) override { return next_.Fcntl(fd, cmd, arg); }
   int Fsync(int fd) override { return next_.Fsync(fd); }
   int Fchmod(int fd, mode_t mode) override { return next_.Fchmod(fd, mode); }
-  int Fchown(int fd, uid_t uid, gid_t gid) override { return next_.Fchown(fd, uid, gid); }
   int Flock(int fd, int operation) override { return next_.Flock(fd, operation); }
   int LockRecords(int fd) override { return next_.LockRecords(fd); }
   int Close(int fd) override { return next_.Close(fd); }
@@ -59,9 +58,9 @@ class SystemCallsDecorator : public SystemCalls {
   }
   int UnlinkAt(int dirFd, const char* name) override { return next_.UnlinkAt(dirFd, name); }
 
-  uid_t EffectiveUser() override { return next_.EffectiveUser(); }
-  bool LookUpUser(uid_t uid, UserEntry& entry) override { return next_.LookUpUser(uid, entry); }
-  int BecomeUser(uid_t uid, gid_t gid, const std::string& name) override { return next_.BecomeUser(uid, gid, name); }
+  bool RunsAsRoot() override { return next_.RunsAsRoot(); }
+  bool IsOwnFile(const FileStatus& st) override { return next_.IsOwnFile(st); }
+  int KeepGroup(int fd, const FileStatus& existing) override { return next_.KeepGroup(fd, existing); }
 
   void* Allocate(std::size_t size) override { return next_.Allocate(size); }
   void Free(void* block) override { next_.Free(block); }

@@ -50,8 +50,8 @@ void CloseKeepingErrno(SystemCalls& sys, int fd) {
 // Run as root, takes the identity of the current directory's owner when
 // that is not root (RunSystem). Returns whether the process runs as root
 // afterwards.
-bool TakeDirectoryOwner(SystemCalls& sys) {
-  if (sys.EffectiveUser() != 0) return false;
+bool TakeDirectoryOwner(SystemCalls& sys, PosixIdentity& identity) {
+  if (!sys.RunsAsRoot()) return false;
   auto fail = [&sys](int err) {
     throw FileError(Failure(SystemFailure::Of(err), FileRole::kDirectory, FileOp::kIdentity, sys.CurrentDirectory()));
   };
@@ -59,8 +59,8 @@ bool TakeDirectoryOwner(SystemCalls& sys) {
   if (sys.Stat(".", &st) != 0) fail(errno);
   if (st.st_uid == 0) return true;
   UserEntry owner;
-  int result = sys.LookUpUser(st.st_uid, owner) ? sys.BecomeUser(st.st_uid, owner.gid, owner.name)
-                                                 : sys.BecomeUser(st.st_uid, st.st_gid, "");
+  int result = identity.LookUpUser(st.st_uid, owner) ? identity.BecomeUser(st.st_uid, owner.gid, owner.name)
+                                                      : identity.BecomeUser(st.st_uid, st.st_gid, "");
   if (result != 0) fail(errno);
   return false;
 }
@@ -68,28 +68,31 @@ bool TakeDirectoryOwner(SystemCalls& sys) {
 }  // namespace
 
 SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>& rules) {
-  if (!TakeDirectoryOwner(system)) return system;
-  rules = std::make_unique<RootRules>(system);
+  PosixIdentity& identity = RealPosixIdentity();
+  if (!TakeDirectoryOwner(system, identity)) return system;
+  rules = std::make_unique<RootRules>(system, identity);
   return *rules;
 }
 
 // A user's name from the database, else "uid N".
-std::string NameOfUser(SystemCalls& sys, uid_t uid) {
+std::string NameOfUser(PosixIdentity& identity, uid_t uid) {
   UserEntry entry;
-  if (sys.LookUpUser(uid, entry)) return entry.name;
+  if (identity.LookUpUser(uid, entry)) return entry.name;
   return "uid " + std::to_string(uid);
 }
 
 std::string UntrustedConfiguration(SystemCalls& sys, const FileStatus& st, const std::string& name) {
-  if (sys.EffectiveUser() != 0) return {};
+  if (!sys.RunsAsRoot()) return {};
   const std::string rule = "root runs by no " + name + " ";
-  if (st.st_uid != 0) return rule + "of another user's (this one is " + NameOfUser(sys, st.st_uid) + "'s)";
+  if (st.st_uid != 0) {
+    return rule + "of another user's (this one is " + NameOfUser(RealPosixIdentity(), st.st_uid) + "'s)";
+  }
   if ((st.st_mode & S_IWOTH) != 0) return rule + "that every user may write";
   if ((st.st_mode & S_IWGRP) != 0) return rule + "that its group may write";
   return {};
 }
 
-std::string RootRules::UserName(uid_t uid) { return NameOfUser(next_, uid); }
+std::string RootRules::UserName(uid_t uid) { return NameOfUser(identity_, uid); }
 
 std::string RootRules::OthersWhoMayWrite(const FileStatus& dir) {
   if (dir.st_uid != 0) return "which belongs to " + UserName(dir.st_uid);

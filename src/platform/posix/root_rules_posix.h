@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/posix/identity_posix.h"
 #include "platform/root_rules.h"
 #include "platform/system_calls.h"
 #include "platform/system_calls_decorator.h"
@@ -13,10 +14,12 @@ namespace quilltop {
 // The rules for a run that stays root, over the calls of another
 // SystemCalls. Every name is looked up one directory at a time from an open
 // directory, so that no link swapped in on the way is followed; a refusal
-// fails with EACCES, its reason put in the call's `refusal`.
+// fails with EACCES, its reason put in the call's `refusal`. The users a
+// reason names are looked up in `identity`'s database.
 class RootRules final : public SystemCallsDecorator {
  public:
-  explicit RootRules(SystemCalls& next) : SystemCallsDecorator(next) {}
+  explicit RootRules(SystemCalls& next, PosixIdentity& identity = RealPosixIdentity())
+      : SystemCallsDecorator(next), identity_(identity) {}
 
   int Open(const char* path, int flags, mode_t mode, std::string* refusal) override;
   ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) override;
@@ -60,6 +63,8 @@ class RootRules final : public SystemCallsDecorator {
   std::string OthersWhoMayWrite(const FileStatus& dir);
   std::string Shown(const std::string& walked);  // the current directory for ""
   std::string UserName(uid_t uid);
+
+  PosixIdentity& identity_;
 };
 
 }  // namespace quilltop

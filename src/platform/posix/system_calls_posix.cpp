@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/posix/identity_posix.h"
 #include "platform/system_calls.h"
 
 namespace quilltop {
@@ -55,7 +56,6 @@ class PosixSystemCalls final : public SystemCalls {
     return RetryOnSignal([&] { return ::fsync(fd); });
   }
   int Fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
-  int Fchown(int fd, uid_t uid, gid_t gid) override { return ::fchown(fd, uid, gid); }
   int Flock(int fd, int operation) override {
     return RetryOnSignal([&] { return ::flock(fd, operation); });
   }
@@ -127,6 +127,23 @@ class PosixSystemCalls final : public SystemCalls {
   }
   int UnlinkAt(int dirFd, const char* name) override { return ::unlinkat(dirFd, name, 0); }
 
+  // Root is the effective user id 0; a file is the running user's whose
+  // owner is the effective user id.
+  bool RunsAsRoot() override { return ::geteuid() == 0; }
+  bool IsOwnFile(const struct stat& st) override { return st.st_uid == ::geteuid(); }
+  // Only the group changes, the owner left as it is. A page of group 0,
+  // root's own group, is left with the group root made the new file with.
+  int KeepGroup(int fd, const struct stat& existing) override {
+    if (existing.st_gid == 0) return 0;
+    return ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+  }
+
+  void* Allocate(std::size_t size) override { return ::operator new(size, std::nothrow); }
+  void Free(void* block) override { ::operator delete(block); }
+};
+
+class PosixProcessIdentity final : public PosixIdentity {
+ public:
   uid_t EffectiveUser() override { return ::geteuid(); }
   bool LookUpUser(uid_t uid, UserEntry& entry) override {
     errno = 0;
@@ -142,9 +159,6 @@ class PosixSystemCalls final : public SystemCalls {
     if (groups != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) return -1;
     return 0;
   }
-
-  void* Allocate(std::size_t size) override { return ::operator new(size, std::nothrow); }
-  void Free(void* block) override { ::operator delete(block); }
 };
 
 }  // namespace
@@ -160,6 +174,11 @@ void WriteAtOnce(int fd, const char* bytes, std::size_t size) {
 SystemCalls& RealSystemCalls() {
   static PosixSystemCalls calls;
   return calls;
+}
+
+PosixIdentity& RealPosixIdentity() {
+  static PosixProcessIdentity identity;
+  return identity;
 }
 
 }  // namespace quilltop

@@ -148,13 +148,6 @@ class WindowsSystemCalls final : public SystemCalls {
     return 0;
   }
 
-  // A file's owner is no user id here; the run is never root (see
-  // EffectiveUser), so nothing asks.
-  int Fchown(int, uid_t, gid_t) override {
-    errno = EPERM;
-    return -1;
-  }
-
   int Flock(int fd, int operation) override {
     HANDLE h = HandleOf(fd);
     if (h == INVALID_HANDLE_VALUE) return -1;
@@ -301,12 +294,20 @@ class WindowsSystemCalls final : public SystemCalls {
     return ::DeleteFileW(WideName(Joined(*dir, name).c_str()).c_str()) ? 0 : FailWithLastError();
   }
 
-  uid_t EffectiveUser() override { return kWindowsUser; }
-  bool LookUpUser(uid_t, UserEntry&) override { return false; }
-  int BecomeUser(uid_t, gid_t, const std::string&) override {
-    errno = EPERM;
-    return -1;
-  }
+  // Windows has no root: no user is above a file's access list, an
+  // administrator's rights being what the lists and the account's
+  // privileges give it. A run is never root here, and has no identity to
+  // change (root_rules_windows.cpp).
+  bool RunsAsRoot() override { return false; }
+  // Windows gives no rights by whose a file is: its access list says what
+  // each user may do with it, its owner too, and the system applies the
+  // list at each call. So nothing is kept from the run for being another
+  // user's (true), and what a list forbids fails at the call that tries it.
+  bool IsOwnFile(const FileStatus&) override { return true; }
+  // A Windows file has no group: who else may read it is its access list's
+  // to say, which a new file takes from its directory. There is none to
+  // keep.
+  int KeepGroup(int, const FileStatus&) override { return 0; }
 
   void* Allocate(std::size_t size) override { return ::operator new(size, std::nothrow); }
   void Free(void* block) override { ::operator delete(block); }

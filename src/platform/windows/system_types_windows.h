@@ -1,7 +1,7 @@
 // The POSIX types and constants of the system seam on Windows, where the C
-// library (MinGW-w64's) has no user ids, no links, no locks and no
-// non-blocking opens, and a struct stat too narrow for a file's identity (a
-// 16-bit inode) and, but with _FILE_OFFSET_BITS, its size.
+// library (MinGW-w64's) has no links, no locks and no non-blocking opens,
+// and a struct stat too narrow for a file's identity (a 16-bit inode) and,
+// but with _FILE_OFFSET_BITS, its size.
 #pragma once
 
 #include <fcntl.h>
@@ -16,20 +16,15 @@
 
 namespace quilltop {
 
-// Windows has no user ids. Every file counts as the running user's, and the
-// running user is never root: the rules for root have no counterpart there
-// (root_rules_windows.cpp).
-using uid_t = std::uint32_t;
-using gid_t = std::uint32_t;
-constexpr uid_t kWindowsUser = 1000;
-
+// A file as Stat, Lstat and Fstat see it. No owner or group: Windows says
+// who may do what with a file by its access list, not by user and group
+// ids (SystemCalls' RunsAsRoot, IsOwnFile and KeepGroup answer in those
+// terms, windows/system_calls_windows.cpp).
 struct FileStatus {
   std::uint64_t st_dev = 0;   // the volume's serial number
   std::uint64_t st_ino = 0;   // the file's index on its volume
   unsigned st_mode = 0;       // S_IFREG, S_IFDIR, S_IFCHR, S_IFIFO, S_IFLNK and 0666 or, read-only, 0444
   unsigned st_nlink = 0;
-  uid_t st_uid = kWindowsUser;
-  gid_t st_gid = kWindowsUser;
   std::int64_t st_size = 0;
 };
 

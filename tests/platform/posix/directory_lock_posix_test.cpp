@@ -268,6 +268,49 @@ TEST_F(DirectoryLockTest, LockFileThatIsNoRegularFileIsRefused) {
   }
 }
 
+// Who the run is, as the look at the lock file asks: root or not, and
+// whether a file is its own.
+class Identity final : public testing::ForwardingSystemCalls {
+ public:
+  Identity(bool root, bool own) : root_(root), own_(own) {}
+  bool RunsAsRoot() override { return root_; }
+  bool IsOwnFile(const FileStatus&) override { return own_; }
+
+ private:
+  bool root_;
+  bool own_;
+};
+
+// The run opens no link at the lock file but, where it stays root, one of
+// root's own, which a planted link of another user's is not: the look says
+// the same.
+struct LinkCase {
+  const char* what;
+  bool root;
+  bool ownLink;
+  bool refused;
+  friend std::ostream& operator<<(std::ostream& os, const LinkCase& c) { return os << c.what; }
+};
+
+class LockFileLink : public DirectoryLockTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LockFileLink, IsFollowedOnlyWhereTheRunStaysRootAndTheLinkIsItsOwn) {
+  const LinkCase& c = GetParam();
+  int target = open("target", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(target, 0);
+  close(target);
+  ASSERT_EQ(symlink("target", kLockFile), 0);
+  Identity sys(c.root, c.ownLink);
+  std::optional<FileFailure> failure = LockFileFailure(sys, kLockFile);
+  EXPECT_EQ(failure.has_value(), c.refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LockFileLink,
+                         ::testing::Values(LinkCase{"RootsOwn", true, true, false},
+                                           LinkCase{"AnotherUsersWhereTheRunStaysRoot", true, false, true},
+                                           LinkCase{"OwnWhereTheRunIsNotRoot", false, true, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST(DurationWords, SaysTheWaitInItsLargestWholeUnit) {
   EXPECT_EQ(DurationWords(std::chrono::minutes(10)), "10 minutes");
   EXPECT_EQ(DurationWords(std::chrono::minutes(1)), "1 minute");

@@ -323,6 +323,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileInPlace,
                                            InPlaceCase{"StickyDirectoryOtherOwner", 01777, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// In a sticky directory only a file's owner, the directory's owner or root
+// may rename over the file, and there the page is replaced whole; an
+// ordinary user replacing its own page gives it no group it may not give.
+struct OwnerCase {
+  const char* what;
+  uid_t dirOwner;
+  uid_t fileOwner;
+  gid_t fileGroup;
+  bool asNobody;  // else as root
+  friend std::ostream& operator<<(std::ostream& os, const OwnerCase& c) { return os << c.what; }
+};
+
+class ReplaceFileOwners : public ::testing::TestWithParam<OwnerCase> {};
+
+TEST_P(ReplaceFileOwners, ReplacedWhereTheOwnersLetARename) {
+  const OwnerCase& c = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to other users";
+  TempDir dir;
+  WriteFile(dir / "PAGE", kEarlier);
+  ASSERT_EQ(chmod((dir / "PAGE").c_str(), 0666), 0);
+  ASSERT_EQ(chown((dir / "PAGE").c_str(), c.fileOwner, c.fileGroup), 0);
+  ASSERT_EQ(chown(dir.path().c_str(), c.dirOwner, c.dirOwner), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
+  ino_t before = Lstat(dir / "PAGE").st_ino;
+  if (c.asNobody) {
+    Unprivileged user;
+    ASSERT_TRUE(user.ok());
+    WritePage(dir / "PAGE");
+  } else {
+    WritePage(dir / "PAGE");
+  }
+  EXPECT_EQ(ReadFile(dir / "PAGE"), kNew);
+  EXPECT_NE(Lstat(dir / "PAGE").st_ino, before);
+  EXPECT_TRUE(DotFiles(dir.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileOwners,
+                         ::testing::Values(OwnerCase{"OwnPageInAnotherUsersDirectory", 0, 65534, 65534, true},
+                                           OwnerCase{"AnotherUsersPageInOwnDirectory", 65534, 4321, 65534, true},
+                                           OwnerCase{"OwnPageOfAnotherGroup", 65534, 65534, 4321, true},
+                                           OwnerCase{"RootInAnotherUsersDirectory", 4321, 4321, 4321, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 // ---- failures --------------------------------------------------------------
 
 enum class Call { kOpen, kWrite, kFsync, kClose, kMakeTemporary, kFchmod, kRename };
