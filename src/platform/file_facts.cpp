@@ -87,15 +87,15 @@ PathFacts LookAtOpen(SystemCalls& sys, int fd) {
 }
 
 SystemFailure ReadDenied(SystemCalls& sys, const std::string& path) {
-  return sys.Access(path.c_str(), R_OK) != 0 ? LastFailure() : SystemFailure{};
+  return sys.Access(path.c_str(), AccessFlags(AccessFor::kRead)) != 0 ? LastFailure() : SystemFailure{};
 }
 
 SystemFailure WriteDenied(SystemCalls& sys, const std::string& path) {
-  return sys.Access(path.c_str(), W_OK) != 0 ? LastFailure() : SystemFailure{};
+  return sys.Access(path.c_str(), AccessFlags(AccessFor::kWrite)) != 0 ? LastFailure() : SystemFailure{};
 }
 
 SystemFailure CreateDeniedIn(SystemCalls& sys, const std::string& dir) {
-  return sys.Access(dir.c_str(), W_OK | X_OK) != 0 ? LastFailure() : SystemFailure{};
+  return sys.Access(dir.c_str(), AccessFlags(AccessFor::kCreateIn)) != 0 ? LastFailure() : SystemFailure{};
 }
 
 int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, OpenFor purpose, SystemFailure& failure) {

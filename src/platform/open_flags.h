@@ -1,8 +1,9 @@
 // The flags of SystemCalls::Open and OpenAt for what the platform's own
-// pieces open files for, as each system has them (posix/open_flags_posix.cpp,
-// windows/open_flags_windows.cpp), so that the pieces that are the same on
-// both name none of the system's flags. Nothing above the platform opens a
-// file by flags: it asks file_facts.h.
+// pieces open files for, and the rights that its Access asks about, as each
+// system has them (posix/open_flags_posix.cpp, windows/open_flags_windows.cpp),
+// so that the pieces that are the same on both name none of the system's
+// flags. Nothing above the platform opens a file by flags: it asks
+// file_facts.h.
 #pragma once
 
 #include "platform/file_facts.h"
@@ -17,5 +18,14 @@ int OpenFlags(OpenFor purpose);
 // taken, by a symbolic link too, which it never follows, and whose file no
 // program the run may start inherits.
 int NewFileFlags();
+
+// What the process may be asked to do to a path (file_facts.h's ReadDenied,
+// WriteDenied and CreateDeniedIn).
+enum class AccessFor {
+  kRead,
+  kWrite,
+  kCreateIn,  // make files in a directory
+};
+int AccessFlags(AccessFor what);
 
 }  // namespace quilltop

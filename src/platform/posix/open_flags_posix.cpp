@@ -16,4 +16,13 @@ int OpenFlags(OpenFor purpose) {
 
 int NewFileFlags() { return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC; }
 
+int AccessFlags(AccessFor what) {
+  switch (what) {
+    case AccessFor::kRead: return R_OK;
+    case AccessFor::kWrite: return W_OK;
+    case AccessFor::kCreateIn: return W_OK | X_OK;  // a name is made in a directory that may be searched
+  }
+  return R_OK;
+}
+
 }  // namespace quilltop

@@ -19,4 +19,16 @@ int OpenFlags(OpenFor purpose) {
 // no handle to another program unless asked.
 int NewFileFlags() { return O_RDWR | O_CREAT | O_EXCL; }
 
+// Windows lets every user pass through a directory (its right to bypass
+// traverse checking), and the Windows side asks Access for reading and
+// writing alone: making a file in a directory asks to write it.
+int AccessFlags(AccessFor what) {
+  switch (what) {
+    case AccessFor::kRead: return R_OK;
+    case AccessFor::kWrite:
+    case AccessFor::kCreateIn: return W_OK;
+  }
+  return R_OK;
+}
+
 }  // namespace quilltop
