@@ -1,11 +1,9 @@
 #include "platform/file_facts.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include "platform/open_flags.h"
-#include "platform/path_names.h"
 #include "platform/root_rules.h"
 #include "platform/system_types.h"
 #include "platform/text_file.h"
@@ -128,20 +126,6 @@ SystemFailure TryOpenToWrite(SystemCalls& sys, const std::string& path) {
 
 int OpenDirectoryToWriteIn(SystemCalls& sys, const std::string& dir, std::string* refusal) {
   return sys.OpenDirectoryToWrite(dir.c_str(), refusal);
-}
-
-std::string FollowLinks(SystemCalls& sys, std::string path, std::string* refusal) {
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    FileStatus st;
-    if (sys.Lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char link[PATH_MAX];
-    ssize_t n = sys.ReadLink(path.c_str(), link, sizeof link, refusal);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return {};
-    std::string target(link, static_cast<std::size_t>(n));
-    if (target[0] != '/') target = path.substr(0, LastComponentStart(path)) + target;
-    path = std::move(target);
-  }
-  return {};
 }
 
 std::string RulesRefuseToWriteIn(SystemCalls& sys, const std::string& dir) {

@@ -149,9 +149,10 @@ int OpenDirectoryToWriteIn(SystemCalls& sys, const std::string& dir, std::string
 // The file a create of `path` would open: each symbolic link at the end of
 // the path replaced by its target, a relative target taken from the link's
 // own directory. Empty when the links cannot be followed (a loop, a link
-// that cannot be read); a plain create then meets the same trouble. There,
+// that cannot be read, on Windows any link); a plain create then meets the
+// same trouble. There,
 // `refusal` (where given) takes the rules for root's reason when they
-// refused to read a link.
+// refused to read a link. Each system's own (file_facts_*.cpp).
 std::string FollowLinks(SystemCalls& sys, std::string path, std::string* refusal = nullptr);
 // Whether the rules for root let the run make and replace files in `dir`:
 // their reason where they do not, else empty (also where `dir` cannot be

@@ -2,6 +2,9 @@
 // POSIX's.
 #include "platform/file_facts.h"
 
+#include <climits>
+
+#include "platform/path_names.h"
 #include "platform/system_types.h"
 
 namespace quilltop {
@@ -22,6 +25,20 @@ int OpenUnnamedScratch([[maybe_unused]] SystemCalls& sys, [[maybe_unused]] const
 #else
   return -1;
 #endif
+}
+
+std::string FollowLinks(SystemCalls& sys, std::string path, std::string* refusal) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    FileStatus st;
+    if (sys.Lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char link[PATH_MAX];
+    ssize_t n = sys.ReadLink(path.c_str(), link, sizeof link, refusal);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return {};
+    std::string target(link, static_cast<std::size_t>(n));
+    if (target[0] != '/') target = path.substr(0, LastComponentStart(path)) + target;
+    path = std::move(target);
+  }
+  return {};
 }
 
 }  // namespace quilltop

@@ -2,6 +2,8 @@
 // Windows'.
 #include "platform/file_facts.h"
 
+#include "platform/system_types.h"
+
 namespace quilltop {
 
 // An open on Windows never waits (open_flags_windows.cpp), so there is
@@ -12,5 +14,14 @@ SystemFailure BlockFromNowOn(SystemCalls&, int) { return {}; }
 // temporary name and deletes it at once, which the open handle outlives
 // (every handle here shares deletion).
 int OpenUnnamedScratch(SystemCalls&, const std::string&) { return -1; }
+
+// A link is never followed by hand on Windows, whose side reads none
+// (windows/system_calls_windows.cpp): a path that ends in one (a symbolic
+// link, a junction) cannot be followed here, and any other is its own file.
+std::string FollowLinks(SystemCalls& sys, std::string path, std::string*) {
+  FileStatus st;
+  if (sys.Lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  return {};
+}
 
 }  // namespace quilltop
