@@ -148,7 +148,7 @@ std::optional<std::uint64_t> ReadingPoint(SystemCalls& sys, int fd) {
 SystemFailure ReadFully(SystemCalls& sys, int fd, void* into, std::size_t count, std::size_t& got) {
   got = 0;
   while (got < count) {
-    ssize_t n = sys.Read(fd, static_cast<char*>(into) + got, count - got);
+    const std::ptrdiff_t n = ReadSome(sys, fd, static_cast<char*>(into) + got, count - got);
     if (n < 0) return LastFailure();
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
