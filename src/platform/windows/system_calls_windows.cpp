@@ -299,10 +299,11 @@ class WindowsSystemCalls final : public SystemCalls {
   // privileges give it. A run is never root here, and has no identity to
   // change (root_rules_windows.cpp).
   bool RunsAsRoot() override { return false; }
-  // Windows gives no rights by whose a file is: its access list says what
-  // each user may do with it, its owner too, and the system applies the
-  // list at each call. So nothing is kept from the run for being another
-  // user's (true), and what a list forbids fails at the call that tries it.
+  // Windows gives no rights for owning a file: its access list says what
+  // each user, its owner among them, may do with it, and the system applies
+  // the list at each call. So nothing is kept from the run for being
+  // another user's (true), and what a list forbids fails at the call that
+  // tries it.
   bool IsOwnFile(const FileStatus&) override { return true; }
   // A Windows file has no group: who else may read it is its access list's
   // to say, which a new file takes from its directory. There is none to
