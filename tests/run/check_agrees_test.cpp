@@ -263,6 +263,14 @@ INSTANTIATE_TEST_SUITE_P(
                            }}),
                  5, "cannot create pages/newmem.asc: Permission denied",
                  "the directory pages is not writable: a run fails on it\n"},
+        // Making a file in a directory takes searching it as well as writing it.
+        UserCase{"ABulletinDirectoryItMayWriteButNotSearch",
+                 AsNobody({Config("members.log", With(1, "pages/newmem.asc"), "DATE"),
+                           [](const TempDir& dir) {
+                             std::filesystem::create_directory(dir / "pages");
+                             ASSERT_EQ(chmod((dir / "pages").c_str(), 0666), 0);
+                           }}),
+                 5, "cannot create pages/newmem.asc: Permission denied"},
         UserCase{"ABulletinItMayNotWrite",
                  AsNobody({Config("members.log", kUsual, "DATE"),
                            [](const TempDir& dir) { ASSERT_EQ(chmod((dir / "newmem.rip").c_str(), 0444), 0); }}),
