@@ -107,26 +107,16 @@ std::optional<int> LockCurrentDirectory(SystemCalls& sys, const char* lockFile, 
                                         const std::function<bool()>& stop, std::string& unheld, bool create) {
   int fd = OpenLockTarget(sys, lockFile, create);
   if (fd < 0) return -1;
-  // 0: taken; 1: another run holds it; -1: this file system keeps no lock.
-  bool records = false;
-  auto tryLock = [&sys, fd, &records] {
-    if (!records) {
-      if (sys.Flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
-      if (errno == EWOULDBLOCK) return 1;
-      records = true;  // no flock here: the file system's record locks
-    }
-    if (sys.LockRecords(fd) == 0) return 0;
-    return errno == EACCES || errno == EAGAIN ? 1 : -1;
-  };
+  BoardLockTries tries;  // the same for every look at this open file
   using Clock = std::chrono::steady_clock;
   const Clock::time_point giveUp = Clock::now() + limit;
   // Looked at often at first, for the run that is nearly done, then every
   // quarter of a second.
   std::chrono::milliseconds pause(5);
   while (true) {
-    int state = tryLock();
-    if (state == 0) return fd;
-    if (state < 0) {
+    BoardLock state = sys.TryBoardLock(fd, tries);
+    if (state == BoardLock::kTaken) return fd;
+    if (state == BoardLock::kNotKeptHere) {
       sys.Close(fd);
       unheld = "runs in " + sys.CurrentDirectory() + " are not kept apart: its file system keeps no locks";
       return -1;

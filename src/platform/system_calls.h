@@ -19,6 +19,21 @@ namespace quilltop {
 // links by hand.
 inline constexpr int kMaxLinkHops = 40;
 
+// What a try at the board's lock found.
+enum class BoardLock {
+  kTaken,
+  kHeldByAnotherRun,
+  kNotKeptHere,  // the file system keeps no lock of any kind the system has
+};
+
+// What the tries at the board's lock on one open file have found of its
+// file system, for the next try: kept by the caller, read and written by the
+// system alone. The POSIX side has two kinds of lock and notes here that
+// the file system keeps no first, so that later tries take the second.
+struct BoardLockTries {
+  bool secondKind = false;
+};
+
 // Every call has the contract of its POSIX namesake: -1 (or nullptr) and
 // errno on failure. The real one retries calls cut short by a signal.
 //
@@ -40,10 +55,12 @@ class SystemCalls {
   virtual int Fcntl(int fd, int cmd, int arg) = 0;
   virtual int Fsync(int fd) = 0;
   virtual int Fchmod(int fd, mode_t mode) = 0;
-  virtual int Flock(int fd, int operation) = 0;
-  // A write lock on the whole file (fcntl F_SETLK, F_WRLCK), without
-  // waiting: for a file system that keeps no flock, as some network ones.
-  virtual int LockRecords(int fd) = 0;
+  // Tries once, without waiting, to take the board's lock on the open lock
+  // file `fd` (directory_lock.h): taken, held by another run, or not kept
+  // by the file system the file is on. `tries` is the caller's, the same
+  // for every try on one open file, so that a system with more than one
+  // kind of lock tries the one it has found that file system keeps.
+  virtual BoardLock TryBoardLock(int fd, BoardLockTries& tries) = 0;
   virtual int Close(int fd) = 0;
 
   // ---- names

@@ -21,8 +21,7 @@ class SystemCallsDecorator : public SystemCalls {
   int Fcntl(int fd, int cmd, int arg) override { return next_.Fcntl(fd, cmd, arg); }
   int Fsync(int fd) override { return next_.Fsync(fd); }
   int Fchmod(int fd, mode_t mode) override { return next_.Fchmod(fd, mode); }
-  int Flock(int fd, int operation) override { return next_.Flock(fd, operation); }
-  int LockRecords(int fd) override { return next_.LockRecords(fd); }
+  BoardLock TryBoardLock(int fd, BoardLockTries& tries) override { return next_.TryBoardLock(fd, tries); }
   int Close(int fd) override { return next_.Close(fd); }
 
   int Stat(const char* path, FileStatus* st) override { return next_.Stat(path, st); }

@@ -3,7 +3,6 @@
 #include <grp.h>
 #include <pwd.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/posix/board_lock_posix.h"
 #include "platform/posix/identity_posix.h"
 #include "platform/system_calls.h"
 
@@ -56,14 +56,8 @@ class PosixSystemCalls final : public SystemCalls {
     return RetryOnSignal([&] { return ::fsync(fd); });
   }
   int Fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
-  int Flock(int fd, int operation) override {
-    return RetryOnSignal([&] { return ::flock(fd, operation); });
-  }
-  int LockRecords(int fd) override {
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    return RetryOnSignal([&] { return ::fcntl(fd, F_SETLK, &whole); });
+  BoardLock TryBoardLock(int fd, BoardLockTries& tries) override {
+    return TryBoardLockWith(RealPosixLocks(), fd, tries);
   }
   // A close cut short by a signal has still closed the descriptor on Linux,
   // so it is not retried.

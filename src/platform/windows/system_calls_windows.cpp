@@ -27,7 +27,7 @@ int FailWithLastError() {
 // Ctrl-C handler can remove the temporary page the run is writing.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// flock's lock, taken as one byte far beyond any end of a file: Windows locks
+// The board's lock, taken on one byte far beyond any end of a file: Windows locks
 // are mandatory, and a lock on the bytes themselves would fail every other
 // reader or writer of the file.
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
@@ -148,19 +148,25 @@ class WindowsSystemCalls final : public SystemCalls {
     return 0;
   }
 
-  int Flock(int fd, int operation) override {
+  // An exclusive LockFileEx on the one byte, failing at once where another
+  // handle holds it. Held off: another's lock on it, or access to it
+  // refused; any other failure says that the file system keeps no lock.
+  // Windows has one kind of lock: `tries` has nothing to keep.
+  BoardLock TryBoardLock(int fd, BoardLockTries&) override {
     HANDLE h = HandleOf(fd);
-    if (h == INVALID_HANDLE_VALUE) return -1;
+    if (h == INVALID_HANDLE_VALUE) return BoardLock::kNotKeptHere;
     OVERLAPPED at{};
     at.OffsetHigh = kLockOffsetHigh;
-    if ((operation & LOCK_UN) != 0) return ::UnlockFileEx(h, 0, 1, 0, &at) ? 0 : FailWithLastError();
-    DWORD how = (operation & LOCK_EX) != 0 ? LOCKFILE_EXCLUSIVE_LOCK : 0;
-    if ((operation & LOCK_NB) != 0) how |= LOCKFILE_FAIL_IMMEDIATELY;
-    return ::LockFileEx(h, how, 0, 1, 0, &at) ? 0 : FailWithLastError();
+    if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return BoardLock::kTaken;
+    switch (::GetLastError()) {
+      case ERROR_LOCK_VIOLATION:
+      case ERROR_ACCESS_DENIED:
+      case ERROR_SHARING_VIOLATION:
+        return BoardLock::kHeldByAnotherRun;
+      default:
+        return BoardLock::kNotKeptHere;
+    }
   }
-
-  // Windows' locks are all of one kind: Flock's.
-  int LockRecords(int fd) override { return Flock(fd, LOCK_EX | LOCK_NB); }
 
   int Close(int fd) override {
     HANDLE h = HandleOf(fd);

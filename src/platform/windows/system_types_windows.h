@@ -74,10 +74,3 @@ struct SignalMask {};
 #define F_SETFL 4
 #endif
 
-// flock's operations, which Flock carries out with LockFileEx.
-#ifndef LOCK_EX
-#define LOCK_SH 1
-#define LOCK_EX 2
-#define LOCK_NB 4
-#define LOCK_UN 8
-#endif

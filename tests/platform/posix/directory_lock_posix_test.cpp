@@ -22,6 +22,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_error.h"
+#include "platform/posix/board_lock_posix.h"
 #include "support/forwarding_system_calls.h"
 #include "support/program_run.h"
 
@@ -100,22 +101,30 @@ bool AnotherProcessCouldLockRecords() {
 }
 
 // A file system that keeps no flock; with `noRecords`, no record locks
-// either.
+// either: the POSIX side's board lock, over such locks.
 class WithoutFlock final : public testing::ForwardingSystemCalls {
  public:
-  explicit WithoutFlock(bool noRecords = false) : noRecords_(noRecords) {}
-  int Flock(int, int) override {
-    errno = EOPNOTSUPP;
-    return -1;
-  }
-  int LockRecords(int fd) override {
-    if (!noRecords_) return next_.LockRecords(fd);
-    errno = ENOLCK;
-    return -1;
-  }
+  explicit WithoutFlock(bool noRecords = false) : locks_(noRecords) {}
+  BoardLock TryBoardLock(int fd, BoardLockTries& tries) override { return TryBoardLockWith(locks_, fd, tries); }
 
  private:
-  bool noRecords_;
+  class Locks final : public PosixLocks {
+   public:
+    explicit Locks(bool noRecords) : noRecords_(noRecords) {}
+    int Flock(int, int) override {
+      errno = EOPNOTSUPP;
+      return -1;
+    }
+    int LockRecords(int fd) override {
+      if (!noRecords_) return RealPosixLocks().LockRecords(fd);
+      errno = ENOLCK;
+      return -1;
+    }
+
+   private:
+    bool noRecords_;
+  };
+  Locks locks_;
 };
 
 // Each test stands in a directory of its own, as a run stands in its board.

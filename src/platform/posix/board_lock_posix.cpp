@@ -1,0 +1,51 @@
+#include "platform/posix/board_lock_posix.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace quilltop {
+namespace {
+
+template <typename Call>
+int RetryOnSignal(Call call) {
+  int result;
+  do {
+    result = call();
+  } while (result == -1 && errno == EINTR);
+  return result;
+}
+
+class ProcessLocks final : public PosixLocks {
+ public:
+  int Flock(int fd, int operation) override {
+    return RetryOnSignal([&] { return ::flock(fd, operation); });
+  }
+  int LockRecords(int fd) override {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return RetryOnSignal([&] { return ::fcntl(fd, F_SETLK, &whole); });
+  }
+};
+
+}  // namespace
+
+PosixLocks& RealPosixLocks() {
+  static ProcessLocks locks;
+  return locks;
+}
+
+BoardLock TryBoardLockWith(PosixLocks& locks, int fd, BoardLockTries& tries) {
+  if (!tries.secondKind) {
+    if (locks.Flock(fd, LOCK_EX | LOCK_NB) == 0) return BoardLock::kTaken;
+    if (errno == EWOULDBLOCK) return BoardLock::kHeldByAnotherRun;
+    tries.secondKind = true;  // no flock here: the file system's record locks
+  }
+  if (locks.LockRecords(fd) == 0) return BoardLock::kTaken;
+  return errno == EACCES || errno == EAGAIN ? BoardLock::kHeldByAnotherRun : BoardLock::kNotKeptHere;
+}
+
+}  // namespace quilltop
