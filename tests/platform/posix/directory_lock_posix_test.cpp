@@ -106,15 +106,18 @@ class WithoutFlock final : public testing::ForwardingSystemCalls {
  public:
   explicit WithoutFlock(bool noRecords = false) : locks_(noRecords) {}
   BoardLock TryBoardLock(int fd, BoardLockTries& tries) override { return TryBoardLockWith(locks_, fd, tries); }
+  int FlockTries() const { return locks_.flockTries; }
 
  private:
   class Locks final : public PosixLocks {
    public:
     explicit Locks(bool noRecords) : noRecords_(noRecords) {}
     int Flock(int, int) override {
+      ++flockTries;
       errno = EOPNOTSUPP;
       return -1;
     }
+    int flockTries = 0;
     int LockRecords(int fd) override {
       if (!noRecords_) return RealPosixLocks().LockRecords(fd);
       errno = ENOLCK;
@@ -207,6 +210,15 @@ TEST_F(DirectoryLockTest, WithoutFlockTakesARecordLock) {
     EXPECT_EQ(e.failure().code, kDosLockViolation);
   }
   EXPECT_EQ(unheld_, "");
+}
+
+// Once a look has found no flock, every later look at that lock file takes
+// the record lock alone.
+TEST_F(DirectoryLockTest, WithoutFlockTheLaterLooksTryNoFlock) {
+  WithoutFlock sys;
+  OtherProcessRecordLock other;
+  EXPECT_THROW(Lock(100ms, sys), FileError);
+  EXPECT_EQ(sys.FlockTries(), 1);
 }
 
 // --check's look at the lock file, which --strict makes while its run holds
