@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/open_flags.h"
-#include "platform/root_rules.h"
 #include "platform/system_types.h"
 #include "platform/text_file.h"
 
@@ -169,15 +168,6 @@ SystemFailure CloseFile(SystemCalls& sys, int fd) { return sys.Close(fd) != 0 ? 
 
 SystemFailure EnterDirectory(SystemCalls& sys, const std::string& path) {
   return sys.ChangeDirectory(path.c_str()) != 0 ? LastFailure() : SystemFailure{};
-}
-
-std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader,
-                                                        const std::string& name) {
-  FileStatus st;
-  if (sys.Fstat(reader.handle(), &st) != 0) return Failure(LastFailure(), FileRole::kConfig, FileOp::kOpen, reader.path());
-  std::string why = UntrustedConfiguration(sys, st, name);
-  if (why.empty()) return std::nullopt;
-  return Refusal(FileRole::kConfig, FileOp::kOpen, reader.path(), std::move(why));
 }
 
 }  // namespace quilltop

@@ -181,10 +181,14 @@ SystemFailure CloseFile(SystemCalls& sys, int fd);
 // Makes `path` the current directory.
 SystemFailure EnterDirectory(SystemCalls& sys, const std::string& path);
 
-// Where the run stays root, the refusal of the open configuration file
-// (called `name` in the reason) that is not root's own or that another user
-// may write (root_rules.h); nothing where it may be read. A failure to look
-// at it is its open's failure.
+// Where the run stays root, what it does is what its configuration file
+// says: the file must be root's own and writable by no one else, as sshd and
+// logrotate hold their configuration files. The refusal of the open
+// configuration file (called `name` in the reason) that is not such a file;
+// nothing where it is, or where the run does not stay root (with the
+// owner's identity taken, the file is the owner's business). A failure to
+// look at it is its open's failure. Each system's own: only POSIX has a run
+// that stays root (root_rules.h).
 std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader,
                                                         const std::string& name);
 

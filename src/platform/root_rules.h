@@ -29,7 +29,6 @@
 #include <string>
 
 #include "platform/system_calls.h"
-#include "platform/system_types.h"
 
 namespace quilltop {
 
@@ -42,13 +41,5 @@ namespace quilltop {
 // rules for root, which `rules` then holds. A failure is thrown as
 // FileError.
 SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>& rules);
-
-// Where the run stays root, what it does is what its configuration file
-// says: the file must be root's own and writable by no one else, as sshd and
-// logrotate hold their configuration files. Says why the open configuration
-// file `st`, called `name` in the reason, is not such a file; empty where it
-// is, or where the run does not stay root. With the owner's identity taken,
-// the file is the owner's business.
-std::string UntrustedConfiguration(SystemCalls& sys, const FileStatus& st, const std::string& name);
 
 }  // namespace quilltop

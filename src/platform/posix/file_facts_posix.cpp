@@ -5,7 +5,9 @@
 #include <climits>
 
 #include "platform/path_names.h"
+#include "platform/posix/root_rules_posix.h"
 #include "platform/system_types.h"
+#include "platform/text_file.h"
 
 namespace quilltop {
 
@@ -25,6 +27,15 @@ int OpenUnnamedScratch([[maybe_unused]] SystemCalls& sys, [[maybe_unused]] const
 #else
   return -1;
 #endif
+}
+
+std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader,
+                                                        const std::string& name) {
+  FileStatus st;
+  if (sys.Fstat(reader.handle(), &st) != 0) return Failure(LastFailure(), FileRole::kConfig, FileOp::kOpen, reader.path());
+  std::string why = UntrustedConfiguration(sys, st, name);
+  if (why.empty()) return std::nullopt;
+  return Refusal(FileRole::kConfig, FileOp::kOpen, reader.path(), std::move(why));
 }
 
 std::string FollowLinks(SystemCalls& sys, std::string path, std::string* refusal) {

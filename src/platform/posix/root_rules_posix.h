@@ -67,4 +67,10 @@ class RootRules final : public SystemCallsDecorator {
   PosixIdentity& identity_;
 };
 
+// Why the configuration file looked at as `st`, called `name` in the
+// reason, is not one that a run which stays root may act on: not root's own,
+// or writable by its group or by every user; empty where it is, or where the
+// run does not stay root.
+std::string UntrustedConfiguration(SystemCalls& sys, const FileStatus& st, const std::string& name);
+
 }  // namespace quilltop

@@ -15,6 +15,13 @@ SystemFailure BlockFromNowOn(SystemCalls&, int) { return {}; }
 // (every handle here shares deletion).
 int OpenUnnamedScratch(SystemCalls&, const std::string&) { return -1; }
 
+// No run stays root on Windows, whose runs keep the rights of whoever
+// started them (root_rules_windows.cpp): a configuration file is refused
+// by no rule of its owner's.
+std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls&, TextReader&, const std::string&) {
+  return std::nullopt;
+}
+
 // A link is never followed by hand on Windows, whose side reads none
 // (windows/system_calls_windows.cpp): a path that ends in one (a symbolic
 // link, a junction) cannot be followed here, and any other is its own file.

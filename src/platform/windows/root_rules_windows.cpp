@@ -7,6 +7,5 @@
 namespace quilltop {
 
 SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>&) { return system; }
-std::string UntrustedConfiguration(SystemCalls&, const FileStatus&, const std::string&) { return {}; }
 
 }  // namespace quilltop
