@@ -3,7 +3,8 @@
 //
 // Nothing else in the program calls the file system, the process's identity
 // or the memory hook directly; the POSIX side is posix/system_calls_posix.cpp,
-// the Windows side windows/system_calls_windows.cpp.
+// with the calls that side alone makes in posix/system_calls_posix.h, the
+// Windows side windows/system_calls_windows.cpp.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +14,6 @@
 #include "platform/system_types.h"
 
 namespace quilltop {
-
-// The symbolic links a path may pass through before the system gives up on
-// it with ELOOP, as Linux counts them: the limit of every walk that follows
-// links by hand.
-inline constexpr int kMaxLinkHops = 40;
 
 // What a try at the board's lock found.
 enum class BoardLock {
@@ -51,8 +47,6 @@ class SystemCalls {
   virtual ssize_t Write(int fd, const void* buf, std::size_t count) = 0;
   virtual off_t Seek(int fd, off_t offset, int whence) = 0;
   virtual int Fstat(int fd, FileStatus* st) = 0;
-  // fcntl with an int argument (F_GETFL, F_SETFL).
-  virtual int Fcntl(int fd, int cmd, int arg) = 0;
   virtual int Fsync(int fd) = 0;
   virtual int Fchmod(int fd, mode_t mode) = 0;
   // Tries once, without waiting, to take the board's lock on the open lock
@@ -68,7 +62,6 @@ class SystemCalls {
   // access(2): whether the process may read (R_OK) or write (W_OK) it.
   virtual int Access(const char* path, int mode) = 0;
   virtual int Lstat(const char* path, FileStatus* st) = 0;
-  virtual ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) = 0;
   // The entries of a directory, "." and ".." left out, in the order the
   // directory gives them.
   virtual int ListDirectory(const char* path, std::vector<std::string>& names) = 0;
@@ -87,7 +80,6 @@ class SystemCalls {
   virtual int ListDirectoryAt(int dirFd, std::vector<std::string>& names) = 0;
   virtual int OpenAt(int dirFd, const char* name, int flags, mode_t mode) = 0;
   virtual int StatAt(int dirFd, const char* name, FileStatus* st, int flags) = 0;
-  virtual ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) = 0;
   virtual int RenameAt(int fromDir, const char* from, int toDir, const char* to) = 0;
   virtual int UnlinkAt(int dirFd, const char* name) = 0;
 

@@ -7,9 +7,14 @@
 
 namespace quilltop {
 
-class SystemCallsDecorator : public SystemCalls {
+// Every call of SystemCalls going on to `next`, on top of `Interface`:
+// SystemCalls itself, or a system's own interface that extends it with
+// calls of that system alone (posix/system_calls_posix.h), whose decorator
+// forwards those calls as well.
+template <class Interface>
+class SystemCallsForwarding : public Interface {
  public:
-  explicit SystemCallsDecorator(SystemCalls& next) : next_(next) {}
+  explicit SystemCallsForwarding(SystemCalls& next) : next_(next) {}
 
   int Open(const char* path, int flags, mode_t mode, std::string* refusal) override {
     return next_.Open(path, flags, mode, refusal);
@@ -18,7 +23,6 @@ class SystemCallsDecorator : public SystemCalls {
   ssize_t Write(int fd, const void* buf, std::size_t count) override { return next_.Write(fd, buf, count); }
   off_t Seek(int fd, off_t offset, int whence) override { return next_.Seek(fd, offset, whence); }
   int Fstat(int fd, FileStatus* st) override { return next_.Fstat(fd, st); }
-  int Fcntl(int fd, int cmd, int arg) override { return next_.Fcntl(fd, cmd, arg); }
   int Fsync(int fd) override { return next_.Fsync(fd); }
   int Fchmod(int fd, mode_t mode) override { return next_.Fchmod(fd, mode); }
   BoardLock TryBoardLock(int fd, BoardLockTries& tries) override { return next_.TryBoardLock(fd, tries); }
@@ -27,9 +31,6 @@ class SystemCallsDecorator : public SystemCalls {
   int Stat(const char* path, FileStatus* st) override { return next_.Stat(path, st); }
   int Access(const char* path, int mode) override { return next_.Access(path, mode); }
   int Lstat(const char* path, FileStatus* st) override { return next_.Lstat(path, st); }
-  ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) override {
-    return next_.ReadLink(path, buf, size, refusal);
-  }
   int ListDirectory(const char* path, std::vector<std::string>& names) override {
     return next_.ListDirectory(path, names);
   }
@@ -49,9 +50,6 @@ class SystemCallsDecorator : public SystemCalls {
   int StatAt(int dirFd, const char* name, FileStatus* st, int flags) override {
     return next_.StatAt(dirFd, name, st, flags);
   }
-  ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) override {
-    return next_.ReadLinkAt(dirFd, name, buf, size);
-  }
   int RenameAt(int fromDir, const char* from, int toDir, const char* to) override {
     return next_.RenameAt(fromDir, from, toDir, to);
   }
@@ -66,6 +64,17 @@ class SystemCallsDecorator : public SystemCalls {
 
  protected:
   SystemCalls& next_;
+};
+
+// A decorator of the shared calls alone. A system's own calls, which it
+// cannot name, go on to the one it decorates: the POSIX side finds them
+// there (posix/system_calls_posix.h), so that a test's fake built on this
+// passes them through as it passes every call it does not change.
+class SystemCallsDecorator : public SystemCallsForwarding<SystemCalls> {
+ public:
+  using SystemCallsForwarding::SystemCallsForwarding;
+
+  SystemCalls& decorated() { return next_; }
 };
 
 }  // namespace quilltop

@@ -14,7 +14,7 @@
 #include <new>
 #include <string_view>
 
-#include "support/forwarding_system_calls.h"
+#include "support/forwarding_system_calls_posix.h"
 
 namespace quilltop::fuzz {
 
@@ -27,7 +27,7 @@ constexpr const char* kInputName = "/";
 inline std::size_t ReadLimit(unsigned char byte) { return byte == 0 ? SIZE_MAX : byte; }
 
 // The calls that do not touch the input go to the real system.
-class MemoryFileSystem final : public testing::ForwardingSystemCalls {
+class MemoryFileSystem final : public testing::ForwardingPosixSystemCalls {
  public:
   MemoryFileSystem(std::string_view bytes, std::size_t readLimit) : bytes_(bytes), readLimit_(readLimit) {}
 

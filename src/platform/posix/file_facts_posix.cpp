@@ -6,6 +6,7 @@
 
 #include "platform/path_names.h"
 #include "platform/posix/root_rules_posix.h"
+#include "platform/posix/system_calls_posix.h"
 #include "platform/system_types.h"
 #include "platform/text_file.h"
 
@@ -14,8 +15,9 @@ namespace quilltop {
 static_assert(kStandardInput == STDIN_FILENO && kStandardOutput == STDOUT_FILENO && kStandardError == STDERR_FILENO);
 
 SystemFailure BlockFromNowOn(SystemCalls& sys, int fd) {
-  int status = sys.Fcntl(fd, F_GETFL, 0);
-  if (status < 0 || sys.Fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) return LastFailure();
+  PosixSystemCalls& posix = PosixCallsOf(sys);
+  int status = posix.Fcntl(fd, F_GETFL, 0);
+  if (status < 0 || posix.Fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) return LastFailure();
   return {};
 }
 
@@ -38,12 +40,15 @@ std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextRe
   return Refusal(FileRole::kConfig, FileOp::kOpen, reader.path(), std::move(why));
 }
 
+// Each link is read through the run's own system, the rules for root where
+// the run stays root, which refuse another user's link.
 std::string FollowLinks(SystemCalls& sys, std::string path, std::string* refusal) {
+  PosixSystemCalls& posix = PosixCallsOf(sys);
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     FileStatus st;
     if (sys.Lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     char link[PATH_MAX];
-    ssize_t n = sys.ReadLink(path.c_str(), link, sizeof link, refusal);
+    ssize_t n = posix.ReadLink(path.c_str(), link, sizeof link, refusal);
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return {};
     std::string target(link, static_cast<std::size_t>(n));
     if (target[0] != '/') target = path.substr(0, LastComponentStart(path)) + target;

@@ -183,7 +183,7 @@ bool RootRules::FollowLink(Walking& walk, const std::string& name, const FileSta
     return RefuseForeignLink(Join(walk.shown, name), link.st_uid, walk.refusal);
   }
   char target[PATH_MAX];
-  ssize_t n = next_.ReadLinkAt(walk.dir, name.c_str(), target, sizeof target);
+  ssize_t n = nextPosix_.ReadLinkAt(walk.dir, name.c_str(), target, sizeof target);
   if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target || ++walk.hops > kMaxLinkHops) {
     if (n > 0) errno = static_cast<std::size_t>(n) >= sizeof target ? ENAMETOOLONG : ELOOP;
     return Abandon(walk);
@@ -252,7 +252,7 @@ ssize_t RootRules::ReadLink(const char* path, char* buf, std::size_t size, std::
     if (S_ISLNK(st.st_mode) && st.st_uid != 0) {
       RefuseForeignLink(Join(place.dirShown, place.name), st.st_uid, refusal);
     } else {
-      n = next_.ReadLinkAt(place.dir, place.name.c_str(), buf, size);
+      n = nextPosix_.ReadLinkAt(place.dir, place.name.c_str(), buf, size);
     }
   }
   CloseKeepingErrno(next_, place.dir);

@@ -1,13 +1,14 @@
 // The rules for a run that stays root (root_rules.h), as a SystemCalls that
-// decorates the system's own.
+// decorates the system's own: a POSIX one, for the rules refuse in ReadLink
+// too and walk with ReadLinkAt (posix/system_calls_posix.h).
 #pragma once
 
 #include <string>
 
 #include "platform/posix/identity_posix.h"
 #include "platform/root_rules.h"
+#include "platform/posix/system_calls_posix.h"
 #include "platform/system_calls.h"
-#include "platform/system_calls_decorator.h"
 
 namespace quilltop {
 
@@ -16,10 +17,10 @@ namespace quilltop {
 // directory, so that no link swapped in on the way is followed; a refusal
 // fails with EACCES, its reason put in the call's `refusal`. The users a
 // reason names are looked up in `identity`'s database.
-class RootRules final : public SystemCallsDecorator {
+class RootRules final : public PosixSystemCallsDecorator {
  public:
   explicit RootRules(SystemCalls& next, PosixIdentity& identity = RealPosixIdentity())
-      : SystemCallsDecorator(next), identity_(identity) {}
+      : PosixSystemCallsDecorator(next), identity_(identity) {}
 
   int Open(const char* path, int flags, mode_t mode, std::string* refusal) override;
   ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) override;

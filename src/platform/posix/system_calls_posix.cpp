@@ -9,10 +9,13 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "platform/posix/board_lock_posix.h"
 #include "platform/posix/identity_posix.h"
+#include "platform/posix/system_calls_posix.h"
 #include "platform/system_calls.h"
+#include "platform/system_calls_decorator.h"
 
 namespace quilltop {
 namespace {
@@ -38,7 +41,7 @@ int ListEntries(DIR* dir, std::vector<std::string>& names) {
   return 0;
 }
 
-class PosixSystemCalls final : public SystemCalls {
+class ProcessSystemCalls final : public PosixSystemCalls {
  public:
   int Open(const char* path, int flags, mode_t mode, std::string*) override {
     return RetryOnSignal([&] { return ::open(path, flags | O_CLOEXEC, mode); });
@@ -51,7 +54,6 @@ class PosixSystemCalls final : public SystemCalls {
   }
   off_t Seek(int fd, off_t offset, int whence) override { return ::lseek(fd, offset, whence); }
   int Fstat(int fd, struct stat* st) override { return ::fstat(fd, st); }
-  int Fcntl(int fd, int cmd, int arg) override { return ::fcntl(fd, cmd, arg); }
   int Fsync(int fd) override {
     return RetryOnSignal([&] { return ::fsync(fd); });
   }
@@ -66,9 +68,6 @@ class PosixSystemCalls final : public SystemCalls {
   int Stat(const char* path, struct stat* st) override { return ::stat(path, st); }
   int Access(const char* path, int mode) override { return ::access(path, mode); }
   int Lstat(const char* path, struct stat* st) override { return ::lstat(path, st); }
-  ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string*) override {
-    return ::readlink(path, buf, size);
-  }
   int ListDirectory(const char* path, std::vector<std::string>& names) override {
     names.clear();
     return ListEntries(::opendir(path), names);
@@ -113,9 +112,6 @@ class PosixSystemCalls final : public SystemCalls {
   int StatAt(int dirFd, const char* name, struct stat* st, int flags) override {
     return ::fstatat(dirFd, name, st, flags);
   }
-  ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) override {
-    return ::readlinkat(dirFd, name, buf, size);
-  }
   int RenameAt(int fromDir, const char* from, int toDir, const char* to) override {
     return ::renameat(fromDir, from, toDir, to);
   }
@@ -134,6 +130,15 @@ class PosixSystemCalls final : public SystemCalls {
 
   void* Allocate(std::size_t size) override { return ::operator new(size, std::nothrow); }
   void Free(void* block) override { ::operator delete(block); }
+
+  // ---- the POSIX side's own (posix/system_calls_posix.h)
+  int Fcntl(int fd, int cmd, int arg) override { return ::fcntl(fd, cmd, arg); }
+  ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string*) override {
+    return ::readlink(path, buf, size);
+  }
+  ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) override {
+    return ::readlinkat(dirFd, name, buf, size);
+  }
 };
 
 class PosixProcessIdentity final : public PosixIdentity {
@@ -166,8 +171,18 @@ void WriteAtOnce(int fd, const char* bytes, std::size_t size) {
 }
 
 SystemCalls& RealSystemCalls() {
-  static PosixSystemCalls calls;
+  static ProcessSystemCalls calls;
   return calls;
+}
+
+PosixSystemCalls& PosixCallsOf(SystemCalls& sys) {
+  SystemCalls* calls = &sys;
+  for (;;) {
+    if (auto* posix = dynamic_cast<PosixSystemCalls*>(calls)) return *posix;
+    auto* decorator = dynamic_cast<SystemCallsDecorator*>(calls);
+    if (decorator == nullptr) throw std::logic_error("a SystemCalls that stands on no POSIX system");
+    calls = &decorator->decorated();
+  }
 }
 
 PosixIdentity& RealPosixIdentity() {

@@ -22,9 +22,9 @@ std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls&, TextReader
   return std::nullopt;
 }
 
-// A link is never followed by hand on Windows, whose side reads none
-// (windows/system_calls_windows.cpp): a path that ends in one (a symbolic
-// link, a junction) cannot be followed here, and any other is its own file.
+// A link is never followed by hand on Windows, whose side has no call that
+// reads one: a path that ends in one (a symbolic link, a junction) cannot
+// be followed here, and any other is its own file.
 std::string FollowLinks(SystemCalls& sys, std::string path, std::string*) {
   FileStatus st;
   if (sys.Lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;

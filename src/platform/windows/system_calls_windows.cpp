@@ -34,7 +34,7 @@ constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 
 struct Descriptor {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  int flags = 0;  // as given to Open, for F_GETFL and O_APPEND
+  int flags = 0;  // as given to Open, for O_APPEND
   // For a directory opened to write in: its path, which the names in it
   // are joined to, as Windows opens names by path only.
   std::string directory;
@@ -112,23 +112,6 @@ class WindowsSystemCalls final : public SystemCalls {
     return StatusOf(h, false, st);
   }
 
-  int Fcntl(int fd, int cmd, int arg) override {
-    if (HandleOf(fd) == INVALID_HANDLE_VALUE) return -1;
-    Descriptor& d = open_[static_cast<std::size_t>(fd)];
-    switch (cmd) {
-      case F_GETFL:
-        return d.flags;
-      case F_SETFL:
-        // No read or write waits on a file, and the run opens no pipe:
-        // O_NONBLOCK is only kept.
-        d.flags = arg;
-        return 0;
-      default:
-        errno = EINVAL;
-        return -1;
-    }
-  }
-
   int Fsync(int fd) override {
     HANDLE h = HandleOf(fd);
     if (h == INVALID_HANDLE_VALUE) return -1;
@@ -189,13 +172,6 @@ class WindowsSystemCalls final : public SystemCalls {
   }
 
   int Lstat(const char* path, FileStatus* st) override { return StatByName(path, true, st); }
-
-  // A link is never followed by hand here: a page behind one is written in
-  // place, through the link (replace_file.h).
-  ssize_t ReadLink(const char*, char*, std::size_t, std::string*) override {
-    errno = EINVAL;
-    return -1;
-  }
 
   int ListDirectory(const char* path, std::vector<std::string>& names) override {
     names.clear();
@@ -283,10 +259,6 @@ class WindowsSystemCalls final : public SystemCalls {
   int StatAt(int dirFd, const char* name, FileStatus* st, int flags) override {
     const std::string* dir = DirectoryOf(dirFd);
     return dir == nullptr ? -1 : StatByName(Joined(*dir, name).c_str(), (flags & AT_SYMLINK_NOFOLLOW) != 0, st);
-  }
-  ssize_t ReadLinkAt(int, const char*, char*, std::size_t) override {
-    errno = EINVAL;
-    return -1;
   }
   int RenameAt(int fromDir, const char* from, int toDir, const char* to) override {
     const std::string* source = DirectoryOf(fromDir);

@@ -68,9 +68,3 @@ struct SignalMask {};
 #ifndef NAME_MAX
 #define NAME_MAX 255
 #endif
-
-#ifndef F_GETFL
-#define F_GETFL 3
-#define F_SETFL 4
-#endif
-
