@@ -1,30 +1,26 @@
 #include "platform/directory_lock.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <thread>
 
 #include "platform/dos_error.h"
 #include "platform/file_error.h"
 #include "platform/file_facts.h"
-#include "platform/system_types.h"
+#include "platform/file_status.h"
+#include "platform/open_flags.h"
 
 namespace quilltop {
 namespace {
 
-constexpr int kLockFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK;
-
-FileFailure NotARegularFile(const char* lockFile, int err) {
-  return {kDosAccessDenied, err, FileRole::kDirectory, FileOp::kLock, lockFile, "not a regular file"};
+FileFailure NotARegularFile(const char* lockFile, const SystemFailure& why) {
+  return {kDosAccessDenied, why.number, FileRole::kDirectory, FileOp::kLock, lockFile, "not a regular file"};
 }
 
 // An open of the lock file that failed as `why` says.
 FileFailure OpenFailure(const char* lockFile, const SystemFailure& why) {
-  if (why.IsNoOneAtTheOtherEnd()) return NotARegularFile(lockFile, why.number);  // a FIFO that no one reads
+  if (why.IsNoOneAtTheOtherEnd()) return NotARegularFile(lockFile, why);  // a FIFO that no one reads
   return Failure(why, FileRole::kDirectory, FileOp::kLock, lockFile);
 }
-
-FileFailure OpenFailure(const char* lockFile, int err) { return OpenFailure(lockFile, SystemFailure::Of(err)); }
 
 [[noreturn]] void FailOnLockFile(const char* lockFile, const SystemFailure& why) {
   throw FileError(OpenFailure(lockFile, why));
@@ -34,16 +30,15 @@ FileFailure OpenFailure(const char* lockFile, int err) { return OpenFailure(lock
 // regular file.
 std::optional<FileFailure> RefuseAnythingButARegularFile(SystemCalls& sys, const char* lockFile, int fd) {
   FileStatus st;
-  if (sys.Fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return std::nullopt;
+  if (sys.Fstat(fd, &st) == 0 && IsRegularFile(st)) return std::nullopt;
   sys.Close(fd);
-  return NotARegularFile(lockFile, EACCES);
+  return NotARegularFile(lockFile, SystemFailure::AccessDenied());
 }
 
 // Only its write bits, for those who may write the directory.
 mode_t LockFileMode(SystemCalls& sys) {
   FileStatus here;
-  if (sys.Stat(".", &here) != 0) return 0200;
-  return 0200 | (here.st_mode & 0022);
+  return WriteOnlyMode(sys.Stat(".", &here) == 0 ? &here : nullptr);
 }
 
 }  // namespace
@@ -60,11 +55,11 @@ std::string DurationWords(std::chrono::milliseconds duration) {
 
 int OpenLockTarget(SystemCalls& sys, const char* lockFile, bool create) {
   std::string refusal;  // the rules for root's reason, where they refuse the open that fails
-  int fd = sys.Open(lockFile, kLockFlags, 0, &refusal);
+  int fd = sys.Open(lockFile, OpenFlags(OpenFor::kWriteExistingNotALink), 0, &refusal);
   if (fd < 0 && !create) return -1;
-  if (fd < 0 && errno == ENOENT) {
+  if (fd < 0 && LastFailure().IsNotFound()) {
     const mode_t mode = LockFileMode(sys);
-    fd = sys.Open(lockFile, kLockFlags | O_CREAT | O_EXCL, mode, &refusal);
+    fd = sys.Open(lockFile, OpenFlags(OpenFor::kCreateNewNotALink), mode, &refusal);
     if (fd >= 0) {
       // The mode as meant, whatever the umask.
       if (sys.Fchmod(fd, mode) != 0) {
@@ -72,8 +67,8 @@ int OpenLockTarget(SystemCalls& sys, const char* lockFile, bool create) {
         sys.Close(fd);
         FailOnLockFile(lockFile, changed);
       }
-    } else if (errno == EEXIST) {
-      fd = sys.Open(lockFile, kLockFlags, 0, &refusal);  // another run made it first
+    } else if (LastFailure().IsNameTaken()) {
+      fd = sys.Open(lockFile, OpenFlags(OpenFor::kWriteExistingNotALink), 0, &refusal);  // another run made it first
     }
   }
   if (fd < 0) FailOnLockFile(lockFile, LastFailure(std::move(refusal)));
@@ -87,19 +82,20 @@ std::optional<FileFailure> LockFileFailure(SystemCalls& sys, const char* lockFil
   // would give it up.
   FileStatus st;
   if (sys.Lstat(lockFile, &st) != 0) {
-    if (errno != ENOENT) return OpenFailure(lockFile, errno);
+    const SystemFailure unseen = LastFailure();
+    if (!unseen.IsNotFound()) return OpenFailure(lockFile, unseen);
     // None yet: the run makes it, where it may make a file here.
-    if (sys.Access(".", W_OK | X_OK) != 0) return OpenFailure(lockFile, errno);
+    if (SystemFailure denied = CreateDeniedIn(sys, ".")) return OpenFailure(lockFile, denied);
     return std::nullopt;
   }
   // The run opens no link but, where it stays root, one of root's own.
-  if (S_ISLNK(st.st_mode)) {
-    if (!sys.RunsAsRoot() || !sys.IsOwnFile(st)) return OpenFailure(lockFile, ELOOP);
+  if (IsLink(st)) {
+    if (!sys.RunsAsRoot() || !sys.IsOwnFile(st)) return OpenFailure(lockFile, SystemFailure::ALink());
     if (sys.Stat(lockFile, &st) != 0) return std::nullopt;  // made where it leads
   }
-  if (S_ISDIR(st.st_mode)) return OpenFailure(lockFile, EISDIR);
-  if (!S_ISREG(st.st_mode)) return NotARegularFile(lockFile, EACCES);
-  if (sys.Access(lockFile, W_OK) != 0) return OpenFailure(lockFile, errno);
+  if (IsDirectory(st)) return OpenFailure(lockFile, SystemFailure::ADirectory());
+  if (!IsRegularFile(st)) return NotARegularFile(lockFile, SystemFailure::AccessDenied());
+  if (SystemFailure denied = WriteDenied(sys, lockFile)) return OpenFailure(lockFile, denied);
   return std::nullopt;
 }
 
@@ -132,7 +128,7 @@ std::optional<int> LockCurrentDirectory(SystemCalls& sys, const char* lockFile, 
   }
   sys.Close(fd);
   std::string dir = sys.CurrentDirectory();
-  throw FileError({kDosLockViolation, EWOULDBLOCK, FileRole::kDirectory, FileOp::kLock, dir, {},
+  throw FileError({kDosLockViolation, SystemFailure::HeldByAnother().number, FileRole::kDirectory, FileOp::kLock, dir, {},
                    "another run in " + dir + " has held it for " + DurationWords(limit)});
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_status.h"
 #include "platform/open_flags.h"
 #include "platform/system_types.h"
 #include "platform/text_file.h"
@@ -13,9 +14,9 @@ namespace {
 
 PathFacts FactsOf(const FileStatus& st) {
   PathFacts facts;
-  if (S_ISREG(st.st_mode)) {
+  if (IsRegularFile(st)) {
     facts.kind = PathKind::kRegular;
-  } else if (S_ISDIR(st.st_mode)) {
+  } else if (IsDirectory(st)) {
     facts.kind = PathKind::kDirectory;
   } else if (S_ISCHR(st.st_mode)) {
     facts.kind = PathKind::kDevice;
@@ -36,10 +37,18 @@ PathFacts Unseen() {
 
 }  // namespace
 
+bool IsRegularFile(const FileStatus& st) { return S_ISREG(st.st_mode); }
+bool IsDirectory(const FileStatus& st) { return S_ISDIR(st.st_mode); }
+bool IsLink(const FileStatus& st) { return S_ISLNK(st.st_mode); }
+mode_t PermissionBits(const FileStatus& st) { return st.st_mode & 0777; }
+mode_t NewFileMode(SystemCalls& sys) { return 0666 & ~sys.Umask(); }
+mode_t WriteOnlyMode(const FileStatus* like) { return 0200 | (like != nullptr ? like->st_mode & 0022 : 0); }
+
 bool SystemFailure::IsNotFound() const { return failed && number == ENOENT; }
 bool SystemFailure::IsNotADirectory() const { return failed && number == ENOTDIR; }
 bool SystemFailure::IsNoOneAtTheOtherEnd() const { return failed && number == ENXIO; }
 bool SystemFailure::IsNameTaken() const { return failed && number == EEXIST; }
+bool SystemFailure::IsDenied() const { return failed && (number == EACCES || number == EPERM); }
 std::string SystemFailure::Words() const { return std::strerror(number); }
 
 SystemFailure SystemFailure::Of(int number) { return SystemFailure{true, number, {}}; }
@@ -50,6 +59,8 @@ SystemFailure SystemFailure::AccessDenied() { return Of(EACCES); }
 SystemFailure SystemFailure::TooLarge() { return Of(EOVERFLOW); }
 SystemFailure SystemFailure::NoMemory() { return Of(ENOMEM); }
 SystemFailure SystemFailure::InputOutput() { return Of(EIO); }
+SystemFailure SystemFailure::ALink() { return Of(ELOOP); }
+SystemFailure SystemFailure::HeldByAnother() { return Of(EWOULDBLOCK); }
 
 SystemFailure LastFailure(std::string refusal) {
   SystemFailure failure = SystemFailure::Of(errno);

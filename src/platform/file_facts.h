@@ -37,6 +37,7 @@ struct SystemFailure {
   bool IsNotADirectory() const;  // a part of the path that must be a directory is none
   bool IsNoOneAtTheOtherEnd() const;  // a FIFO opened without waiting that no one reads
   bool IsNameTaken() const;  // a new file's name that something already has
+  bool IsDenied() const;     // refused: access denied, or the operation not permitted
   // The system's message for it, as the plain-words line says it.
   std::string Words() const;
 
@@ -50,6 +51,8 @@ struct SystemFailure {
   static SystemFailure TooLarge();      // a size or offset beyond what the program can hold
   static SystemFailure NoMemory();
   static SystemFailure InputOutput();  // a fault of the device the file is on
+  static SystemFailure ALink();        // a symbolic link where none is followed
+  static SystemFailure HeldByAnother();  // a lock another holds, as a try that would wait for it says
 };
 
 // The failure that the request just made of the system reported: a call
@@ -116,6 +119,8 @@ enum class OpenFor {
   kCreate,  // to write, made where missing and emptied where not
   kWrite,   // to write, made where missing, its bytes kept
   kWriteExisting,  // to write where it exists: nothing made or emptied
+  kWriteExistingNotALink,  // as kWriteExisting, never through a symbolic link
+  kCreateNewNotALink,      // to write, made new: never over a name that is taken, nor through a link
 };
 
 // Opens `path` without waiting (a FIFO with no one at the other end opens

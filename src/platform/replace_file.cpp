@@ -3,7 +3,6 @@
 #include <limits.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <vector>
@@ -12,6 +11,8 @@
 #include "platform/dos_name.h"
 #include "platform/ending_signals.h"
 #include "platform/file_facts.h"
+#include "platform/file_status.h"
+#include "platform/open_flags.h"
 #include "platform/path_names.h"
 #include "platform/system_types.h"
 #include "platform/temporary_name.h"
@@ -49,9 +50,9 @@ ReplacingWriter::ReplacingWriter(SystemCalls& sys, FileRole role) : sys_(sys), r
 
 ReplacingWriter::~ReplacingWriter() { Discard(); }
 
-void ReplacingWriter::Fail(FileOp op, int err) {
+void ReplacingWriter::Fail(FileOp op, const SystemFailure& why) {
   Discard();
-  throw FileError(Failure(SystemFailure::Of(err), role_, op, resolved_));
+  throw FileError(Failure(why, role_, op, resolved_));
 }
 
 void ReplacingWriter::Discard() {
@@ -91,29 +92,26 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
   RemoveLeftTemporaries();
 
   // The earlier file, as it stands in the directory just opened.
-  if (sys_.StatAt(dirFd_, base_.c_str(), &existing_, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (sys_.StatAt(dirFd_, base_.c_str(), &existing_, NameItselfFlags()) != 0) {
     // No such file: it is made new. Any other trouble in reaching it is the
     // plain create's to report.
     existed_ = false;
-    return errno == ENOENT;
+    return LastFailure().IsNotFound();
   }
   existed_ = true;
-  if (!S_ISREG(existing_.st_mode)) return false;
+  if (!IsRegularFile(existing_)) return false;
 
   // A bulletin the program may not write is refused here, as the plain
   // create would refuse it, before anything is made beside it.
-  int probe = sys_.OpenAt(dirFd_, base_.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW, 0);
-  if (probe < 0) {
-    int err = errno;
-    Fail(FileOp::kCreate, err);
-  }
+  int probe = sys_.OpenAt(dirFd_, base_.c_str(), OpenFlags(OpenFor::kWriteExistingNotALink), 0);
+  if (probe < 0) Fail(FileOp::kCreate, LastFailure());
   sys_.Close(probe);
 
   // In a sticky directory only the owner of a file (or of the directory, or
   // root) may rename over it; the file stays writable in place.
   FileStatus dir;
   if (!sys_.RunsAsRoot() && !sys_.IsOwnFile(existing_) && sys_.Fstat(dirFd_, &dir) == 0 &&
-      (dir.st_mode & S_ISVTX) != 0 && !sys_.IsOwnFile(dir)) {
+      IsSticky(dir) && !sys_.IsOwnFile(dir)) {
     return false;
   }
   return true;
@@ -122,7 +120,7 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
 // ".NAME." in front of the six letters that make the temporary name, NAME
 // cut where the whole would be longer than a directory entry may be.
 std::string ReplacingWriter::TemporaryPrefix() const {
-  return "." + base_.substr(0, NAME_MAX - 2 - kTemporaryPlaceholder.size()) + ".";
+  return "." + base_.substr(0, kLongestName - 2 - kTemporaryPlaceholder.size()) + ".";
 }
 
 void ReplacingWriter::RemoveLeftTemporaries() {
@@ -135,8 +133,7 @@ void ReplacingWriter::RemoveLeftTemporaries() {
     }
     if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), IsTemporaryLetter)) continue;
     FileStatus st;
-    if (sys_.StatAt(dirFd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        sys_.IsOwnFile(st)) {
+    if (sys_.StatAt(dirFd_, name.c_str(), &st, NameItselfFlags()) == 0 && IsRegularFile(st) && sys_.IsOwnFile(st)) {
       sys_.UnlinkAt(dirFd_, name.c_str());
     }
   }
@@ -184,13 +181,13 @@ void ReplacingWriter::Create(const std::string& name, const std::string& spellin
 
   int fd = CreateTemporary();
   if (fd < 0) {
-    int err = errno;
+    const SystemFailure why = LastFailure();
     // The directory takes no new entry, yet the file itself is writable.
-    if (existed_ && (err == EACCES || err == EPERM)) {
+    if (existed_ && why.IsDenied()) {
       CreateInPlace();
       return;
     }
-    Fail(FileOp::kCreate, err);
+    Fail(FileOp::kCreate, why);
   }
   tempFd_ = fd;
   writer_.Attach(fd, resolved_, /*owns=*/false);
@@ -208,10 +205,7 @@ void ReplacingWriter::Close() {
     throw;
   }
   // What the system still holds back is part of the write.
-  if (sys_.Fsync(tempFd_) != 0) {
-    int err = errno;
-    Fail(FileOp::kWrite, err);
-  }
+  if (sys_.Fsync(tempFd_) != 0) Fail(FileOp::kWrite, LastFailure());
   // The mode the plain create would have left: an existing file keeps its
   // permission bits, never a set-id or sticky bit, which a page has no use
   // for; a new one is 0666 less the umask. A run that stays root (see
@@ -219,25 +213,13 @@ void ReplacingWriter::Close() {
   // existing page keeps its group, where the system gives files one, which
   // may be the one the board's programs read it through. The group goes
   // first, as changing it clears the set-id bits.
-  mode_t mode = existed_ ? (existing_.st_mode & 0777) : (0666 & ~sys_.Umask());
-  if (existed_ && sys_.RunsAsRoot() && sys_.KeepGroup(tempFd_, existing_) != 0) {
-    int err = errno;
-    Fail(FileOp::kClose, err);
-  }
-  if (sys_.Fchmod(tempFd_, mode) != 0) {
-    int err = errno;
-    Fail(FileOp::kClose, err);
-  }
+  mode_t mode = existed_ ? PermissionBits(existing_) : NewFileMode(sys_);
+  if (existed_ && sys_.RunsAsRoot() && sys_.KeepGroup(tempFd_, existing_) != 0) Fail(FileOp::kClose, LastFailure());
+  if (sys_.Fchmod(tempFd_, mode) != 0) Fail(FileOp::kClose, LastFailure());
   int fd = tempFd_;
   tempFd_ = -1;
-  if (sys_.Close(fd) != 0) {
-    int err = errno;
-    Fail(FileOp::kClose, err);
-  }
-  if (RenameOverTarget() != 0) {
-    int err = errno;
-    Fail(FileOp::kClose, err);
-  }
+  if (sys_.Close(fd) != 0) Fail(FileOp::kClose, LastFailure());
+  if (RenameOverTarget() != 0) Fail(FileOp::kClose, LastFailure());
   if (existed_) otherLinks_ = static_cast<std::size_t>(existing_.st_nlink) - 1;
   Discard();  // the directory
 }

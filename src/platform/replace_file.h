@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "platform/file_error.h"
+#include "platform/file_facts.h"
 #include "platform/system_calls.h"
 #include "platform/text_file.h"
 
@@ -86,7 +87,7 @@ class ReplacingWriter {
   // handler never misses a temporary file that exists.
   int CreateTemporary();
   int RenameOverTarget();
-  [[noreturn]] void Fail(FileOp op, int err);
+  [[noreturn]] void Fail(FileOp op, const SystemFailure& why);
   void Discard();
 
   SystemCalls& sys_;

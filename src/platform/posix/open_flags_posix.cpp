@@ -10,11 +10,15 @@ int OpenFlags(OpenFor purpose) {
     case OpenFor::kCreate: return O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK;
     case OpenFor::kWrite: return O_WRONLY | O_CREAT | O_NONBLOCK;
     case OpenFor::kWriteExisting: return O_WRONLY | O_NONBLOCK;
+    case OpenFor::kWriteExistingNotALink: return O_WRONLY | O_NOFOLLOW | O_NONBLOCK;
+    case OpenFor::kCreateNewNotALink: return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK;
   }
   return O_RDONLY | O_NONBLOCK;
 }
 
 int NewFileFlags() { return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC; }
+
+int NameItselfFlags() { return AT_SYMLINK_NOFOLLOW; }
 
 int AccessFlags(AccessFor what) {
   switch (what) {

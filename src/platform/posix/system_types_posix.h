@@ -3,11 +3,14 @@
 #pragma once
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include <cstddef>
 
 namespace quilltop {
 
@@ -17,5 +20,8 @@ using FileStatus = struct ::stat;
 // The signal mask that a scope holding the ending signals back found
 // (ending_signals.h).
 using SignalMask = sigset_t;
+
+// The longest name a directory entry may have, in bytes.
+inline constexpr std::size_t kLongestName = NAME_MAX;
 
 }  // namespace quilltop

@@ -4,13 +4,17 @@
 
 namespace quilltop {
 
-// No open waits on Windows: the flags are the purpose's alone.
+// No open waits on Windows, and no open follows a link by hand (a name is
+// opened as the system opens it, windows/system_calls_windows.cpp): the
+// flags are the purpose's alone.
 int OpenFlags(OpenFor purpose) {
   switch (purpose) {
     case OpenFor::kRead: return O_RDONLY;
     case OpenFor::kCreate: return O_WRONLY | O_CREAT | O_TRUNC;
     case OpenFor::kWrite: return O_WRONLY | O_CREAT;
-    case OpenFor::kWriteExisting: return O_WRONLY;
+    case OpenFor::kWriteExisting:
+    case OpenFor::kWriteExistingNotALink: return O_WRONLY;
+    case OpenFor::kCreateNewNotALink: return O_WRONLY | O_CREAT | O_EXCL;
   }
   return O_RDONLY;
 }
@@ -18,6 +22,10 @@ int OpenFlags(OpenFor purpose) {
 // A new file's name is taken by a link as by any file, and Windows hands
 // no handle to another program unless asked.
 int NewFileFlags() { return O_RDWR | O_CREAT | O_EXCL; }
+
+// The Windows side's own flag, which its StatAt reads
+// (system_types_windows.h).
+int NameItselfFlags() { return AT_SYMLINK_NOFOLLOW; }
 
 // Windows lets every user pass through a directory (its right to bypass
 // traverse checking), and the Windows side asks Access for reading and

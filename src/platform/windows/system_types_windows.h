@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
 namespace quilltop {
@@ -32,6 +33,9 @@ struct FileStatus {
 // keeps the console's handler waiting instead (ending_signals.h).
 struct SignalMask {};
 
+// The longest name a directory entry may have, in characters, on NTFS.
+inline constexpr std::size_t kLongestName = 255;
+
 }  // namespace quilltop
 
 // A reparse point (a symbolic link or a junction) as Lstat reports it.
@@ -41,30 +45,7 @@ struct SignalMask {};
 #ifndef S_ISLNK
 #define S_ISLNK(m) (((m) & S_IFMT) == S_IFLNK)
 #endif
-#ifndef S_ISVTX
-#define S_ISVTX 0  // no sticky directories
-#endif
-
-// Open flags of POSIX's that Windows has no use for: no open waits there, and
-// no handle is inherited unless asked. Bits the C library's own flags leave
-// free.
-#ifndef O_NONBLOCK
-#define O_NONBLOCK 0x100000
-#endif
-#ifndef O_CLOEXEC
-#define O_CLOEXEC 0
-#endif
-// A link is never followed by hand on Windows: a name in an open directory
-// is opened as the system opens it (windows/system_calls_windows.cpp).
-#ifndef O_NOFOLLOW
-#define O_NOFOLLOW 0
-#endif
 // Looking at a name in an open directory: the link itself, not its target.
 #ifndef AT_SYMLINK_NOFOLLOW
 #define AT_SYMLINK_NOFOLLOW 0x100
-#endif
-
-// A name's longest component, in characters, on NTFS as on most of Linux.
-#ifndef NAME_MAX
-#define NAME_MAX 255
 #endif

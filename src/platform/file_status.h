@@ -1,0 +1,32 @@
+// What the platform's own pieces ask of a file they looked at (a FileStatus
+// of SystemCalls' Stat, Lstat, Fstat or StatAt), in the program's words, so
+// that the pieces that are the same on both systems name none of the
+// system's mode bits. Where the systems agree the answer is given once
+// (file_facts.cpp); where they do not, by each system
+// (file_status_posix.cpp, file_status_windows.cpp).
+#pragma once
+
+#include "platform/system_calls.h"
+#include "platform/system_types.h"
+
+namespace quilltop {
+
+bool IsRegularFile(const FileStatus& st);
+bool IsDirectory(const FileStatus& st);
+// A symbolic link itself, as a look that does not follow it sees it.
+bool IsLink(const FileStatus& st);
+// A directory in which only a file's owner, the directory's owner or root
+// may remove or rename over a file. Each system's own.
+bool IsSticky(const FileStatus& dir);
+
+// The file's permission bits alone, for its owner, its group and others:
+// no kind, set-id or sticky bit.
+mode_t PermissionBits(const FileStatus& st);
+// The mode a file made by the run is meant to have: read and write for all,
+// less the process's umask.
+mode_t NewFileMode(SystemCalls& sys);
+// Write for the owner alone and nothing else, but the write bits that the
+// group and others have on `like` (where given): a file only written to.
+mode_t WriteOnlyMode(const FileStatus* like);
+
+}  // namespace quilltop
