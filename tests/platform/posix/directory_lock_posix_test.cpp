@@ -332,6 +332,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, LockFileLink,
                                            LinkCase{"OwnWhereTheRunIsNotRoot", false, true, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// The open itself goes through no link: one planted at the lock file, even
+// to a file the run may write, is refused as a link, and nothing is locked
+// through it.
+TEST_F(DirectoryLockTest, TheOpenGoesThroughNoLink) {
+  int target = open("target", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(target, 0);
+  close(target);
+  ASSERT_EQ(symlink("target", kLockFile), 0);
+  try {
+    std::optional<int> fd = Lock(0ms);
+    if (fd && *fd >= 0) close(*fd);
+    ADD_FAILURE() << "locked through the link";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.failure().op, FileOp::kLock);
+    EXPECT_EQ(e.failure().sysErrno, ELOOP);
+  }
+}
+
 TEST(DurationWords, SaysTheWaitInItsLargestWholeUnit) {
   EXPECT_EQ(DurationWords(std::chrono::minutes(10)), "10 minutes");
   EXPECT_EQ(DurationWords(std::chrono::minutes(1)), "1 minute");

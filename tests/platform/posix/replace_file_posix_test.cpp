@@ -451,6 +451,45 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"RenameFails", Call::kRename, EXDEV, kDosNotSameDevice, FileOp::kClose}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// The page turns into a link to another file just after it is looked at,
+// as where another program swaps it in between: the open that asks whether
+// the page may be written goes through no link, and the page is not
+// written.
+class SwappedForALink final : public testing::ForwardingSystemCalls {
+ public:
+  SwappedForALink(std::string page, std::string elsewhere) : page_(std::move(page)), elsewhere_(std::move(elsewhere)) {}
+  int StatAt(int dirFd, const char* name, FileStatus* st, int flags) override {
+    int result = next_.StatAt(dirFd, name, st, flags);
+    if (!swapped_ && page_.ends_with(std::string("/") + name)) {
+      swapped_ = true;
+      EXPECT_EQ(unlink(page_.c_str()), 0);
+      EXPECT_EQ(symlink(elsewhere_.c_str(), page_.c_str()), 0);
+    }
+    return result;
+  }
+
+ private:
+  std::string page_;
+  std::string elsewhere_;
+  bool swapped_ = false;
+};
+
+TEST(ReplaceFile, OpensThePageLookedAtThroughNoLink) {
+  TempDir dir;
+  WriteFile(dir / "PAGE", kEarlier);
+  WriteFile(dir / "ELSEWHERE", kEarlier);
+  SwappedForALink sys(dir / "PAGE", dir / "ELSEWHERE");
+  try {
+    WritePage(dir / "PAGE", sys);
+    ADD_FAILURE() << "written through the link";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.failure().op, FileOp::kCreate);
+    EXPECT_EQ(e.failure().sysErrno, ELOOP);
+  }
+  EXPECT_EQ(ReadFile(dir / "ELSEWHERE"), kEarlier);
+  EXPECT_TRUE(DotFiles(dir.path()).empty());
+}
+
 struct CreateFailureCase {
   const char* what;
   std::string name;  // below the temporary directory
