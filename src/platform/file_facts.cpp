@@ -25,7 +25,7 @@ PathFacts FactsOf(const FileStatus& st) {
   }
   facts.identity = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   facts.size = static_cast<std::uint64_t>(st.st_size);
-  facts.names = static_cast<std::uint64_t>(st.st_nlink);
+  facts.names = NamesOf(st);
   return facts;
 }
 
@@ -40,6 +40,7 @@ PathFacts Unseen() {
 bool IsRegularFile(const FileStatus& st) { return S_ISREG(st.st_mode); }
 bool IsDirectory(const FileStatus& st) { return S_ISDIR(st.st_mode); }
 bool IsLink(const FileStatus& st) { return S_ISLNK(st.st_mode); }
+std::uint64_t NamesOf(const FileStatus& st) { return static_cast<std::uint64_t>(st.st_nlink); }
 mode_t PermissionBits(const FileStatus& st) { return st.st_mode & 0777; }
 mode_t NewFileMode(SystemCalls& sys) { return 0666 & ~sys.Umask(); }
 mode_t WriteOnlyMode(const FileStatus* like) { return 0200 | (like != nullptr ? like->st_mode & 0022 : 0); }

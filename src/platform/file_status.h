@@ -6,6 +6,8 @@
 // (file_status_posix.cpp, file_status_windows.cpp).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/system_calls.h"
 #include "platform/system_types.h"
 
@@ -15,6 +17,8 @@ bool IsRegularFile(const FileStatus& st);
 bool IsDirectory(const FileStatus& st);
 // A symbolic link itself, as a look that does not follow it sees it.
 bool IsLink(const FileStatus& st);
+// The file's names: its hard links.
+std::uint64_t NamesOf(const FileStatus& st);
 // A directory in which only a file's owner, the directory's owner or root
 // may remove or rename over a file. Each system's own.
 bool IsSticky(const FileStatus& dir);

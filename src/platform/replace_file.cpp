@@ -1,7 +1,5 @@
 #include "platform/replace_file.h"
 
-#include <limits.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstring>
@@ -24,7 +22,7 @@ namespace {
 // destructor: written before the file exists, published once it does. The
 // handler removes it by its last component in the directory the run opened
 // for it, where the system has such names.
-char gTemporaryName[PATH_MAX];
+char gTemporaryName[kLongestPath];
 volatile std::sig_atomic_t gTemporaryLeaf = 0;  // where its last component starts
 volatile std::sig_atomic_t gTemporaryDir = -1;
 volatile std::sig_atomic_t gTemporaryPublished = 0;
@@ -208,7 +206,7 @@ void ReplacingWriter::Close() {
   if (sys_.Fsync(tempFd_) != 0) Fail(FileOp::kWrite, LastFailure());
   // The mode the plain create would have left: an existing file keeps its
   // permission bits, never a set-id or sticky bit, which a page has no use
-  // for; a new one is 0666 less the umask. A run that stays root (see
+  // for; a new one is read and write for all less the umask. A run that stays root (see
   // root_rules.h) makes its pages root's own, never another user's; an
   // existing page keeps its group, where the system gives files one, which
   // may be the one the board's programs read it through. The group goes
@@ -220,7 +218,7 @@ void ReplacingWriter::Close() {
   tempFd_ = -1;
   if (sys_.Close(fd) != 0) Fail(FileOp::kClose, LastFailure());
   if (RenameOverTarget() != 0) Fail(FileOp::kClose, LastFailure());
-  if (existed_) otherLinks_ = static_cast<std::size_t>(existing_.st_nlink) - 1;
+  if (existed_) otherLinks_ = static_cast<std::size_t>(NamesOf(existing_)) - 1;
   Discard();  // the directory
 }
 

@@ -23,5 +23,7 @@ using SignalMask = sigset_t;
 
 // The longest name a directory entry may have, in bytes.
 inline constexpr std::size_t kLongestName = NAME_MAX;
+// The longest path the system takes, in bytes with the one that ends it.
+inline constexpr std::size_t kLongestPath = PATH_MAX;
 
 }  // namespace quilltop

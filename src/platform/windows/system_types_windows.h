@@ -35,6 +35,9 @@ struct SignalMask {};
 
 // The longest name a directory entry may have, in characters, on NTFS.
 inline constexpr std::size_t kLongestName = 255;
+// The longest path of the Win32 calls that take no longer ones (MAX_PATH),
+// with the character that ends it.
+inline constexpr std::size_t kLongestPath = 260;
 
 }  // namespace quilltop
 
