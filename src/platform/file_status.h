@@ -2,8 +2,8 @@
 // of SystemCalls' Stat, Lstat, Fstat or StatAt), in the program's words, so
 // that the pieces that are the same on both systems name none of the
 // system's mode bits. Where the systems agree the answer is given once
-// (file_facts.cpp); where they do not, by each system
-// (file_status_posix.cpp, file_status_windows.cpp).
+// (file_status.cpp); where they do not, by each system
+// (posix/file_status_posix.cpp, windows/file_status_windows.cpp).
 #pragma once
 
 #include <cstdint>

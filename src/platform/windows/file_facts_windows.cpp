@@ -2,6 +2,7 @@
 // Windows'.
 #include "platform/file_facts.h"
 
+#include "platform/file_status.h"
 #include "platform/system_types.h"
 
 namespace quilltop {
@@ -27,7 +28,7 @@ std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls&, TextReader
 // be followed here, and any other is its own file.
 std::string FollowLinks(SystemCalls& sys, std::string path, std::string*) {
   FileStatus st;
-  if (sys.Lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  if (sys.Lstat(path.c_str(), &st) != 0 || !IsLink(st)) return path;
   return {};
 }
 
