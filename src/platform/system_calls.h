@@ -25,7 +25,8 @@ enum class BoardLock {
 // What the tries at the board's lock on one open file have found of its
 // file system, for the next try: kept by the caller, read and written by the
 // system alone. The POSIX side has two kinds of lock and notes here that
-// the file system keeps no first, so that later tries take the second.
+// the file system keeps none of the first kind, so that later tries take
+// the second.
 struct BoardLockTries {
   bool secondKind = false;
 };
