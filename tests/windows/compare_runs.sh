@@ -40,14 +40,20 @@ passed=0
 # compares everything they leave and say.
 # The arguments of both runs are in `args`.
 args=()
-compare() {
-  local name=$1 input=${2:-/dev/null} lin="$work/$1.linux" win="$work/$1.windows"
-  cp -r "$work/$name" "$lin"
-  cp -r "$work/$name" "$win"
-  local ls=0 ws=0
-  (cd "$lin" && "$linux" "${args[@]}" <"$input" >"$work/$name.linux.out" 2>"$work/$name.linux.err") || ls=$?
+retried=0
+# Runs quilltop.exe on a fresh copy of board $1 into $1.windows, with
+# standard input $2; its status goes to `ws`.
+run_windows() {
+  local name=$1 input=$2 win="$work/$1.windows"
+  rm -rf "$win" && cp -r "$work/$name" "$win"
+  ws=0
   (cd "$win" && "$wine" "$exe" "${args[@]}" <"$input" >"$work/$name.windows.out" 2>"$work/$name.windows.err") || ws=$?
-  local why=""
+}
+# Whether the two runs of board $1 (statuses ls and ws) left and said the
+# same; what differs goes to `why`.
+same_runs() {
+  local name=$1 lin="$work/$1.linux" win="$work/$1.windows"
+  why=""
   [ "$ls" = "$ws" ] || why="exit status $ls on Linux, $ws on Windows"
   cmp -s "$work/$name.linux.out" "$work/$name.windows.out" || why="$why; standard output differs"
   # The plain words name the run's directory as each system spells it; a
@@ -57,11 +63,29 @@ compare() {
   werr=$(<"$work/$name.windows.err")
   [ "${lerr//"$lin"/DIR}" = "${werr//"$windir"/DIR}" ] || why="$why; standard error differs"
   diff -r "$lin" "$win" >"$work/$name.diff" 2>&1 || why="$why; files differ: $(head -c 300 "$work/$name.diff")"
+  [ -z "$why" ]
+}
+compare() {
+  local name=$1 input=${2:-/dev/null} lin="$work/$1.linux"
+  cp -r "$work/$name" "$lin"
+  local ls=0 ws why note=""
+  (cd "$lin" && "$linux" "${args[@]}" <"$input" >"$work/$name.linux.out" 2>"$work/$name.linux.err") || ls=$?
+  run_windows "$name" "$input"
+  if ! same_runs "$name"; then
+    # Under Wine on a busy machine a run has, a few times in some thousands,
+    # ended with status 1 having touched nothing, and never twice running.
+    # The case is run once more on a fresh board, and what the first run
+    # said is printed, so that such a run shows in the log; a difference
+    # that comes again fails.
+    note=" after a retry; the first Windows run: $why; status $ws, standard output '$(head -c 200 "$work/$name.windows.out" | tr -c '[:print:]' '?')', standard error '$(head -c 300 "$work/$name.windows.err" | tr -c '[:print:]' '?')'"
+    run_windows "$name" "$input"
+    if same_runs "$name"; then retried=$((retried + 1)); fi
+  fi
   if [ -n "$why" ]; then
     echo "FAILED $name: $why"
     failures=$((failures + 1))
   else
-    echo "ok $name (status $ls, $(find "$lin" -type f | wc -l) files)"
+    echo "ok $name (status $ls, $(find "$lin" -type f | wc -l) files)$note"
     passed=$((passed + 1))
   fi
 }
@@ -188,5 +212,5 @@ else
   failures=$((failures + 1))
 fi
 
-echo "compare_runs: $passed passed, $failures failed"
+echo "compare_runs: $passed passed ($retried after a retry), $failures failed"
 [ "$failures" -eq 0 ]
