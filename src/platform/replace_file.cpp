@@ -206,11 +206,11 @@ void ReplacingWriter::Close() {
   if (sys_.Fsync(tempFd_) != 0) Fail(FileOp::kWrite, LastFailure());
   // The mode the plain create would have left: an existing file keeps its
   // permission bits, never a set-id or sticky bit, which a page has no use
-  // for; a new one is read and write for all less the umask. A run that stays root (see
-  // root_rules.h) makes its pages root's own, never another user's; an
-  // existing page keeps its group, where the system gives files one, which
-  // may be the one the board's programs read it through. The group goes
-  // first, as changing it clears the set-id bits.
+  // for; a new one is read and write for all less the umask. A run that
+  // stays root (see root_rules.h) makes its pages root's own, never another
+  // user's; an existing page keeps its group, where the system gives files
+  // one, which may be the one the board's programs read it through. The
+  // group goes first, as changing it clears the set-id bits.
   mode_t mode = existed_ ? PermissionBits(existing_) : NewFileMode(sys_);
   if (existed_ && sys_.RunsAsRoot() && sys_.KeepGroup(tempFd_, existing_) != 0) Fail(FileOp::kClose, LastFailure());
   if (sys_.Fchmod(tempFd_, mode) != 0) Fail(FileOp::kClose, LastFailure());

@@ -2,8 +2,7 @@
 // POSIX's.
 #include "platform/file_facts.h"
 
-#include <climits>
-
+#include "platform/file_status.h"
 #include "platform/path_names.h"
 #include "platform/posix/root_rules_posix.h"
 #include "platform/posix/system_calls_posix.h"
@@ -46,8 +45,8 @@ std::string FollowLinks(SystemCalls& sys, std::string path, std::string* refusal
   PosixSystemCalls& posix = PosixCallsOf(sys);
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     FileStatus st;
-    if (sys.Lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char link[PATH_MAX];
+    if (sys.Lstat(path.c_str(), &st) != 0 || !IsLink(st)) return path;
+    char link[kLongestPath];
     ssize_t n = posix.ReadLink(path.c_str(), link, sizeof link, refusal);
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return {};
     std::string target(link, static_cast<std::size_t>(n));
