@@ -36,7 +36,7 @@ std::optional<FileFailure> RefuseAnythingButARegularFile(SystemCalls& sys, const
 }
 
 // Only its write bits, for those who may write the directory.
-mode_t LockFileMode(SystemCalls& sys) {
+FileMode LockFileMode(SystemCalls& sys) {
   FileStatus here;
   return WriteOnlyMode(sys.Stat(".", &here) == 0 ? &here : nullptr);
 }
@@ -58,7 +58,7 @@ int OpenLockTarget(SystemCalls& sys, const char* lockFile, bool create) {
   int fd = sys.Open(lockFile, OpenFlags(OpenFor::kWriteExistingNotALink), 0, &refusal);
   if (fd < 0 && !create) return -1;
   if (fd < 0 && LastFailure().IsNotFound()) {
-    const mode_t mode = LockFileMode(sys);
+    const FileMode mode = LockFileMode(sys);
     fd = sys.Open(lockFile, OpenFlags(OpenFor::kCreateNewNotALink), mode, &refusal);
     if (fd >= 0) {
       // The mode as meant, whatever the umask.

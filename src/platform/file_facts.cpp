@@ -139,11 +139,11 @@ std::string RulesRefuseToWriteIn(SystemCalls& sys, const std::string& dir) {
 }
 
 SystemFailure MoveTo(SystemCalls& sys, int fd, std::uint64_t offset) {
-  return sys.Seek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? LastFailure() : SystemFailure{};
+  return sys.Seek(fd, static_cast<FileOffset>(offset), kSeekFromStart) < 0 ? LastFailure() : SystemFailure{};
 }
 
 std::optional<std::uint64_t> ReadingPoint(SystemCalls& sys, int fd) {
-  off_t at = sys.Seek(fd, 0, SEEK_CUR);
+  FileOffset at = sys.Seek(fd, 0, kSeekFromHere);
   if (at < 0) return std::nullopt;
   return static_cast<std::uint64_t>(at);
 }

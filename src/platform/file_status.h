@@ -25,12 +25,12 @@ bool IsSticky(const FileStatus& dir);
 
 // The file's permission bits alone, for its owner, its group and others:
 // no kind, set-id or sticky bit.
-mode_t PermissionBits(const FileStatus& st);
+FileMode PermissionBits(const FileStatus& st);
 // The mode a file made by the run is meant to have: read and write for all,
 // less the process's umask.
-mode_t NewFileMode(SystemCalls& sys);
+FileMode NewFileMode(SystemCalls& sys);
 // Write for the owner alone and nothing else, but the write bits that the
 // group and others have on `like` (where given): a file only written to.
-mode_t WriteOnlyMode(const FileStatus* like);
+FileMode WriteOnlyMode(const FileStatus* like);
 
 }  // namespace quilltop

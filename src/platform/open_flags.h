@@ -18,9 +18,6 @@ int OpenFlags(OpenFor purpose);
 // taken, by a symbolic link too, which it never follows, and whose file no
 // program the run may start inherits.
 int NewFileFlags();
-// The flags of SystemCalls::StatAt that look at a name as it stands in its
-// directory: a symbolic link itself, not what it leads to.
-int NameItselfFlags();
 
 // What the process may be asked to do to a path (file_facts.h's ReadDenied,
 // WriteDenied and CreateDeniedIn).

@@ -90,7 +90,7 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
   RemoveLeftTemporaries();
 
   // The earlier file, as it stands in the directory just opened.
-  if (sys_.StatAt(dirFd_, base_.c_str(), &existing_, NameItselfFlags()) != 0) {
+  if (sys_.StatAt(dirFd_, base_.c_str(), &existing_, kStatNameItself) != 0) {
     // No such file: it is made new. Any other trouble in reaching it is the
     // plain create's to report.
     existed_ = false;
@@ -131,7 +131,7 @@ void ReplacingWriter::RemoveLeftTemporaries() {
     }
     if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), IsTemporaryLetter)) continue;
     FileStatus st;
-    if (sys_.StatAt(dirFd_, name.c_str(), &st, NameItselfFlags()) == 0 && IsRegularFile(st) && sys_.IsOwnFile(st)) {
+    if (sys_.StatAt(dirFd_, name.c_str(), &st, kStatNameItself) == 0 && IsRegularFile(st) && sys_.IsOwnFile(st)) {
       sys_.UnlinkAt(dirFd_, name.c_str());
     }
   }
@@ -211,7 +211,7 @@ void ReplacingWriter::Close() {
   // user's; an existing page keeps its group, where the system gives files
   // one, which may be the one the board's programs read it through. The
   // group goes first, as changing it clears the set-id bits.
-  mode_t mode = existed_ ? PermissionBits(existing_) : NewFileMode(sys_);
+  FileMode mode = existed_ ? PermissionBits(existing_) : NewFileMode(sys_);
   if (existed_ && sys_.RunsAsRoot() && sys_.KeepGroup(tempFd_, existing_) != 0) Fail(FileOp::kClose, LastFailure());
   if (sys_.Fchmod(tempFd_, mode) != 0) Fail(FileOp::kClose, LastFailure());
   int fd = tempFd_;

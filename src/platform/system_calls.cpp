@@ -7,7 +7,7 @@ namespace quilltop {
 bool WriteFully(SystemCalls& sys, int fd, const void* data, std::size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
-    ssize_t n = sys.Write(fd, p, size);
+    ByteCount n = sys.Write(fd, p, size);
     if (n < 0) return false;
     if (n == 0) {
       errno = ENOSPC;

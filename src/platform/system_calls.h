@@ -43,13 +43,14 @@ class SystemCalls {
   virtual ~SystemCalls() = default;
 
   // ---- open files
-  virtual int Open(const char* path, int flags, mode_t mode, std::string* refusal) = 0;
-  virtual ssize_t Read(int fd, void* buf, std::size_t count) = 0;
-  virtual ssize_t Write(int fd, const void* buf, std::size_t count) = 0;
-  virtual off_t Seek(int fd, off_t offset, int whence) = 0;
+  virtual int Open(const char* path, int flags, FileMode mode, std::string* refusal) = 0;
+  virtual ByteCount Read(int fd, void* buf, std::size_t count) = 0;
+  virtual ByteCount Write(int fd, const void* buf, std::size_t count) = 0;
+  // `whence`: kSeekFromStart, kSeekFromHere or kSeekFromEnd (system_types.h).
+  virtual FileOffset Seek(int fd, FileOffset offset, int whence) = 0;
   virtual int Fstat(int fd, FileStatus* st) = 0;
   virtual int Fsync(int fd) = 0;
-  virtual int Fchmod(int fd, mode_t mode) = 0;
+  virtual int Fchmod(int fd, FileMode mode) = 0;
   // Tries once, without waiting, to take the board's lock on the open lock
   // file `fd` (directory_lock.h): taken, held by another run, or not kept
   // by the file system the file is on. `tries` is the caller's, the same
@@ -60,18 +61,19 @@ class SystemCalls {
 
   // ---- names
   virtual int Stat(const char* path, FileStatus* st) = 0;
-  // access(2): whether the process may read (R_OK) or write (W_OK) it.
+  // Whether the process may do to it what `mode` asks: read it, write it,
+  // make files in it (AccessFlags, open_flags.h).
   virtual int Access(const char* path, int mode) = 0;
   virtual int Lstat(const char* path, FileStatus* st) = 0;
   // The entries of a directory, "." and ".." left out, in the order the
   // directory gives them.
   virtual int ListDirectory(const char* path, std::vector<std::string>& names) = 0;
-  virtual mode_t Umask() = 0;  // the process's file mode creation mask
+  virtual FileMode Umask() = 0;  // the process's file mode creation mask
   // The current directory's path; "." when it cannot be told.
   virtual std::string CurrentDirectory() = 0;
   virtual int ChangeDirectory(const char* path) = 0;
 
-  // ---- names in an open directory (AT_FDCWD: the current one)
+  // ---- names in an open directory, such as OpenDirectoryToWrite opens
   // Opens the directory `path` to make, replace and remove files in with
   // the calls below, so that every step of a replacement happens in the one
   // directory, whatever is renamed on the way to it meanwhile. The rules for
@@ -79,7 +81,8 @@ class SystemCalls {
   virtual int OpenDirectoryToWrite(const char* path, std::string* refusal) = 0;
   // The entries of an open directory, as ListDirectory gives them.
   virtual int ListDirectoryAt(int dirFd, std::vector<std::string>& names) = 0;
-  virtual int OpenAt(int dirFd, const char* name, int flags, mode_t mode) = 0;
+  virtual int OpenAt(int dirFd, const char* name, int flags, FileMode mode) = 0;
+  // `flags`: 0, or kStatNameItself (system_types.h) to look at a link itself.
   virtual int StatAt(int dirFd, const char* name, FileStatus* st, int flags) = 0;
   virtual int RenameAt(int fromDir, const char* from, int toDir, const char* to) = 0;
   virtual int UnlinkAt(int dirFd, const char* name) = 0;

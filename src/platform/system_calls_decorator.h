@@ -16,15 +16,15 @@ class SystemCallsForwarding : public Interface {
  public:
   explicit SystemCallsForwarding(SystemCalls& next) : next_(next) {}
 
-  int Open(const char* path, int flags, mode_t mode, std::string* refusal) override {
+  int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
     return next_.Open(path, flags, mode, refusal);
   }
-  ssize_t Read(int fd, void* buf, std::size_t count) override { return next_.Read(fd, buf, count); }
-  ssize_t Write(int fd, const void* buf, std::size_t count) override { return next_.Write(fd, buf, count); }
-  off_t Seek(int fd, off_t offset, int whence) override { return next_.Seek(fd, offset, whence); }
+  ByteCount Read(int fd, void* buf, std::size_t count) override { return next_.Read(fd, buf, count); }
+  ByteCount Write(int fd, const void* buf, std::size_t count) override { return next_.Write(fd, buf, count); }
+  FileOffset Seek(int fd, FileOffset offset, int whence) override { return next_.Seek(fd, offset, whence); }
   int Fstat(int fd, FileStatus* st) override { return next_.Fstat(fd, st); }
   int Fsync(int fd) override { return next_.Fsync(fd); }
-  int Fchmod(int fd, mode_t mode) override { return next_.Fchmod(fd, mode); }
+  int Fchmod(int fd, FileMode mode) override { return next_.Fchmod(fd, mode); }
   BoardLock TryBoardLock(int fd, BoardLockTries& tries) override { return next_.TryBoardLock(fd, tries); }
   int Close(int fd) override { return next_.Close(fd); }
 
@@ -34,7 +34,7 @@ class SystemCallsForwarding : public Interface {
   int ListDirectory(const char* path, std::vector<std::string>& names) override {
     return next_.ListDirectory(path, names);
   }
-  mode_t Umask() override { return next_.Umask(); }
+  FileMode Umask() override { return next_.Umask(); }
   std::string CurrentDirectory() override { return next_.CurrentDirectory(); }
   int ChangeDirectory(const char* path) override { return next_.ChangeDirectory(path); }
 
@@ -44,7 +44,7 @@ class SystemCallsForwarding : public Interface {
   int ListDirectoryAt(int dirFd, std::vector<std::string>& names) override {
     return next_.ListDirectoryAt(dirFd, names);
   }
-  int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
+  int OpenAt(int dirFd, const char* name, int flags, FileMode mode) override {
     return next_.OpenAt(dirFd, name, flags, mode);
   }
   int StatAt(int dirFd, const char* name, FileStatus* st, int flags) override {

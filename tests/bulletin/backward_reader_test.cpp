@@ -316,21 +316,21 @@ TEST_F(BackwardReaderTest, EveryFailureFreezesTheReader) {
 // at the end of a file cut short meanwhile.
 class Disk final : public testing::ForwardingSystemCalls {
  public:
-  off_t badOffset = -1;
+  FileOffset badOffset = -1;
   std::size_t failAbove = SIZE_MAX;
   std::size_t shortAbove = SIZE_MAX;
   int reads = 0;
   std::size_t bytes = 0;
 
-  ssize_t Read(int fd, void* buf, std::size_t count) override {
+  ByteCount Read(int fd, void* buf, std::size_t count) override {
     ++reads;
-    const off_t at = next_.Seek(fd, 0, SEEK_CUR);
-    if (count > failAbove || (badOffset >= at && badOffset < at + static_cast<off_t>(count))) {
+    const FileOffset at = next_.Seek(fd, 0, kSeekFromHere);
+    if (count > failAbove || (badOffset >= at && badOffset < at + static_cast<FileOffset>(count))) {
       errno = EIO;
       return -1;
     }
     if (count > shortAbove) return 0;
-    ssize_t n = next_.Read(fd, buf, count);
+    ByteCount n = next_.Read(fd, buf, count);
     if (n > 0) bytes += static_cast<std::size_t>(n);
     return n;
   }
@@ -418,7 +418,7 @@ TEST_F(BackwardReaderTest, FailsWhereTheChunkFails) {
   for (int file = 0; file < 40; ++file) {
     const std::string bytes = RandomFile(random, 500 + random() % 8000);
     WriteFile(path, bytes);
-    const off_t bad = static_cast<off_t>(random() % bytes.size());
+    const FileOffset bad = static_cast<FileOffset>(random() % bytes.size());
     Disk alone;
     alone.badOffset = bad;
     const std::vector<Step> expected = Steps(alone, 1, path, kSize);

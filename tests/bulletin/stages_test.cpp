@@ -35,20 +35,20 @@ class WatchingFileSystem final : public testing::ForwardingSystemCalls {
   int failRead = 0;
   std::vector<std::string> writes;
 
-  int Open(const char* path, int flags, mode_t mode, std::string* refusal) override {
+  int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
     int fd = next_.Open(path, flags, mode, refusal);
     std::string name = path;
     watchedFds_[fd] = name.size() >= watched.size() && name.ends_with(watched);
     return fd;
   }
-  ssize_t Read(int fd, void* buf, std::size_t count) override {
+  ByteCount Read(int fd, void* buf, std::size_t count) override {
     if (++reads_ == failRead) {
       errno = EIO;
       return -1;
     }
     return next_.Read(fd, buf, count);
   }
-  ssize_t Write(int fd, const void* buf, std::size_t count) override {
+  ByteCount Write(int fd, const void* buf, std::size_t count) override {
     if (watchedFds_[fd]) writes.emplace_back(static_cast<const char*>(buf), count);
     return next_.Write(fd, buf, count);
   }
@@ -138,7 +138,7 @@ class ReversalFails final : public testing::ForwardingSystemCalls {
  public:
   ReversalFails(ReversalFault fault, int err) : fault_(fault), err_(err) {}
 
-  int Open(const char* path, int flags, mode_t mode, std::string* refusal) override {
+  int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
     bool reversal = std::string(path).ends_with("Rip.dat") && (flags & O_ACCMODE) == O_RDONLY;
     if (reversal && fault_ == ReversalFault::kOpen) return Fail();
     int fd = next_.Open(path, flags, mode, refusal);

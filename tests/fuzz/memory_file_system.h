@@ -31,22 +31,23 @@ class MemoryFileSystem final : public testing::ForwardingPosixSystemCalls {
  public:
   MemoryFileSystem(std::string_view bytes, std::size_t readLimit) : bytes_(bytes), readLimit_(readLimit) {}
 
-  int Open(const char*, int, mode_t, std::string*) override {
+  int Open(const char*, int, FileMode, std::string*) override {
     offset_ = 0;
     return kFd;
   }
-  ssize_t Read(int fd, void* buf, std::size_t count) override {
+  ByteCount Read(int fd, void* buf, std::size_t count) override {
     if (fd != kFd) return Refuse();
     std::size_t n = std::min({count, readLimit_, bytes_.size() - offset_});
     std::memcpy(buf, bytes_.data() + offset_, n);
     offset_ += n;
-    return static_cast<ssize_t>(n);
+    return static_cast<ByteCount>(n);
   }
-  ssize_t Write(int, const void*, std::size_t) override { return Refuse(); }
-  off_t Seek(int fd, off_t offset, int whence) override {
+  ByteCount Write(int, const void*, std::size_t) override { return Refuse(); }
+  FileOffset Seek(int fd, FileOffset offset, int whence) override {
     if (fd != kFd) return Refuse();
-    off_t base = whence == SEEK_SET ? 0 : whence == SEEK_END ? static_cast<off_t>(bytes_.size())
-                                                             : static_cast<off_t>(offset_);
+    FileOffset base = whence == kSeekFromStart ? 0
+                      : whence == kSeekFromEnd   ? static_cast<FileOffset>(bytes_.size())
+                                                 : static_cast<FileOffset>(offset_);
     if (base + offset < 0) {
       errno = EINVAL;
       return -1;

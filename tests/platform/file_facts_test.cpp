@@ -81,7 +81,7 @@ struct FailedOpen {
 class FailingOpens final : public testing::ForwardingSystemCalls {
  public:
   explicit FailingOpens(std::vector<FailedOpen> opens) : opens_(std::move(opens)) {}
-  int Open(const char*, int, mode_t, std::string* refusal) override {
+  int Open(const char*, int, FileMode, std::string* refusal) override {
     const FailedOpen& open = opens_.at(opened_++);
     if (refusal != nullptr && *open.reason != '\0') *refusal = open.reason;
     errno = open.number;

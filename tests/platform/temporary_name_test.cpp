@@ -20,7 +20,7 @@ namespace {
 class FailingCreates final : public testing::ForwardingSystemCalls {
  public:
   explicit FailingCreates(std::vector<int> numbers) : numbers_(std::move(numbers)) {}
-  int OpenAt(int, const char* name, int, mode_t) override {
+  int OpenAt(int, const char* name, int, FileMode) override {
     tried.emplace_back(name);
     if (tried.size() > numbers_.size()) return 7;
     errno = numbers_[tried.size() - 1];

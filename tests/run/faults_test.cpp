@@ -287,10 +287,10 @@ TEST(Fault, PageWithOtherHardLinksIsReplacedWholeWithAWarning) {
 class ScratchCloseFails final : public testing::ForwardingSystemCalls {
  public:
   explicit ScratchCloseFails(std::string name) : name_(std::move(name)) {}
-  int Open(const char* path, int flags, mode_t mode, std::string* refusal) override {
+  int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
     return Watch(path, flags, next_.Open(path, flags, mode, refusal));
   }
-  int OpenAt(int dir, const char* name, int flags, mode_t mode) override {
+  int OpenAt(int dir, const char* name, int flags, FileMode mode) override {
     return Watch(name, flags, next_.OpenAt(dir, name, flags, mode));
   }
   int Close(int fd) override {

@@ -42,14 +42,14 @@ bool Press(DWORD event) {
 class BreakWhileReadingTheLog : public testing::ForwardingSystemCalls {
  public:
   explicit BreakWhileReadingTheLog(DWORD event) : event_(event) {}
-  int Open(const char* path, int flags, mode_t mode, std::string* refusal) override {
+  int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
     int fd = next_.Open(path, flags, mode, refusal);
     std::string name = path;
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     if (fd >= 0 && name == "members.log") logFds_.push_back(fd);
     return fd;
   }
-  ssize_t Read(int fd, void* buf, std::size_t count) override {
+  ByteCount Read(int fd, void* buf, std::size_t count) override {
     if (!pressed_ && std::find(logFds_.begin(), logFds_.end(), fd) != logFds_.end()) {
       pressed_ = true;
       heard_ = Press(event_);

@@ -24,19 +24,19 @@ class FailingSystemCalls final : public ForwardingSystemCalls {
   }
   int Calls(FsCall call) const { return calls_[static_cast<std::size_t>(call)]; }
 
-  int Open(const char* path, int flags, mode_t mode, std::string* refusal) override {
+  int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
     if (Fails(FsCall::kOpen)) return -1;
     return next_.Open(path, flags, mode, refusal);
   }
-  ssize_t Read(int fd, void* buf, std::size_t count) override {
+  ByteCount Read(int fd, void* buf, std::size_t count) override {
     if (Fails(FsCall::kRead)) return -1;
     return next_.Read(fd, buf, count);
   }
-  ssize_t Write(int fd, const void* buf, std::size_t count) override {
+  ByteCount Write(int fd, const void* buf, std::size_t count) override {
     if (Fails(FsCall::kWrite)) return -1;
     return next_.Write(fd, buf, count);
   }
-  off_t Seek(int fd, off_t offset, int whence) override {
+  FileOffset Seek(int fd, FileOffset offset, int whence) override {
     if (Fails(FsCall::kSeek)) return -1;
     return next_.Seek(fd, offset, whence);
   }

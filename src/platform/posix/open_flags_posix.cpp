@@ -18,8 +18,6 @@ int OpenFlags(OpenFor purpose) {
 
 int NewFileFlags() { return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC; }
 
-int NameItselfFlags() { return AT_SYMLINK_NOFOLLOW; }
-
 int AccessFlags(AccessFor what) {
   switch (what) {
     case AccessFor::kRead: return R_OK;

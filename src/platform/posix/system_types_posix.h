@@ -1,5 +1,5 @@
-// The POSIX types and constants of the system seam on Linux: the system's
-// own.
+// The types and constants of the system seam (system_types.h) on Linux: the
+// system's own.
 #pragma once
 
 #include <fcntl.h>
@@ -13,6 +13,23 @@
 #include <cstddef>
 
 namespace quilltop {
+
+// A file's mode, as Open, OpenAt and Fchmod take it: its permission bits.
+using FileMode = mode_t;
+// An offset in an open file, as Seek takes and gives it.
+using FileOffset = off_t;
+// The bytes one Read or Write did, or -1 where it failed.
+using ByteCount = ssize_t;
+
+// Where Seek counts its offset from: the file's start, the point the file
+// is at, its end.
+inline constexpr int kSeekFromStart = SEEK_SET;
+inline constexpr int kSeekFromHere = SEEK_CUR;
+inline constexpr int kSeekFromEnd = SEEK_END;
+
+// StatAt's flag that looks at a name as it stands in its directory: a
+// symbolic link itself, not what it leads to.
+inline constexpr int kStatNameItself = AT_SYMLINK_NOFOLLOW;
 
 // What Stat, Lstat and Fstat fill in.
 using FileStatus = struct ::stat;

@@ -23,10 +23,6 @@ int OpenFlags(OpenFor purpose) {
 // no handle to another program unless asked.
 int NewFileFlags() { return O_RDWR | O_CREAT | O_EXCL; }
 
-// The Windows side's own flag, which its StatAt reads
-// (system_types_windows.h).
-int NameItselfFlags() { return AT_SYMLINK_NOFOLLOW; }
-
 // Windows lets every user pass through a directory (its right to bypass
 // traverse checking), and the Windows side asks Access for reading and
 // writing alone: making a file in a directory asks to write it.

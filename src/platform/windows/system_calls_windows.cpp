@@ -52,7 +52,7 @@ class WindowsSystemCalls final : public SystemCalls {
 
   // Windows has no rules for root (root_rules.h): no call here gives a
   // refusal's reason.
-  int Open(const char* path, int flags, mode_t mode, std::string*) override {
+  int Open(const char* path, int flags, FileMode mode, std::string*) override {
     DWORD access = 0;
     switch (flags & (O_RDONLY | O_WRONLY | O_RDWR)) {
       case O_WRONLY: access = GENERIC_WRITE; break;
@@ -71,7 +71,7 @@ class WindowsSystemCalls final : public SystemCalls {
     return Adopt(h, flags);
   }
 
-  ssize_t Read(int fd, void* buf, std::size_t count) override {
+  ByteCount Read(int fd, void* buf, std::size_t count) override {
     HANDLE h = HandleOf(fd);
     if (h == INVALID_HANDLE_VALUE) return -1;
     DWORD got = 0;
@@ -80,10 +80,10 @@ class WindowsSystemCalls final : public SystemCalls {
       if (::GetLastError() == ERROR_BROKEN_PIPE || ::GetLastError() == ERROR_HANDLE_EOF) return 0;
       return FailWithLastError();
     }
-    return static_cast<ssize_t>(got);
+    return static_cast<ByteCount>(got);
   }
 
-  ssize_t Write(int fd, const void* buf, std::size_t count) override {
+  ByteCount Write(int fd, const void* buf, std::size_t count) override {
     HANDLE h = HandleOf(fd);
     if (h == INVALID_HANDLE_VALUE) return -1;
     if ((open_[static_cast<std::size_t>(fd)].flags & O_APPEND) != 0) {
@@ -92,18 +92,18 @@ class WindowsSystemCalls final : public SystemCalls {
     }
     DWORD put = 0;
     if (!::WriteFile(h, buf, Chunk(count), &put, nullptr)) return FailWithLastError();
-    return static_cast<ssize_t>(put);
+    return static_cast<ByteCount>(put);
   }
 
-  off_t Seek(int fd, off_t offset, int whence) override {
+  FileOffset Seek(int fd, FileOffset offset, int whence) override {
     HANDLE h = HandleOf(fd);
     if (h == INVALID_HANDLE_VALUE) return -1;
-    DWORD method = whence == SEEK_END ? FILE_END : whence == SEEK_CUR ? FILE_CURRENT : FILE_BEGIN;
+    DWORD method = whence == kSeekFromEnd ? FILE_END : whence == kSeekFromHere ? FILE_CURRENT : FILE_BEGIN;
     LARGE_INTEGER to;
     to.QuadPart = offset;
     LARGE_INTEGER at;
     if (!::SetFilePointerEx(h, to, &at, method)) return FailWithLastError();
-    return static_cast<off_t>(at.QuadPart);
+    return static_cast<FileOffset>(at.QuadPart);
   }
 
   int Fstat(int fd, FileStatus* st) override {
@@ -119,7 +119,7 @@ class WindowsSystemCalls final : public SystemCalls {
   }
 
   // The mode's one meaning on Windows: without a write bit, read-only.
-  int Fchmod(int fd, mode_t mode) override {
+  int Fchmod(int fd, FileMode mode) override {
     HANDLE h = HandleOf(fd);
     if (h == INVALID_HANDLE_VALUE) return -1;
     FILE_BASIC_INFO info{};
@@ -216,7 +216,7 @@ class WindowsSystemCalls final : public SystemCalls {
 
 
   // No creation mask: a new file is writable by whoever the directory lets.
-  mode_t Umask() override { return 0; }
+  FileMode Umask() override { return 0; }
 
   std::string CurrentDirectory() override {
     DWORD size = ::GetCurrentDirectoryW(0, nullptr);
@@ -252,13 +252,13 @@ class WindowsSystemCalls final : public SystemCalls {
     const std::string* dir = DirectoryOf(dirFd);
     return dir == nullptr ? -1 : ListDirectory(dir->c_str(), names);
   }
-  int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
+  int OpenAt(int dirFd, const char* name, int flags, FileMode mode) override {
     const std::string* dir = DirectoryOf(dirFd);
     return dir == nullptr ? -1 : Open(Joined(*dir, name).c_str(), flags, mode, nullptr);
   }
   int StatAt(int dirFd, const char* name, FileStatus* st, int flags) override {
     const std::string* dir = DirectoryOf(dirFd);
-    return dir == nullptr ? -1 : StatByName(Joined(*dir, name).c_str(), (flags & AT_SYMLINK_NOFOLLOW) != 0, st);
+    return dir == nullptr ? -1 : StatByName(Joined(*dir, name).c_str(), (flags & kStatNameItself) != 0, st);
   }
   int RenameAt(int fromDir, const char* from, int toDir, const char* to) override {
     const std::string* source = DirectoryOf(fromDir);

@@ -1,7 +1,7 @@
-// The POSIX types and constants of the system seam on Windows, where the C
-// library (MinGW-w64's) has no links, no locks and no non-blocking opens,
-// and a struct stat too narrow for a file's identity (a 16-bit inode) and,
-// but with _FILE_OFFSET_BITS, its size.
+// The types and constants of the system seam (system_types.h) on Windows,
+// where the C library (MinGW-w64's) has no links, no locks and no
+// non-blocking opens, and a struct stat too narrow for a file's identity (a
+// 16-bit inode) and, but with _FILE_OFFSET_BITS, its size.
 #pragma once
 
 #include <fcntl.h>
@@ -16,6 +16,27 @@
 #include <cstdint>
 
 namespace quilltop {
+
+// A file's mode, as Open, OpenAt and Fchmod take it: the C library's, of
+// which the Windows side reads the write bits alone (a file without them is
+// read-only).
+using FileMode = mode_t;
+// An offset in an open file, as Seek takes and gives it: 64 bits.
+using FileOffset = off_t;
+// The bytes one Read or Write did, or -1 where it failed.
+using ByteCount = ssize_t;
+
+// Where Seek counts its offset from: the file's start, the point the file
+// is at, its end (SetFilePointerEx's FILE_BEGIN, FILE_CURRENT and FILE_END,
+// windows/system_calls_windows.cpp).
+inline constexpr int kSeekFromStart = 0;
+inline constexpr int kSeekFromHere = 1;
+inline constexpr int kSeekFromEnd = 2;
+
+// StatAt's flag that looks at a name as it stands in its directory: a
+// reparse point (a symbolic link or a junction) itself, not what it leads
+// to.
+inline constexpr int kStatNameItself = 1;
 
 // A file as Stat, Lstat and Fstat see it. No owner or group: Windows says
 // who may do what with a file by its access list, not by user and group
@@ -47,8 +68,4 @@ inline constexpr std::size_t kLongestPath = 260;
 #endif
 #ifndef S_ISLNK
 #define S_ISLNK(m) (((m) & S_IFMT) == S_IFLNK)
-#endif
-// Looking at a name in an open directory: the link itself, not its target.
-#ifndef AT_SYMLINK_NOFOLLOW
-#define AT_SYMLINK_NOFOLLOW 0x100
 #endif

@@ -376,15 +376,15 @@ class Faulty final : public testing::ForwardingSystemCalls {
  public:
   Faulty(Call call, int err) : call_(call), err_(err) {}
 
-  int Open(const char* path, int flags, mode_t mode, std::string* refusal) override {
+  int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
     return Fails(Call::kOpen) ? -1 : next_.Open(path, flags, mode, refusal);
   }
   // The temporary file is made with O_EXCL, the earlier file only opened.
-  int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
+  int OpenAt(int dirFd, const char* name, int flags, FileMode mode) override {
     return Fails((flags & O_EXCL) != 0 ? Call::kMakeTemporary : Call::kOpen) ? -1
                                                                              : next_.OpenAt(dirFd, name, flags, mode);
   }
-  ssize_t Write(int fd, const void* buf, std::size_t count) override {
+  ByteCount Write(int fd, const void* buf, std::size_t count) override {
     return Fails(Call::kWrite) ? -1 : next_.Write(fd, buf, count);
   }
   int Fsync(int fd) override { return Fails(Call::kFsync) ? -1 : next_.Fsync(fd); }
@@ -392,7 +392,7 @@ class Faulty final : public testing::ForwardingSystemCalls {
     int result = next_.Close(fd);
     return Fails(Call::kClose) ? -1 : result;
   }
-  int Fchmod(int fd, mode_t mode) override { return Fails(Call::kFchmod) ? -1 : next_.Fchmod(fd, mode); }
+  int Fchmod(int fd, FileMode mode) override { return Fails(Call::kFchmod) ? -1 : next_.Fchmod(fd, mode); }
   int RenameAt(int fromDir, const char* from, int toDir, const char* to) override {
     return Fails(Call::kRename) ? -1 : next_.RenameAt(fromDir, from, toDir, to);
   }

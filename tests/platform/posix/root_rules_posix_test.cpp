@@ -211,7 +211,7 @@ class TemporaryNameTaken final : public testing::ForwardingSystemCalls {
  public:
   explicit TemporaryNameTaken(int err) : err_(err) {}
 
-  int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
+  int OpenAt(int dirFd, const char* name, int flags, FileMode mode) override {
     if ((flags & O_CREAT) != 0 && std::strncmp(name, ".PAGE.", 6) == 0 && ++creates_ == 1) {
       if (err_ != 0) {
         errno = err_;
