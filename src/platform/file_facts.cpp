@@ -18,13 +18,13 @@ PathFacts FactsOf(const FileStatus& st) {
     facts.kind = PathKind::kRegular;
   } else if (IsDirectory(st)) {
     facts.kind = PathKind::kDirectory;
-  } else if (S_ISCHR(st.st_mode)) {
+  } else if (IsDevice(st)) {
     facts.kind = PathKind::kDevice;
   } else {
     facts.kind = PathKind::kOther;
   }
-  facts.identity = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-  facts.size = static_cast<std::uint64_t>(st.st_size);
+  facts.identity = IdentityOf(st);
+  facts.size = SizeOf(st);
   facts.names = NamesOf(st);
   return facts;
 }

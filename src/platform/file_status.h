@@ -1,13 +1,13 @@
 // What the platform's own pieces ask of a file they looked at (a FileStatus
 // of SystemCalls' Stat, Lstat, Fstat or StatAt), in the program's words, so
-// that the pieces that are the same on both systems name none of the
-// system's mode bits. Where the systems agree the answer is given once
-// (file_status.cpp); where they do not, by each system
-// (posix/file_status_posix.cpp, windows/file_status_windows.cpp).
+// that the pieces that are the same on both systems read no field or mode
+// bit of the system's: the only readers of a FileStatus are each system's
+// answers here (posix/file_status_posix.cpp, windows/file_status_windows.cpp).
 #pragma once
 
 #include <cstdint>
 
+#include "platform/file_facts.h"
 #include "platform/system_calls.h"
 #include "platform/system_types.h"
 
@@ -15,8 +15,15 @@ namespace quilltop {
 
 bool IsRegularFile(const FileStatus& st);
 bool IsDirectory(const FileStatus& st);
+// A character device: a terminal, the null device.
+bool IsDevice(const FileStatus& st);
 // A symbolic link itself, as a look that does not follow it sees it.
 bool IsLink(const FileStatus& st);
+// Which file it is: two looks at one file, by any of its names, give the
+// same identity.
+FileIdentity IdentityOf(const FileStatus& st);
+// Its size in bytes.
+std::uint64_t SizeOf(const FileStatus& st);
 // The file's names: its hard links.
 std::uint64_t NamesOf(const FileStatus& st);
 // A directory in which only a file's owner, the directory's owner or root

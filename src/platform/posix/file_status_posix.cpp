@@ -1,8 +1,22 @@
-// The answers of file_status.h that are each system's own: POSIX's.
+// The answers of file_status.h on POSIX: a FileStatus is the system's
+// struct stat, its kind and permission bits in its st_mode.
 #include "platform/file_status.h"
 
 namespace quilltop {
 
+bool IsRegularFile(const FileStatus& st) { return S_ISREG(st.st_mode); }
+bool IsDirectory(const FileStatus& st) { return S_ISDIR(st.st_mode); }
+bool IsDevice(const FileStatus& st) { return S_ISCHR(st.st_mode); }
+bool IsLink(const FileStatus& st) { return S_ISLNK(st.st_mode); }
+FileIdentity IdentityOf(const FileStatus& st) {
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+std::uint64_t SizeOf(const FileStatus& st) { return static_cast<std::uint64_t>(st.st_size); }
+std::uint64_t NamesOf(const FileStatus& st) { return static_cast<std::uint64_t>(st.st_nlink); }
 bool IsSticky(const FileStatus& dir) { return (dir.st_mode & S_ISVTX) != 0; }
+
+FileMode PermissionBits(const FileStatus& st) { return st.st_mode & 0777; }
+FileMode NewFileMode(SystemCalls& sys) { return 0666 & ~sys.Umask(); }
+FileMode WriteOnlyMode(const FileStatus* like) { return 0200 | (like != nullptr ? like->st_mode & 0022 : 0); }
 
 }  // namespace quilltop

@@ -1,10 +1,22 @@
-// The answers of file_status.h that are each system's own: Windows'.
+// The answers of file_status.h on Windows, read from the FileStatus that
+// windows/system_calls_windows.cpp fills in.
 #include "platform/file_status.h"
 
 namespace quilltop {
 
+bool IsRegularFile(const FileStatus& st) { return S_ISREG(st.st_mode); }
+bool IsDirectory(const FileStatus& st) { return S_ISDIR(st.st_mode); }
+bool IsDevice(const FileStatus& st) { return S_ISCHR(st.st_mode); }
+bool IsLink(const FileStatus& st) { return S_ISLNK(st.st_mode); }
+FileIdentity IdentityOf(const FileStatus& st) { return FileIdentity{st.st_dev, st.st_ino}; }
+std::uint64_t SizeOf(const FileStatus& st) { return static_cast<std::uint64_t>(st.st_size); }
+std::uint64_t NamesOf(const FileStatus& st) { return static_cast<std::uint64_t>(st.st_nlink); }
 // Who may remove or replace a file is said by its access list alone: no
 // directory is sticky.
 bool IsSticky(const FileStatus&) { return false; }
+
+FileMode PermissionBits(const FileStatus& st) { return st.st_mode & 0777; }
+FileMode NewFileMode(SystemCalls& sys) { return 0666 & ~sys.Umask(); }
+FileMode WriteOnlyMode(const FileStatus* like) { return 0200 | (like != nullptr ? like->st_mode & 0022 : 0); }
 
 }  // namespace quilltop
