@@ -2,8 +2,10 @@
 //
 // Boards carried over from DOS know these numbers from their batch files and
 // event logs ("Runtime error 002"), so the program reports Linux failures in
-// the same terms. The table from errno to DOS number lives in dos_error.cpp
-// and nowhere else.
+// the same terms. The table from errno to DOS number lives in dos_error.cpp,
+// in the standard library's names for the errno values (std::errc), with
+// the few numbers that one system alone has in dos_error_*.cpp, and nowhere
+// else.
 #pragma once
 
 namespace quilltop {
@@ -37,5 +39,8 @@ enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kClose, kLock, kIdenti
 // from a missing directory on an open takes a look at the directory, which
 // text_file.cpp makes.
 int DosErrorFromErrno(int err, FileOp op);
+// The DOS number for an errno that one system alone has (a disk quota used
+// up, on POSIX), 0 for any other. Each system's own (dos_error_*.cpp).
+int DosErrorOfSystemOwn(int err);
 
 }  // namespace quilltop

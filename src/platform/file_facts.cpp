@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "platform/file_status.h"
 #include "platform/open_flags.h"
@@ -37,23 +38,34 @@ PathFacts Unseen() {
 
 }  // namespace
 
-bool SystemFailure::IsNotFound() const { return failed && number == ENOENT; }
-bool SystemFailure::IsNotADirectory() const { return failed && number == ENOTDIR; }
-bool SystemFailure::IsNoOneAtTheOtherEnd() const { return failed && number == ENXIO; }
-bool SystemFailure::IsNameTaken() const { return failed && number == EEXIST; }
-bool SystemFailure::IsDenied() const { return failed && (number == EACCES || number == EPERM); }
+namespace {
+
+// Whether the system's `number` is the standard library's `condition`.
+bool Is(int number, std::errc condition) { return static_cast<std::errc>(number) == condition; }
+
+int NumberOf(std::errc condition) { return static_cast<int>(condition); }
+
+}  // namespace
+
+bool SystemFailure::IsNotFound() const { return failed && Is(number, std::errc::no_such_file_or_directory); }
+bool SystemFailure::IsNotADirectory() const { return failed && Is(number, std::errc::not_a_directory); }
+bool SystemFailure::IsNoOneAtTheOtherEnd() const { return failed && Is(number, std::errc::no_such_device_or_address); }
+bool SystemFailure::IsNameTaken() const { return failed && Is(number, std::errc::file_exists); }
+bool SystemFailure::IsDenied() const {
+  return failed && (Is(number, std::errc::permission_denied) || Is(number, std::errc::operation_not_permitted));
+}
 std::string SystemFailure::Words() const { return std::strerror(number); }
 
 SystemFailure SystemFailure::Of(int number) { return SystemFailure{true, number, {}}; }
-SystemFailure SystemFailure::NotFound() { return Of(ENOENT); }
-SystemFailure SystemFailure::ADirectory() { return Of(EISDIR); }
-SystemFailure SystemFailure::NoDirectory() { return Of(ENOTDIR); }
-SystemFailure SystemFailure::AccessDenied() { return Of(EACCES); }
-SystemFailure SystemFailure::TooLarge() { return Of(EOVERFLOW); }
-SystemFailure SystemFailure::NoMemory() { return Of(ENOMEM); }
-SystemFailure SystemFailure::InputOutput() { return Of(EIO); }
-SystemFailure SystemFailure::ALink() { return Of(ELOOP); }
-SystemFailure SystemFailure::HeldByAnother() { return Of(EWOULDBLOCK); }
+SystemFailure SystemFailure::NotFound() { return Of(NumberOf(std::errc::no_such_file_or_directory)); }
+SystemFailure SystemFailure::ADirectory() { return Of(NumberOf(std::errc::is_a_directory)); }
+SystemFailure SystemFailure::NoDirectory() { return Of(NumberOf(std::errc::not_a_directory)); }
+SystemFailure SystemFailure::AccessDenied() { return Of(NumberOf(std::errc::permission_denied)); }
+SystemFailure SystemFailure::TooLarge() { return Of(NumberOf(std::errc::value_too_large)); }
+SystemFailure SystemFailure::NoMemory() { return Of(NumberOf(std::errc::not_enough_memory)); }
+SystemFailure SystemFailure::InputOutput() { return Of(NumberOf(std::errc::io_error)); }
+SystemFailure SystemFailure::ALink() { return Of(NumberOf(std::errc::too_many_symbolic_link_levels)); }
+SystemFailure SystemFailure::HeldByAnother() { return Of(NumberOf(std::errc::operation_would_block)); }
 
 SystemFailure LastFailure(std::string refusal) {
   SystemFailure failure = SystemFailure::Of(errno);
@@ -62,7 +74,8 @@ SystemFailure LastFailure(std::string refusal) {
 }
 
 FileFailure Failure(const SystemFailure& why, FileRole role, FileOp op, std::string path, int code) {
-  return FailureOf(why, role, op, std::move(path), code, why.number == EACCES ? why.refusal : std::string());
+  return FailureOf(why, role, op, std::move(path), code,
+                   Is(why.number, std::errc::permission_denied) ? why.refusal : std::string());
 }
 
 FileFailure FailureOf(const SystemFailure& why, FileRole role, FileOp op, std::string path, int code,
@@ -72,7 +85,8 @@ FileFailure FailureOf(const SystemFailure& why, FileRole role, FileOp op, std::s
 }
 
 FileFailure Refusal(FileRole role, FileOp op, std::string path, std::string reason, std::string words) {
-  return FileFailure(kDosAccessDenied, EACCES, role, op, std::move(path), std::move(reason), std::move(words));
+  return FileFailure(kDosAccessDenied, NumberOf(std::errc::permission_denied), role, op, std::move(path),
+                     std::move(reason), std::move(words));
 }
 
 PathFacts LookAt(SystemCalls& sys, const std::string& path) {

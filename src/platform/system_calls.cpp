@@ -1,6 +1,7 @@
 #include "platform/system_calls.h"
 
 #include <cerrno>
+#include <system_error>
 
 namespace quilltop {
 
@@ -10,7 +11,7 @@ bool WriteFully(SystemCalls& sys, int fd, const void* data, std::size_t size) {
     ByteCount n = sys.Write(fd, p, size);
     if (n < 0) return false;
     if (n == 0) {
-      errno = ENOSPC;
+      errno = static_cast<int>(std::errc::no_space_on_device);
       return false;
     }
     p += n;

@@ -35,9 +35,10 @@ struct BoardLockTries {
 // errno on failure. The real one retries calls cut short by a signal.
 //
 // The calls that take a `refusal` are those the rules for a run that stays
-// root (root_rules.h) may refuse: such a refusal fails with EACCES, and
-// their reason goes to `*refusal` (nullptr where the caller has no use for
-// it). A call that is not refused leaves it as it was.
+// root (root_rules.h) may refuse: such a refusal fails as permission
+// denied (std::errc::permission_denied), and their reason goes to
+// `*refusal` (nullptr where the caller has no use for it). A call that is
+// not refused leaves it as it was.
 class SystemCalls {
  public:
   virtual ~SystemCalls() = default;
@@ -124,7 +125,8 @@ void UnlinkAtOnce(int dirFd, const char* name, const char* path);
 void WriteAtOnce(int fd, const char* bytes, std::size_t size);
 
 // Hands all `size` bytes to `fd`, in as many writes as it takes. False, with
-// errno set, when a write fails or stores nothing (then ENOSPC: a full disk).
+// errno set, when a write fails or stores nothing (then
+// std::errc::no_space_on_device: a full disk).
 bool WriteFully(SystemCalls& sys, int fd, const void* data, std::size_t size);
 
 }  // namespace quilltop

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <system_error>
 
 #include "platform/file_facts.h"
 #include "platform/open_flags.h"
@@ -37,7 +38,7 @@ int CreateUnderFreshLetters(char* letters, const std::function<int()>& create) {
 
 int MakeTemporaryAt(SystemCalls& sys, int dirFd, char* name) {
   if (!EndsInPlaceholder(name)) {
-    errno = EINVAL;
+    errno = static_cast<int>(std::errc::invalid_argument);
     return -1;
   }
   char* letters = name + std::strlen(name) - kTemporaryPlaceholder.size();
