@@ -184,6 +184,14 @@ TEST(DosErrorTest, SystemErrorsBecomeTheirDosNumbers) {
       {ENFILE, FileOp::kCreate, 4}, {EACCES, FileOp::kOpen, 5},   {EISDIR, FileOp::kCreate, 5},
       {EROFS, FileOp::kCreate, 5},  {ENOSPC, FileOp::kWrite, 101}, {EDQUOT, FileOp::kWrite, 101},
       {EFBIG, FileOp::kWrite, 101}, {ENOSPC, FileOp::kClose, 101},
+      // Where the operation's own fault is another number (100 for a read
+      // or seek, 101 for a write, 5 for an open or close), the errno's row
+      // is what gives the number.
+      {ENAMETOOLONG, FileOp::kOpen, 3}, {ELOOP, FileOp::kOpen, 3},     {EACCES, FileOp::kRead, 5},
+      {EPERM, FileOp::kWrite, 5},       {EISDIR, FileOp::kRead, 5},    {EROFS, FileOp::kWrite, 5},
+      {ETXTBSY, FileOp::kWrite, 5},     {EBUSY, FileOp::kWrite, 5},    {EEXIST, FileOp::kWrite, 5},
+      {ENOMEM, FileOp::kOpen, 8},       {EINVAL, FileOp::kSeek, 12},   {ENODEV, FileOp::kOpen, 15},
+      {EFBIG, FileOp::kClose, 101},     {EDQUOT, FileOp::kClose, 101},
   };
   for (const ErrnoCase& c : cases) {
     EXPECT_EQ(DosErrorFromErrno(c.err, c.op), c.dos) << "errno " << c.err;
