@@ -29,6 +29,7 @@ function(quilltop_windows_tests name layer)
 endfunction()
 
 quilltop_windows_tests(platform_tests platform
+  platform/byte_search_test.cpp
   platform/console_test.cpp
   platform/file_facts_test.cpp
   platform/path_names_test.cpp

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <limits>
 
+#include "platform/byte_search.h"
 #include "platform/dos_error.h"
 #include "platform/file_facts.h"
 #include "platform/text_file.h"
@@ -14,16 +14,10 @@ namespace quilltop {
 namespace {
 
 // Just behind the last LF in [begin, end), or `begin` when there is none: a
-// line is found with one backward search of the buffer, memrchr where the
-// C library has it.
+// line is found with one backward search of the buffer.
 const std::uint8_t* AfterLastLf(const std::uint8_t* begin, const std::uint8_t* end) {
-#if defined(__GLIBC__)
-  const void* lf = ::memrchr(begin, BackwardReader::kLineFeed, static_cast<std::size_t>(end - begin));
-  return lf == nullptr ? begin : static_cast<const std::uint8_t*>(lf) + 1;
-#else
-  auto lf = std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(begin), BackwardReader::kLineFeed);
-  return lf.base();
-#endif
+  const std::uint8_t* lf = FindLastByte(begin, end, BackwardReader::kLineFeed);
+  return lf == nullptr ? begin : lf + 1;
 }
 
 }  // namespace

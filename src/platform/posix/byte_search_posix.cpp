@@ -1,0 +1,20 @@
+#include "platform/byte_search.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace quilltop {
+
+// GNU's C library searches backward with memrchr, a word at a time; where
+// the C library has none, the bytes are looked at one by one from the end.
+const std::uint8_t* FindLastByte(const std::uint8_t* begin, const std::uint8_t* end, std::uint8_t byte) {
+#if defined(__GLIBC__)
+  return static_cast<const std::uint8_t*>(::memrchr(begin, byte, static_cast<std::size_t>(end - begin)));
+#else
+  auto found = std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(begin), byte);
+  return found.base() == begin ? nullptr : found.base() - 1;
+#endif
+}
+
+}  // namespace quilltop
