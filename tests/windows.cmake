@@ -39,6 +39,7 @@ quilltop_windows_tests(platform_tests platform
   platform/windows/error_windows_test.cpp
   platform/windows/files_windows_test.cpp
   platform/windows/path_names_windows_test.cpp
+  platform/windows/wide_command_line_windows_test.cpp
 )
 quilltop_windows_tests(memberlog_tests memberlog
   memberlog/member_log_test.cpp
