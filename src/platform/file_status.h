@@ -34,10 +34,13 @@ bool IsSticky(const FileStatus& dir);
 // no kind, set-id or sticky bit.
 FileMode PermissionBits(const FileStatus& st);
 // The mode a file made by the run is meant to have: read and write for all,
-// less the process's umask.
+// less the process's umask where the system has one (POSIX, which asks
+// `sys`); on Windows a file that may be written.
 FileMode NewFileMode(SystemCalls& sys);
 // Write for the owner alone and nothing else, but the write bits that the
 // group and others have on `like` (where given): a file only written to.
+// On Windows, where a mode says no more than whether a file may be written
+// and its access list says by whom, a file that may be written.
 FileMode WriteOnlyMode(const FileStatus* like);
 
 }  // namespace quilltop

@@ -69,7 +69,6 @@ class SystemCalls {
   // The entries of a directory, "." and ".." left out, in the order the
   // directory gives them.
   virtual int ListDirectory(const char* path, std::vector<std::string>& names) = 0;
-  virtual FileMode Umask() = 0;  // the process's file mode creation mask
   // The current directory's path; "." when it cannot be told.
   virtual std::string CurrentDirectory() = 0;
   virtual int ChangeDirectory(const char* path) = 0;

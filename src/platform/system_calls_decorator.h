@@ -34,7 +34,6 @@ class SystemCallsForwarding : public Interface {
   int ListDirectory(const char* path, std::vector<std::string>& names) override {
     return next_.ListDirectory(path, names);
   }
-  FileMode Umask() override { return next_.Umask(); }
   std::string CurrentDirectory() override { return next_.CurrentDirectory(); }
   int ChangeDirectory(const char* path) override { return next_.ChangeDirectory(path); }
 

@@ -2,6 +2,8 @@
 // struct stat, its kind and permission bits in its st_mode.
 #include "platform/file_status.h"
 
+#include "platform/posix/system_calls_posix.h"
+
 namespace quilltop {
 
 bool IsRegularFile(const FileStatus& st) { return S_ISREG(st.st_mode); }
@@ -16,7 +18,7 @@ std::uint64_t NamesOf(const FileStatus& st) { return static_cast<std::uint64_t>(
 bool IsSticky(const FileStatus& dir) { return (dir.st_mode & S_ISVTX) != 0; }
 
 FileMode PermissionBits(const FileStatus& st) { return st.st_mode & 0777; }
-FileMode NewFileMode(SystemCalls& sys) { return 0666 & ~sys.Umask(); }
+FileMode NewFileMode(SystemCalls& sys) { return 0666 & ~PosixCallsOf(sys).Umask(); }
 FileMode WriteOnlyMode(const FileStatus* like) { return 0200 | (like != nullptr ? like->st_mode & 0022 : 0); }
 
 }  // namespace quilltop

@@ -89,12 +89,6 @@ class ProcessSystemCalls final : public PosixSystemCalls {
   int OpenDirectoryToWrite(const char* path, std::string*) override {
     return RetryOnSignal([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   }
-  mode_t Umask() override {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-  }
-
   std::string CurrentDirectory() override {
     std::vector<char> buf(4096);
     while (::getcwd(buf.data(), buf.size()) == nullptr) {
@@ -138,6 +132,11 @@ class ProcessSystemCalls final : public PosixSystemCalls {
   }
   ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) override {
     return ::readlinkat(dirFd, name, buf, size);
+  }
+  mode_t Umask() override {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
   }
 };
 

@@ -1,8 +1,10 @@
-// The calls that only the POSIX side makes: the flags of an open file, and
-// the reading of a symbolic link, which its own file facts use to follow a
+// The calls that only the POSIX side makes: the flags of an open file, the
+// reading of a symbolic link, which its own file facts use to follow a
 // page's links (posix/file_facts_posix.cpp) and its rules for root to walk
-// a path (posix/root_rules_posix.h). Windows reads no link and keeps no
-// such flags, so the shared SystemCalls names none of them.
+// a path (posix/root_rules_posix.h), and the process's file mode creation
+// mask, which a new file's mode is less (posix/file_status_posix.cpp).
+// Windows reads no link and keeps no such flags or mask, so the shared
+// SystemCalls names none of them.
 //
 // Unlike PosixIdentity and PosixLocks, which stand beside the seam, they
 // extend SystemCalls, for a caller must reach them through the one system
@@ -33,6 +35,7 @@ class PosixSystemCalls : public SystemCalls {
   virtual int Fcntl(int fd, int cmd, int arg) = 0;
   virtual ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) = 0;
   virtual ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) = 0;
+  virtual mode_t Umask() = 0;  // the process's file mode creation mask, left as it is
 };
 
 // The POSIX calls of `sys`: its own where it is a PosixSystemCalls, else
@@ -58,6 +61,7 @@ class PosixSystemCallsDecorator : public SystemCallsForwarding<PosixSystemCalls>
   ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) override {
     return nextPosix_.ReadLinkAt(dirFd, name, buf, size);
   }
+  mode_t Umask() override { return nextPosix_.Umask(); }
 
  protected:
   PosixSystemCalls& nextPosix_;  // next_'s POSIX calls

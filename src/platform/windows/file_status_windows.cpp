@@ -1,22 +1,41 @@
 // The answers of file_status.h on Windows, read from the FileStatus that
-// windows/system_calls_windows.cpp fills in.
+// windows/system_calls_windows.cpp fills in from what Win32 tells of a
+// handle.
 #include "platform/file_status.h"
 
 namespace quilltop {
 
-bool IsRegularFile(const FileStatus& st) { return S_ISREG(st.st_mode); }
-bool IsDirectory(const FileStatus& st) { return S_ISDIR(st.st_mode); }
-bool IsDevice(const FileStatus& st) { return S_ISCHR(st.st_mode); }
-bool IsLink(const FileStatus& st) { return S_ISLNK(st.st_mode); }
-FileIdentity IdentityOf(const FileStatus& st) { return FileIdentity{st.st_dev, st.st_ino}; }
-std::uint64_t SizeOf(const FileStatus& st) { return static_cast<std::uint64_t>(st.st_size); }
-std::uint64_t NamesOf(const FileStatus& st) { return static_cast<std::uint64_t>(st.st_nlink); }
+namespace {
+
+// What a FileMode says here, where a file's access list says who may do
+// what with it: whether the file may be written. The Windows side makes or
+// sets a file without its write bits read-only
+// (windows/system_calls_windows.cpp).
+constexpr FileMode kMayBeWritten = 0666;
+constexpr FileMode kReadOnly = 0444;
+
+}  // namespace
+
+bool IsRegularFile(const FileStatus& st) { return st.kind == FileStatus::Kind::kRegular; }
+bool IsDirectory(const FileStatus& st) { return st.kind == FileStatus::Kind::kDirectory; }
+bool IsDevice(const FileStatus& st) { return st.kind == FileStatus::Kind::kDevice; }
+// A reparse point, which a look that does not follow it sees as it stands.
+bool IsLink(const FileStatus& st) { return st.kind == FileStatus::Kind::kReparsePoint; }
+FileIdentity IdentityOf(const FileStatus& st) { return FileIdentity{st.volume, st.index}; }
+std::uint64_t SizeOf(const FileStatus& st) { return st.size; }
+std::uint64_t NamesOf(const FileStatus& st) { return st.links; }
 // Who may remove or replace a file is said by its access list alone: no
 // directory is sticky.
 bool IsSticky(const FileStatus&) { return false; }
 
-FileMode PermissionBits(const FileStatus& st) { return st.st_mode & 0777; }
-FileMode NewFileMode(SystemCalls& sys) { return 0666 & ~sys.Umask(); }
-FileMode WriteOnlyMode(const FileStatus* like) { return 0200 | (like != nullptr ? like->st_mode & 0022 : 0); }
+// A file's read-only attribute is kept; a directory's, which Windows does
+// not hold against the files in it, is not a file's mode.
+FileMode PermissionBits(const FileStatus& st) { return IsRegularFile(st) && st.readOnly ? kReadOnly : kMayBeWritten; }
+// No creation mask: a new file may be written by whoever its access list,
+// taken from its directory, lets.
+FileMode NewFileMode(SystemCalls&) { return kMayBeWritten; }
+// The board's lock file, written to alone: who else may write it is its
+// access list's to say.
+FileMode WriteOnlyMode(const FileStatus*) { return kMayBeWritten; }
 
 }  // namespace quilltop

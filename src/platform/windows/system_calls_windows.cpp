@@ -215,9 +215,6 @@ class WindowsSystemCalls final : public SystemCalls {
   }
 
 
-  // No creation mask: a new file is writable by whoever the directory lets.
-  FileMode Umask() override { return 0; }
-
   std::string CurrentDirectory() override {
     DWORD size = ::GetCurrentDirectoryW(0, nullptr);
     if (size == 0) return ".";
@@ -239,7 +236,7 @@ class WindowsSystemCalls final : public SystemCalls {
                              nullptr);
     if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
     FileStatus st;
-    if (StatusOf(h, false, &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (StatusOf(h, false, &st) != 0 || st.kind != FileStatus::Kind::kDirectory) {
       ::CloseHandle(h);
       errno = ENOTDIR;
       return -1;
@@ -342,37 +339,39 @@ class WindowsSystemCalls final : public SystemCalls {
     return result;
   }
 
+  // What the handle is: a device or a pipe by its type alone (one name, no
+  // volume), a file on a disk by its information too.
   static int StatusOf(HANDLE h, bool linkItself, FileStatus* st) {
     *st = FileStatus{};
     switch (::GetFileType(h)) {
       case FILE_TYPE_CHAR:
-        st->st_mode = S_IFCHR | 0666;
-        st->st_nlink = 1;
+        st->kind = FileStatus::Kind::kDevice;
+        st->links = 1;
         return 0;
       case FILE_TYPE_PIPE:
-        st->st_mode = S_IFIFO | 0666;
-        st->st_nlink = 1;
+        st->kind = FileStatus::Kind::kPipe;
+        st->links = 1;
         return 0;
       case FILE_TYPE_DISK:
         break;
       default:
         if (::GetLastError() != NO_ERROR) return FailWithLastError();
-        st->st_mode = S_IFCHR | 0666;
+        st->kind = FileStatus::Kind::kDevice;
         return 0;
     }
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(h, &info)) return FailWithLastError();
-    st->st_dev = info.dwVolumeSerialNumber;
-    st->st_ino = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    st->st_nlink = info.nNumberOfLinks;
-    st->st_size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-    unsigned permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+    st->volume = info.dwVolumeSerialNumber;
+    st->index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    st->links = info.nNumberOfLinks;
+    st->size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    st->readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (linkItself && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-      st->st_mode = S_IFLNK | 0777;
+      st->kind = FileStatus::Kind::kReparsePoint;
     } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      st->st_mode = S_IFDIR | 0777;
+      st->kind = FileStatus::Kind::kDirectory;
     } else {
-      st->st_mode = S_IFREG | permissions;
+      st->kind = FileStatus::Kind::kRegular;
     }
     return 0;
   }

@@ -1,12 +1,11 @@
 // The types and constants of the system seam (system_types.h) on Windows,
-// where the C library (MinGW-w64's) has no links, no locks and no
-// non-blocking opens, and a struct stat too narrow for a file's identity (a
-// 16-bit inode) and, but with _FILE_OFFSET_BITS, its size.
+// over the Win32 handles of windows/system_calls_windows.cpp. A file's
+// status is what Win32 tells of a handle, not the C library's struct stat,
+// which has no room for a file's identity (a 16-bit inode).
 #pragma once
 
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -17,9 +16,9 @@
 
 namespace quilltop {
 
-// A file's mode, as Open, OpenAt and Fchmod take it: the C library's, of
-// which the Windows side reads the write bits alone (a file without them is
-// read-only).
+// A file's mode, as Open, OpenAt and Fchmod take it: the C library's type,
+// of which the Windows side reads the write bits alone: a file made or set
+// without them is read-only.
 using FileMode = mode_t;
 // An offset in an open file, as Seek takes and gives it: 64 bits.
 using FileOffset = off_t;
@@ -38,16 +37,26 @@ inline constexpr int kSeekFromEnd = 2;
 // to.
 inline constexpr int kStatNameItself = 1;
 
-// A file as Stat, Lstat and Fstat see it. No owner or group: Windows says
-// who may do what with a file by its access list, not by user and group
-// ids (SystemCalls' RunsAsRoot, IsOwnFile and KeepGroup answer in those
-// terms, windows/system_calls_windows.cpp).
+// A file as Stat, Lstat, Fstat and StatAt see it: its type as
+// GetFileType tells it and, for a file on a disk, what
+// GetFileInformationByHandle does (windows/system_calls_windows.cpp), read
+// by windows/file_status_windows.cpp. No owner or group: Windows says who
+// may do what with a file by its access list, not by user and group ids
+// (SystemCalls' RunsAsRoot, IsOwnFile and KeepGroup answer in those terms).
 struct FileStatus {
-  std::uint64_t st_dev = 0;   // the volume's serial number
-  std::uint64_t st_ino = 0;   // the file's index on its volume
-  unsigned st_mode = 0;       // S_IFREG, S_IFDIR, S_IFCHR, S_IFIFO, S_IFLNK and 0666 or, read-only, 0444
-  unsigned st_nlink = 0;
-  std::int64_t st_size = 0;
+  enum class Kind {
+    kRegular,
+    kDirectory,
+    kDevice,        // a character device (a console, NUL), or a handle of no type Windows knows
+    kPipe,
+    kReparsePoint,  // a symbolic link or a junction, looked at itself (kStatNameItself, Lstat)
+  };
+  Kind kind = Kind::kRegular;
+  bool readOnly = false;     // its read-only attribute
+  std::uint64_t volume = 0;  // its volume's serial number
+  std::uint64_t index = 0;   // its index on the volume
+  std::uint64_t links = 0;   // its names (hard links); one for a device or a pipe
+  std::uint64_t size = 0;    // in bytes
 };
 
 // Windows has no signal mask: a scope that holds the ending signals back
@@ -61,11 +70,3 @@ inline constexpr std::size_t kLongestName = 255;
 inline constexpr std::size_t kLongestPath = 260;
 
 }  // namespace quilltop
-
-// A reparse point (a symbolic link or a junction) as Lstat reports it.
-#ifndef S_IFLNK
-#define S_IFLNK 0xA000
-#endif
-#ifndef S_ISLNK
-#define S_ISLNK(m) (((m) & S_IFMT) == S_IFLNK)
-#endif

@@ -103,6 +103,18 @@ TEST_F(WindowsLockTest, QuilltopCfgReplacedDuringARunLetsNoSecondRunIn) {
   sys_.Close(held);
 }
 
+// The lock file a run makes is opened to write by every run after it: it
+// is never left read-only.
+TEST_F(WindowsLockTest, TheLockFileIsMadeWritable) {
+  std::optional<int> fd = Lock(0ms);
+  ASSERT_TRUE(fd);
+  ASSERT_GE(*fd, 0);
+  sys_.Close(*fd);
+  const DWORD attributes = ::GetFileAttributesA(kLockFile);
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
 TEST_F(WindowsLockTest, StopsWaitingWhenAsked) {
   int held = OtherRun();
   int looks = 0;

@@ -1,7 +1,7 @@
 // Files through Win32: names matched by the system, new names as written,
-// pages replaced whole under the name the directory has, the standard
-// streams for the empty name, a file's identity, and the DOS numbers of the
-// failures a board meets.
+// pages replaced whole under the name the directory has and left to be
+// written again, the standard streams for the empty name, a file's
+// identity, and the DOS numbers of the failures a board meets.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -94,6 +94,21 @@ TEST_F(WindowsFilesTest, APageInASubdirectoryIsReplacedThere) {
     EXPECT_EQ(Names("Pages"), std::vector<std::string>{"newmem.ans"}) << path;
     EXPECT_EQ(ReadFile("Pages/newmem.ans"), "new page\r\n") << path;
     std::filesystem::remove_all("Pages");
+  }
+}
+
+// A page the run makes, and one it replaces, are left to be written again,
+// by the next run and by the sysop's editor: never read-only.
+TEST_F(WindowsFilesTest, PagesMadeAndReplacedAreNotReadOnly) {
+  WriteFile("newmem.ans", "old page\r\n");
+  for (const char* name : {"NEWMEM.ANS", "NEWMEM.RIP"}) {  // the one replaced, the one made
+    ReplacingWriter writer(sys_, FileRole::kBulletin);
+    writer.Create(name, name);
+    writer.Write("page");
+    writer.Close();
+    const DWORD attributes = ::GetFileAttributesA(name);
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << name;
+    EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u) << name;
   }
 }
 
