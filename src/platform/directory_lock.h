@@ -43,9 +43,9 @@ std::optional<int> LockCurrentDirectory(SystemCalls& sys, const char* lockFile, 
                                         const std::function<bool()>& stop, std::string& unheld, bool create = true);
 
 // The lock file, opened for writing, made where there is none yet (with
-// `create`): mode 0200 (write only, so that no user who cannot write it can
-// open it to take a lock), with the group's and every user's write bit
-// where they may write the directory. A failure is thrown as FileError;
+// `create`): write only (WriteOnlyMode), for its owner and, where they may
+// write the directory, its group and every user, so that no user who
+// cannot write it can open it to take a lock. A failure is thrown as FileError;
 // without `create`, -1 where it cannot be opened.
 int OpenLockTarget(SystemCalls& sys, const char* lockFile, bool create = true);
 

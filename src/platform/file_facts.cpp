@@ -115,7 +115,7 @@ SystemFailure CreateDeniedIn(SystemCalls& sys, const std::string& dir) {
 
 int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, OpenFor purpose, SystemFailure& failure) {
   std::string refusal;
-  int fd = sys.Open(path.c_str(), OpenFlags(purpose), 0666, &refusal);
+  int fd = sys.Open(path.c_str(), OpenFlags(purpose), ReadWriteForAllMode(), &refusal);
   failure = fd < 0 ? LastFailure(std::move(refusal)) : SystemFailure{};
   return fd;
 }

@@ -33,6 +33,13 @@ bool IsSticky(const FileStatus& dir);
 // The file's permission bits alone, for its owner, its group and others:
 // no kind, set-id or sticky bit.
 FileMode PermissionBits(const FileStatus& st);
+// Read and write for all: the mode a file is opened with where it may be
+// made (file_facts.h's OpenWithoutWaiting), which the system makes it with
+// less the process's umask where it has one.
+FileMode ReadWriteForAllMode();
+// Read and write for the owner alone: a temporary file's, until it is given
+// the mode it is meant to have.
+FileMode OwnerOnlyMode();
 // The mode a file made by the run is meant to have: read and write for all,
 // less the process's umask where the system has one (POSIX, which asks
 // `sys`); on Windows a file that may be written.

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/file_facts.h"
+#include "platform/file_status.h"
 #include "platform/open_flags.h"
 
 namespace quilltop {
@@ -43,7 +44,7 @@ int MakeTemporaryAt(SystemCalls& sys, int dirFd, char* name) {
   }
   char* letters = name + std::strlen(name) - kTemporaryPlaceholder.size();
   return CreateUnderFreshLetters(
-      letters, [&] { return sys.OpenAt(dirFd, name, NewFileFlags(), 0600); });
+      letters, [&] { return sys.OpenAt(dirFd, name, NewFileFlags(), OwnerOnlyMode()); });
 }
 
 }  // namespace quilltop

@@ -25,11 +25,12 @@ bool EndsInPlaceholder(std::string_view templ);
 // `create` returned last, the failure (LastFailure) as it left it.
 int CreateUnderFreshLetters(char* letters, const std::function<int()>& create);
 
-// mkstemp in a directory opened with OpenDirectoryToWrite: fills in the six
-// X at the end of `name` anew until a file of that name can be made there
-// (NewFileFlags: never over a name that is taken, nor through a link), and
-// returns it open for reading and writing, mode 0600; -1 and the failure as
-// the last try left them.
+// A temporary file made in a directory opened with OpenDirectoryToWrite:
+// fills in the six X at the end of `name` anew until a file of that name
+// can be made there (NewFileFlags: never over a name that is taken, nor
+// through a link), and returns it open for reading and writing, read and
+// written by its owner alone (OwnerOnlyMode); -1 and the failure as the
+// last try left them.
 int MakeTemporaryAt(SystemCalls& sys, int dirFd, char* name);
 
 }  // namespace quilltop

@@ -18,7 +18,9 @@ std::uint64_t NamesOf(const FileStatus& st) { return static_cast<std::uint64_t>(
 bool IsSticky(const FileStatus& dir) { return (dir.st_mode & S_ISVTX) != 0; }
 
 FileMode PermissionBits(const FileStatus& st) { return st.st_mode & 0777; }
-FileMode NewFileMode(SystemCalls& sys) { return 0666 & ~PosixCallsOf(sys).Umask(); }
+FileMode ReadWriteForAllMode() { return 0666; }
+FileMode OwnerOnlyMode() { return 0600; }
+FileMode NewFileMode(SystemCalls& sys) { return ReadWriteForAllMode() & ~PosixCallsOf(sys).Umask(); }
 FileMode WriteOnlyMode(const FileStatus* like) { return 0200 | (like != nullptr ? like->st_mode & 0022 : 0); }
 
 }  // namespace quilltop

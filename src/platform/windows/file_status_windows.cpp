@@ -31,6 +31,10 @@ bool IsSticky(const FileStatus&) { return false; }
 // A file's read-only attribute is kept; a directory's, which Windows does
 // not hold against the files in it, is not a file's mode.
 FileMode PermissionBits(const FileStatus& st) { return IsRegularFile(st) && st.readOnly ? kReadOnly : kMayBeWritten; }
+// Any file the run makes may be written: who may, and who may read it, is
+// its access list's to say.
+FileMode ReadWriteForAllMode() { return kMayBeWritten; }
+FileMode OwnerOnlyMode() { return kMayBeWritten; }
 // No creation mask: a new file may be written by whoever its access list,
 // taken from its directory, lets.
 FileMode NewFileMode(SystemCalls&) { return kMayBeWritten; }
