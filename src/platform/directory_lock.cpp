@@ -30,7 +30,7 @@ FileFailure OpenFailure(const char* lockFile, const SystemFailure& why) {
 // regular file.
 std::optional<FileFailure> RefuseAnythingButARegularFile(SystemCalls& sys, const char* lockFile, int fd) {
   FileStatus st;
-  if (sys.Fstat(fd, &st) == 0 && IsRegularFile(st)) return std::nullopt;
+  if (sys.OpenFileStatus(fd, &st) == 0 && IsRegularFile(st)) return std::nullopt;
   sys.Close(fd);
   return NotARegularFile(lockFile, SystemFailure::AccessDenied());
 }
@@ -38,7 +38,7 @@ std::optional<FileFailure> RefuseAnythingButARegularFile(SystemCalls& sys, const
 // Only its write bits, for those who may write the directory.
 FileMode LockFileMode(SystemCalls& sys) {
   FileStatus here;
-  return WriteOnlyMode(sys.Stat(".", &here) == 0 ? &here : nullptr);
+  return WriteOnlyMode(sys.PathStatus(".", &here) == 0 ? &here : nullptr);
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ int OpenLockTarget(SystemCalls& sys, const char* lockFile, bool create) {
     fd = sys.Open(lockFile, OpenFlags(OpenFor::kCreateNewNotALink), mode, &refusal);
     if (fd >= 0) {
       // The mode as meant, whatever the umask.
-      if (sys.Fchmod(fd, mode) != 0) {
+      if (sys.SetPermissions(fd, mode) != 0) {
         SystemFailure changed = LastFailure();
         sys.Close(fd);
         FailOnLockFile(lockFile, changed);
@@ -81,7 +81,7 @@ std::optional<FileFailure> LockFileFailure(SystemCalls& sys, const char* lockFil
   // and where that is a record lock, closing any descriptor of the file
   // would give it up.
   FileStatus st;
-  if (sys.Lstat(lockFile, &st) != 0) {
+  if (sys.NameStatus(lockFile, &st) != 0) {
     const SystemFailure unseen = LastFailure();
     if (!unseen.IsNotFound()) return OpenFailure(lockFile, unseen);
     // None yet: the run makes it, where it may make a file here.
@@ -91,7 +91,7 @@ std::optional<FileFailure> LockFileFailure(SystemCalls& sys, const char* lockFil
   // The run opens no link but, where it stays root, one of root's own.
   if (IsLink(st)) {
     if (!sys.RunsAsRoot() || !sys.IsOwnFile(st)) return OpenFailure(lockFile, SystemFailure::ALink());
-    if (sys.Stat(lockFile, &st) != 0) return std::nullopt;  // made where it leads
+    if (sys.PathStatus(lockFile, &st) != 0) return std::nullopt;  // made where it leads
   }
   if (IsDirectory(st)) return OpenFailure(lockFile, SystemFailure::ADirectory());
   if (!IsRegularFile(st)) return NotARegularFile(lockFile, SystemFailure::AccessDenied());

@@ -91,26 +91,26 @@ FileFailure Refusal(FileRole role, FileOp op, std::string path, std::string reas
 
 PathFacts LookAt(SystemCalls& sys, const std::string& path) {
   FileStatus st;
-  if (sys.Stat(path.c_str(), &st) != 0) return Unseen();
+  if (sys.PathStatus(path.c_str(), &st) != 0) return Unseen();
   return FactsOf(st);
 }
 
 PathFacts LookAtOpen(SystemCalls& sys, int fd) {
   FileStatus st;
-  if (sys.Fstat(fd, &st) != 0) return Unseen();
+  if (sys.OpenFileStatus(fd, &st) != 0) return Unseen();
   return FactsOf(st);
 }
 
 SystemFailure ReadDenied(SystemCalls& sys, const std::string& path) {
-  return sys.Access(path.c_str(), AccessFlags(AccessFor::kRead)) != 0 ? LastFailure() : SystemFailure{};
+  return sys.MayAccess(path.c_str(), AccessFlags(AccessFor::kRead)) != 0 ? LastFailure() : SystemFailure{};
 }
 
 SystemFailure WriteDenied(SystemCalls& sys, const std::string& path) {
-  return sys.Access(path.c_str(), AccessFlags(AccessFor::kWrite)) != 0 ? LastFailure() : SystemFailure{};
+  return sys.MayAccess(path.c_str(), AccessFlags(AccessFor::kWrite)) != 0 ? LastFailure() : SystemFailure{};
 }
 
 SystemFailure CreateDeniedIn(SystemCalls& sys, const std::string& dir) {
-  return sys.Access(dir.c_str(), AccessFlags(AccessFor::kCreateIn)) != 0 ? LastFailure() : SystemFailure{};
+  return sys.MayAccess(dir.c_str(), AccessFlags(AccessFor::kCreateIn)) != 0 ? LastFailure() : SystemFailure{};
 }
 
 int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, OpenFor purpose, SystemFailure& failure) {
@@ -122,7 +122,7 @@ int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, OpenFor purpos
 
 bool NameExists(SystemCalls& sys, const std::string& path) {
   FileStatus st;
-  return sys.Lstat(path.c_str(), &st) == 0;
+  return sys.NameStatus(path.c_str(), &st) == 0;
 }
 
 int OpenToLook(SystemCalls& sys, const std::string& path) {

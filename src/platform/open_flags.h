@@ -1,5 +1,5 @@
-// The flags of SystemCalls::Open and OpenAt for what the platform's own
-// pieces open files for, and the rights that its Access asks about, as each
+// The flags of SystemCalls::Open and OpenIn for what the platform's own
+// pieces open files for, and the rights that its MayAccess asks about, as each
 // system has them (posix/open_flags_posix.cpp, windows/open_flags_windows.cpp),
 // so that the pieces that are the same on both name none of the system's
 // flags. Nothing above the platform opens a file by flags: it asks

@@ -32,7 +32,7 @@ volatile std::sig_atomic_t gTemporaryPublished = 0;
 const char* PendingTemporaryFile() { return gTemporaryPublished ? gTemporaryName : nullptr; }
 
 void RemovePendingTemporaryAtOnce() {
-  if (gTemporaryPublished) UnlinkAtOnce(gTemporaryDir, gTemporaryName + gTemporaryLeaf, gTemporaryName);
+  if (gTemporaryPublished) RemoveAtOnce(gTemporaryDir, gTemporaryName + gTemporaryLeaf, gTemporaryName);
 }
 
 std::optional<FileFailure> RulesRefuseToReplace(SystemCalls& sys, FileRole role, const std::string& resolved) {
@@ -62,7 +62,7 @@ void ReplacingWriter::Discard() {
     // Part of unwinding too, also from a failed allocation: the removal
     // by a name in the opened directory allocates nothing.
     EndingSignalsHeld held;
-    sys_.UnlinkAt(dirFd_, gTemporaryName + gTemporaryLeaf);
+    sys_.RemoveIn(dirFd_, gTemporaryName + gTemporaryLeaf);
     gTemporaryPublished = 0;
     pending_ = false;
   }
@@ -90,7 +90,7 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
   RemoveLeftTemporaries();
 
   // The earlier file, as it stands in the directory just opened.
-  if (sys_.StatAt(dirFd_, base_.c_str(), &existing_, kStatNameItself) != 0) {
+  if (sys_.StatusIn(dirFd_, base_.c_str(), &existing_, kStatNameItself) != 0) {
     // No such file: it is made new. Any other trouble in reaching it is the
     // plain create's to report.
     existed_ = false;
@@ -101,14 +101,14 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
 
   // A bulletin the program may not write is refused here, as the plain
   // create would refuse it, before anything is made beside it.
-  int probe = sys_.OpenAt(dirFd_, base_.c_str(), OpenFlags(OpenFor::kWriteExistingNotALink), 0);
+  int probe = sys_.OpenIn(dirFd_, base_.c_str(), OpenFlags(OpenFor::kWriteExistingNotALink), 0);
   if (probe < 0) Fail(FileOp::kCreate, LastFailure());
   sys_.Close(probe);
 
   // In a sticky directory only the owner of a file (or of the directory, or
   // root) may rename over it; the file stays writable in place.
   FileStatus dir;
-  if (!sys_.RunsAsRoot() && !sys_.IsOwnFile(existing_) && sys_.Fstat(dirFd_, &dir) == 0 &&
+  if (!sys_.RunsAsRoot() && !sys_.IsOwnFile(existing_) && sys_.OpenFileStatus(dirFd_, &dir) == 0 &&
       IsSticky(dir) && !sys_.IsOwnFile(dir)) {
     return false;
   }
@@ -124,15 +124,15 @@ std::string ReplacingWriter::TemporaryPrefix() const {
 void ReplacingWriter::RemoveLeftTemporaries() {
   const std::string prefix = TemporaryPrefix();
   std::vector<std::string> names;
-  if (sys_.ListDirectoryAt(dirFd_, names) != 0) return;
+  if (sys_.ListOpenDirectory(dirFd_, names) != 0) return;
   for (const std::string& name : names) {
     if (name.size() != prefix.size() + kTemporaryPlaceholder.size() || name.compare(0, prefix.size(), prefix) != 0) {
       continue;
     }
     if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), IsTemporaryLetter)) continue;
     FileStatus st;
-    if (sys_.StatAt(dirFd_, name.c_str(), &st, kStatNameItself) == 0 && IsRegularFile(st) && sys_.IsOwnFile(st)) {
-      sys_.UnlinkAt(dirFd_, name.c_str());
+    if (sys_.StatusIn(dirFd_, name.c_str(), &st, kStatNameItself) == 0 && IsRegularFile(st) && sys_.IsOwnFile(st)) {
+      sys_.RemoveIn(dirFd_, name.c_str());
     }
   }
 }
@@ -150,7 +150,7 @@ int ReplacingWriter::CreateTemporary() {
 
 int ReplacingWriter::RenameOverTarget() {
   EndingSignalsHeld held;
-  int result = sys_.RenameAt(dirFd_, gTemporaryName + gTemporaryLeaf, dirFd_, base_.c_str());
+  int result = sys_.RenameIn(dirFd_, gTemporaryName + gTemporaryLeaf, dirFd_, base_.c_str());
   if (result == 0) {
     gTemporaryPublished = 0;
     pending_ = false;
@@ -203,7 +203,7 @@ void ReplacingWriter::Close() {
     throw;
   }
   // What the system still holds back is part of the write.
-  if (sys_.Fsync(tempFd_) != 0) Fail(FileOp::kWrite, LastFailure());
+  if (sys_.FlushToDisk(tempFd_) != 0) Fail(FileOp::kWrite, LastFailure());
   // The mode the plain create would have left: an existing file keeps its
   // permission bits, never a set-id or sticky bit, which a page has no use
   // for; a new one is read and write for all less the umask. A run that
@@ -213,7 +213,7 @@ void ReplacingWriter::Close() {
   // group goes first, as changing it clears the set-id bits.
   FileMode mode = existed_ ? PermissionBits(existing_) : NewFileMode(sys_);
   if (existed_ && sys_.RunsAsRoot() && sys_.KeepGroup(tempFd_, existing_) != 0) Fail(FileOp::kClose, LastFailure());
-  if (sys_.Fchmod(tempFd_, mode) != 0) Fail(FileOp::kClose, LastFailure());
+  if (sys_.SetPermissions(tempFd_, mode) != 0) Fail(FileOp::kClose, LastFailure());
   int fd = tempFd_;
   tempFd_ = -1;
   if (sys_.Close(fd) != 0) Fail(FileOp::kClose, LastFailure());

@@ -61,7 +61,7 @@ void StandardInput::Copy() {
     std::string name = ".quilltop-input." + std::string(kTemporaryPlaceholder);
     copy_ = MakeTemporaryAt(sys_, dir, name.data());
     SystemFailure made = copy_ < 0 ? LastFailure() : SystemFailure{};
-    if (copy_ >= 0 && sys_.UnlinkAt(dir, name.c_str()) != 0) made = LastFailure();
+    if (copy_ >= 0 && sys_.RemoveIn(dir, name.c_str()) != 0) made = LastFailure();
     sys_.Close(dir);
     if (copy_ < 0 || made) Fail(FileOp::kCreate, made);
   }

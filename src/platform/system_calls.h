@@ -31,8 +31,10 @@ struct BoardLockTries {
   bool secondKind = false;
 };
 
-// Every call has the contract of its POSIX namesake: -1 (or nullptr) and
-// errno on failure. The real one retries calls cut short by a signal.
+// A call that fails gives -1 (or nullptr) and leaves the failure's number
+// in errno: a std::errc value, which both systems give (the Windows side
+// turns Win32's codes into them). The real one retries calls cut short by
+// a signal.
 //
 // The calls that take a `refusal` are those the rules for a run that stays
 // root (root_rules.h) may refuse: such a refusal fails as permission
@@ -49,9 +51,12 @@ class SystemCalls {
   virtual ByteCount Write(int fd, const void* buf, std::size_t count) = 0;
   // `whence`: kSeekFromStart, kSeekFromHere or kSeekFromEnd (system_types.h).
   virtual FileOffset Seek(int fd, FileOffset offset, int whence) = 0;
-  virtual int Fstat(int fd, FileStatus* st) = 0;
-  virtual int Fsync(int fd) = 0;
-  virtual int Fchmod(int fd, FileMode mode) = 0;
+  // What the open file is (file_status.h reads it).
+  virtual int OpenFileStatus(int fd, FileStatus* st) = 0;
+  // Returns once the open file's bytes are on the disk.
+  virtual int FlushToDisk(int fd) = 0;
+  // Gives the open file the permission bits of `mode`.
+  virtual int SetPermissions(int fd, FileMode mode) = 0;
   // Tries once, without waiting, to take the board's lock on the open lock
   // file `fd` (directory_lock.h): taken, held by another run, or not kept
   // by the file system the file is on. `tries` is the caller's, the same
@@ -61,11 +66,13 @@ class SystemCalls {
   virtual int Close(int fd) = 0;
 
   // ---- names
-  virtual int Stat(const char* path, FileStatus* st) = 0;
+  // What `path` names, symbolic links followed.
+  virtual int PathStatus(const char* path, FileStatus* st) = 0;
   // Whether the process may do to it what `mode` asks: read it, write it,
   // make files in it (AccessFlags, open_flags.h).
-  virtual int Access(const char* path, int mode) = 0;
-  virtual int Lstat(const char* path, FileStatus* st) = 0;
+  virtual int MayAccess(const char* path, int mode) = 0;
+  // What `path` names, a symbolic link at its end looked at itself.
+  virtual int NameStatus(const char* path, FileStatus* st) = 0;
   // The entries of a directory, "." and ".." left out, in the order the
   // directory gives them.
   virtual int ListDirectory(const char* path, std::vector<std::string>& names) = 0;
@@ -80,12 +87,12 @@ class SystemCalls {
   // root refuse a directory that another user may write.
   virtual int OpenDirectoryToWrite(const char* path, std::string* refusal) = 0;
   // The entries of an open directory, as ListDirectory gives them.
-  virtual int ListDirectoryAt(int dirFd, std::vector<std::string>& names) = 0;
-  virtual int OpenAt(int dirFd, const char* name, int flags, FileMode mode) = 0;
+  virtual int ListOpenDirectory(int dirFd, std::vector<std::string>& names) = 0;
+  virtual int OpenIn(int dirFd, const char* name, int flags, FileMode mode) = 0;
   // `flags`: 0, or kStatNameItself (system_types.h) to look at a link itself.
-  virtual int StatAt(int dirFd, const char* name, FileStatus* st, int flags) = 0;
-  virtual int RenameAt(int fromDir, const char* from, int toDir, const char* to) = 0;
-  virtual int UnlinkAt(int dirFd, const char* name) = 0;
+  virtual int StatusIn(int dirFd, const char* name, FileStatus* st, int flags) = 0;
+  virtual int RenameIn(int fromDir, const char* from, int toDir, const char* to) = 0;
+  virtual int RemoveIn(int dirFd, const char* name) = 0;
 
   // ---- who the run is
   // What the shared code needs to know of the run's identity, each system
@@ -120,7 +127,7 @@ SystemCalls& RealSystemCalls();
 // async-signal-safe, without allocating, errors ignored. A file is removed
 // by its name in an open directory (`dirFd`) where the system has such
 // names, else by its whole path.
-void UnlinkAtOnce(int dirFd, const char* name, const char* path);
+void RemoveAtOnce(int dirFd, const char* name, const char* path);
 void WriteAtOnce(int fd, const char* bytes, std::size_t size);
 
 // Hands all `size` bytes to `fd`, in as many writes as it takes. False, with

@@ -22,15 +22,15 @@ class SystemCallsForwarding : public Interface {
   ByteCount Read(int fd, void* buf, std::size_t count) override { return next_.Read(fd, buf, count); }
   ByteCount Write(int fd, const void* buf, std::size_t count) override { return next_.Write(fd, buf, count); }
   FileOffset Seek(int fd, FileOffset offset, int whence) override { return next_.Seek(fd, offset, whence); }
-  int Fstat(int fd, FileStatus* st) override { return next_.Fstat(fd, st); }
-  int Fsync(int fd) override { return next_.Fsync(fd); }
-  int Fchmod(int fd, FileMode mode) override { return next_.Fchmod(fd, mode); }
+  int OpenFileStatus(int fd, FileStatus* st) override { return next_.OpenFileStatus(fd, st); }
+  int FlushToDisk(int fd) override { return next_.FlushToDisk(fd); }
+  int SetPermissions(int fd, FileMode mode) override { return next_.SetPermissions(fd, mode); }
   BoardLock TryBoardLock(int fd, BoardLockTries& tries) override { return next_.TryBoardLock(fd, tries); }
   int Close(int fd) override { return next_.Close(fd); }
 
-  int Stat(const char* path, FileStatus* st) override { return next_.Stat(path, st); }
-  int Access(const char* path, int mode) override { return next_.Access(path, mode); }
-  int Lstat(const char* path, FileStatus* st) override { return next_.Lstat(path, st); }
+  int PathStatus(const char* path, FileStatus* st) override { return next_.PathStatus(path, st); }
+  int MayAccess(const char* path, int mode) override { return next_.MayAccess(path, mode); }
+  int NameStatus(const char* path, FileStatus* st) override { return next_.NameStatus(path, st); }
   int ListDirectory(const char* path, std::vector<std::string>& names) override {
     return next_.ListDirectory(path, names);
   }
@@ -40,19 +40,19 @@ class SystemCallsForwarding : public Interface {
   int OpenDirectoryToWrite(const char* path, std::string* refusal) override {
     return next_.OpenDirectoryToWrite(path, refusal);
   }
-  int ListDirectoryAt(int dirFd, std::vector<std::string>& names) override {
-    return next_.ListDirectoryAt(dirFd, names);
+  int ListOpenDirectory(int dirFd, std::vector<std::string>& names) override {
+    return next_.ListOpenDirectory(dirFd, names);
   }
-  int OpenAt(int dirFd, const char* name, int flags, FileMode mode) override {
-    return next_.OpenAt(dirFd, name, flags, mode);
+  int OpenIn(int dirFd, const char* name, int flags, FileMode mode) override {
+    return next_.OpenIn(dirFd, name, flags, mode);
   }
-  int StatAt(int dirFd, const char* name, FileStatus* st, int flags) override {
-    return next_.StatAt(dirFd, name, st, flags);
+  int StatusIn(int dirFd, const char* name, FileStatus* st, int flags) override {
+    return next_.StatusIn(dirFd, name, st, flags);
   }
-  int RenameAt(int fromDir, const char* from, int toDir, const char* to) override {
-    return next_.RenameAt(fromDir, from, toDir, to);
+  int RenameIn(int fromDir, const char* from, int toDir, const char* to) override {
+    return next_.RenameIn(fromDir, from, toDir, to);
   }
-  int UnlinkAt(int dirFd, const char* name) override { return next_.UnlinkAt(dirFd, name); }
+  int RemoveIn(int dirFd, const char* name) override { return next_.RemoveIn(dirFd, name); }
 
   bool RunsAsRoot() override { return next_.RunsAsRoot(); }
   bool IsOwnFile(const FileStatus& st) override { return next_.IsOwnFile(st); }

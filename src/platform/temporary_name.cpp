@@ -44,7 +44,7 @@ int MakeTemporaryAt(SystemCalls& sys, int dirFd, char* name) {
   }
   char* letters = name + std::strlen(name) - kTemporaryPlaceholder.size();
   return CreateUnderFreshLetters(
-      letters, [&] { return sys.OpenAt(dirFd, name, NewFileFlags(), OwnerOnlyMode()); });
+      letters, [&] { return sys.OpenIn(dirFd, name, NewFileFlags(), OwnerOnlyMode()); });
 }
 
 }  // namespace quilltop

@@ -236,7 +236,7 @@ TEST_F(BackwardReaderTest, EveryFailureFreezesTheReader) {
   const FailureCase cases[] = {
       {"missing file", "", true, FsCall::kOpen, 0, 0, 2, {}, true, 0, false},
       {"no access", file, false, FsCall::kOpen, 1, EACCES, 5, {}, true, 0, false},
-      {"size cannot be learnt", file, false, FsCall::kFstat, 2, EIO, 100, {}, true, 0, false},
+      {"size cannot be learnt", file, false, FsCall::kOpenFileStatus, 2, EIO, 100, {}, true, 0, false},
       {"move to the end fails", file, false, FsCall::kSeek, 1, EIO, 100, {}, false, 134, false},
       {"no memory for the buffer", file, false, FsCall::kAllocate, 1, ENOMEM, 203, {}, false, 134, false},
       {"seek to the last chunk fails", file, false, FsCall::kSeek, 2, EIO, 100, {}, false, 6, true},

@@ -145,10 +145,10 @@ class ReversalFails final : public testing::ForwardingSystemCalls {
     if (reversal) reversalFd_ = fd;
     return fd;
   }
-  int Fstat(int fd, FileStatus* st) override {
+  int OpenFileStatus(int fd, FileStatus* st) override {
     // The reader's own look at the size, after the open's.
     if (fd == reversalFd_ && fault_ == ReversalFault::kSize && ++reversalStats_ == 2) return Fail();
-    return next_.Fstat(fd, st);
+    return next_.OpenFileStatus(fd, st);
   }
   void* Allocate(std::size_t size) override { return fault_ == ReversalFault::kBuffer ? nullptr : next_.Allocate(size); }
 

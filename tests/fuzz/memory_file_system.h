@@ -55,7 +55,7 @@ class MemoryFileSystem final : public testing::ForwardingPosixSystemCalls {
     offset_ = std::min(static_cast<std::size_t>(base + offset), bytes_.size());
     return base + offset;
   }
-  int Fstat(int fd, struct stat* st) override {
+  int OpenFileStatus(int fd, struct stat* st) override {
     if (fd != kFd) return Refuse();
     *st = {};
     st->st_mode = S_IFREG | 0644;
@@ -63,7 +63,7 @@ class MemoryFileSystem final : public testing::ForwardingPosixSystemCalls {
     return 0;
   }
   int Fcntl(int fd, int, int) override { return fd == kFd ? 0 : Refuse(); }
-  int Fsync(int) override { return 0; }
+  int FlushToDisk(int) override { return 0; }
   int Close(int fd) override { return fd == kFd ? 0 : Refuse(); }
 
  private:

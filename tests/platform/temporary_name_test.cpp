@@ -15,12 +15,12 @@
 namespace quilltop {
 namespace {
 
-// Every OpenAt fails with the next number of `numbers`, the names tried
+// Every OpenIn fails with the next number of `numbers`, the names tried
 // kept; past them it opens (handle 7).
 class FailingCreates final : public testing::ForwardingSystemCalls {
  public:
   explicit FailingCreates(std::vector<int> numbers) : numbers_(std::move(numbers)) {}
-  int OpenAt(int, const char* name, int, FileMode) override {
+  int OpenIn(int, const char* name, int, FileMode) override {
     tried.emplace_back(name);
     if (tried.size() > numbers_.size()) return 7;
     errno = numbers_[tried.size() - 1];

@@ -71,7 +71,7 @@ using testing::WriteFile;
 // per page would make the many runs slow.
 class Unsynced final : public testing::ForwardingSystemCalls {
  public:
-  int Fsync(int) override { return 0; }
+  int FlushToDisk(int) override { return 0; }
 };
 
 const std::vector<std::string> kPages = {"NEWMEM.ANS", "NEWMEM.ASC", "NEWMEM.RIP", "NEWMEM.BBS"};

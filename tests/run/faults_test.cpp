@@ -283,15 +283,15 @@ TEST(Fault, PageWithOtherHardLinksIsReplacedWholeWithAWarning) {
 // The real system, but that the last close of the scratch file `name` (the
 // descriptor opened again, without O_TRUNC, for its lines) fails with EIO
 // after closing. Run as root, the rules for root open names in their
-// directory (OpenAt).
+// directory (OpenIn).
 class ScratchCloseFails final : public testing::ForwardingSystemCalls {
  public:
   explicit ScratchCloseFails(std::string name) : name_(std::move(name)) {}
   int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
     return Watch(path, flags, next_.Open(path, flags, mode, refusal));
   }
-  int OpenAt(int dir, const char* name, int flags, FileMode mode) override {
-    return Watch(name, flags, next_.OpenAt(dir, name, flags, mode));
+  int OpenIn(int dir, const char* name, int flags, FileMode mode) override {
+    return Watch(name, flags, next_.OpenIn(dir, name, flags, mode));
   }
   int Close(int fd) override {
     int result = next_.Close(fd);
@@ -568,11 +568,11 @@ enum class Moment {
 // The real system, except that the second sync waits for ever.
 class SecondSyncWaits final : public testing::ForwardingSystemCalls {
  public:
-  int Fsync(int fd) override {
+  int FlushToDisk(int fd) override {
     if (++syncs_ == 2) {
       for (;;) pause();
     }
-    return next_.Fsync(fd);
+    return next_.FlushToDisk(fd);
   }
 
  private:

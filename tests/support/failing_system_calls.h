@@ -11,7 +11,7 @@
 
 namespace quilltop::testing {
 
-enum class FsCall { kOpen, kRead, kWrite, kSeek, kFstat, kFsync, kClose, kAllocate, kFree };
+enum class FsCall { kOpen, kRead, kWrite, kSeek, kOpenFileStatus, kFlushToDisk, kClose, kAllocate, kFree };
 
 class FailingSystemCalls final : public ForwardingSystemCalls {
  public:
@@ -40,13 +40,13 @@ class FailingSystemCalls final : public ForwardingSystemCalls {
     if (Fails(FsCall::kSeek)) return -1;
     return next_.Seek(fd, offset, whence);
   }
-  int Fstat(int fd, FileStatus* st) override {
-    if (Fails(FsCall::kFstat)) return -1;
-    return next_.Fstat(fd, st);
+  int OpenFileStatus(int fd, FileStatus* st) override {
+    if (Fails(FsCall::kOpenFileStatus)) return -1;
+    return next_.OpenFileStatus(fd, st);
   }
-  int Fsync(int fd) override {
-    if (Fails(FsCall::kFsync)) return -1;
-    return next_.Fsync(fd);
+  int FlushToDisk(int fd) override {
+    if (Fails(FsCall::kFlushToDisk)) return -1;
+    return next_.FlushToDisk(fd);
   }
   int Close(int fd) override {
     if (Fails(FsCall::kClose)) {

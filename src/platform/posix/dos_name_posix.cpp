@@ -41,7 +41,7 @@ std::string ResolveDosName(SystemCalls& sys, const std::string& path) {
     if (!missing && !component.empty() && component != "." && component != "..") {
       std::string candidate = resolved + component;
       struct stat st;
-      if (sys.Lstat(candidate.c_str(), &st) != 0) {
+      if (sys.NameStatus(candidate.c_str(), &st) != 0) {
         if (auto match = FindIgnoringCase(sys, resolved, component)) {
           component = *match;
         } else {

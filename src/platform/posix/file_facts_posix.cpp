@@ -33,7 +33,7 @@ int OpenUnnamedScratch([[maybe_unused]] SystemCalls& sys, [[maybe_unused]] const
 std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader,
                                                         const std::string& name) {
   FileStatus st;
-  if (sys.Fstat(reader.handle(), &st) != 0) return Failure(LastFailure(), FileRole::kConfig, FileOp::kOpen, reader.path());
+  if (sys.OpenFileStatus(reader.handle(), &st) != 0) return Failure(LastFailure(), FileRole::kConfig, FileOp::kOpen, reader.path());
   std::string why = UntrustedConfiguration(sys, st, name);
   if (why.empty()) return std::nullopt;
   return Refusal(FileRole::kConfig, FileOp::kOpen, reader.path(), std::move(why));
@@ -45,7 +45,7 @@ std::string FollowLinks(SystemCalls& sys, std::string path, std::string* refusal
   PosixSystemCalls& posix = PosixCallsOf(sys);
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     FileStatus st;
-    if (sys.Lstat(path.c_str(), &st) != 0 || !IsLink(st)) return path;
+    if (sys.NameStatus(path.c_str(), &st) != 0 || !IsLink(st)) return path;
     char link[kLongestPath];
     ssize_t n = posix.ReadLink(path.c_str(), link, sizeof link, refusal);
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return {};

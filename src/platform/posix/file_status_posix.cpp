@@ -20,7 +20,7 @@ bool IsSticky(const FileStatus& dir) { return (dir.st_mode & S_ISVTX) != 0; }
 FileMode PermissionBits(const FileStatus& st) { return st.st_mode & 0777; }
 FileMode ReadWriteForAllMode() { return 0666; }
 FileMode OwnerOnlyMode() { return 0600; }
-FileMode NewFileMode(SystemCalls& sys) { return ReadWriteForAllMode() & ~PosixCallsOf(sys).Umask(); }
+FileMode NewFileMode(SystemCalls& sys) { return ReadWriteForAllMode() & ~PosixCallsOf(sys).CreationMask(); }
 FileMode WriteOnlyMode(const FileStatus* like) { return 0200 | (like != nullptr ? like->st_mode & 0022 : 0); }
 
 }  // namespace quilltop

@@ -56,7 +56,7 @@ bool TakeDirectoryOwner(SystemCalls& sys, PosixIdentity& identity) {
     throw FileError(Failure(SystemFailure::Of(err), FileRole::kDirectory, FileOp::kIdentity, sys.CurrentDirectory()));
   };
   struct stat st;
-  if (sys.Stat(".", &st) != 0) fail(errno);
+  if (sys.PathStatus(".", &st) != 0) fail(errno);
   if (st.st_uid == 0) return true;
   UserEntry owner;
   int result = identity.LookUpUser(st.st_uid, owner) ? identity.BecomeUser(st.st_uid, owner.gid, owner.name)
@@ -108,7 +108,7 @@ std::string RootRules::Shown(const std::string& walked) {
 bool RootRules::MayRead(const Place& place, int fd, std::string* refusal) {
   FileStatus dir;
   FileStatus file;
-  if (next_.Fstat(place.dir, &dir) != 0 || next_.Fstat(fd, &file) != 0) return false;
+  if (next_.OpenFileStatus(place.dir, &dir) != 0 || next_.OpenFileStatus(fd, &file) != 0) return false;
   if (S_ISDIR(file.st_mode) || file.st_nlink <= 1) return true;
   std::string why = OthersWhoMayWrite(dir);
   if (why.empty()) return true;
@@ -135,7 +135,7 @@ bool RootRules::Walk(const std::string& path, bool followLast, bool writing, Pla
   while (NextComponent(walk, name)) {
     const bool last = walk.rest.empty();
     struct stat st;
-    if (next_.StatAt(walk.dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (next_.StatusIn(walk.dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (last && errno == ENOENT) break;  // a file to be made
       return Abandon(walk);
     }
@@ -204,7 +204,7 @@ bool RootRules::FollowLink(Walking& walk, const std::string& name, const FileSta
 // A directory on the way, entered without following a link that may have
 // been put there since it was looked at.
 bool RootRules::EnterDirectory(Walking& walk, const std::string& name) {
-  int inner = next_.OpenAt(walk.dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0);
+  int inner = next_.OpenIn(walk.dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0);
   if (inner < 0) return Abandon(walk);
   next_.Close(walk.dir);
   walk.dir = inner;
@@ -214,7 +214,7 @@ bool RootRules::EnterDirectory(Walking& walk, const std::string& name) {
 
 bool RootRules::OnlyRootMayWrite(Walking& walk) {
   struct stat st;
-  if (next_.Fstat(walk.dir, &st) != 0) return Abandon(walk);
+  if (next_.OpenFileStatus(walk.dir, &st) != 0) return Abandon(walk);
   std::string why = OthersWhoMayWrite(st);
   if (why.empty()) return true;
   next_.Close(walk.dir);
@@ -234,7 +234,7 @@ int RootRules::Open(const char* path, int flags, mode_t mode, std::string* refus
   Place place;
   bool writing = (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
   if (!Walk(path, true, writing, place, refusal)) return -1;
-  int fd = next_.OpenAt(place.dir, place.name.c_str(), flags | O_NOFOLLOW, mode);
+  int fd = next_.OpenIn(place.dir, place.name.c_str(), flags | O_NOFOLLOW, mode);
   if (fd >= 0 && !writing && !MayRead(place, fd, refusal)) {
     CloseKeepingErrno(next_, fd);
     fd = -1;
@@ -248,7 +248,7 @@ ssize_t RootRules::ReadLink(const char* path, char* buf, std::size_t size, std::
   if (!Walk(path, false, false, place, refusal)) return -1;
   struct stat st;
   ssize_t n = -1;
-  if (next_.StatAt(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (next_.StatusIn(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISLNK(st.st_mode) && st.st_uid != 0) {
       RefuseForeignLink(Join(place.dirShown, place.name), st.st_uid, refusal);
     } else {

@@ -53,11 +53,11 @@ class ProcessSystemCalls final : public PosixSystemCalls {
     return RetryOnSignal([&] { return ::write(fd, buf, count); });
   }
   off_t Seek(int fd, off_t offset, int whence) override { return ::lseek(fd, offset, whence); }
-  int Fstat(int fd, struct stat* st) override { return ::fstat(fd, st); }
-  int Fsync(int fd) override {
+  int OpenFileStatus(int fd, struct stat* st) override { return ::fstat(fd, st); }
+  int FlushToDisk(int fd) override {
     return RetryOnSignal([&] { return ::fsync(fd); });
   }
-  int Fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
+  int SetPermissions(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
   BoardLock TryBoardLock(int fd, BoardLockTries& tries) override {
     return TryBoardLockWith(RealPosixLocks(), fd, tries);
   }
@@ -65,14 +65,14 @@ class ProcessSystemCalls final : public PosixSystemCalls {
   // so it is not retried.
   int Close(int fd) override { return ::close(fd); }
 
-  int Stat(const char* path, struct stat* st) override { return ::stat(path, st); }
-  int Access(const char* path, int mode) override { return ::access(path, mode); }
-  int Lstat(const char* path, struct stat* st) override { return ::lstat(path, st); }
+  int PathStatus(const char* path, struct stat* st) override { return ::stat(path, st); }
+  int MayAccess(const char* path, int mode) override { return ::access(path, mode); }
+  int NameStatus(const char* path, struct stat* st) override { return ::lstat(path, st); }
   int ListDirectory(const char* path, std::vector<std::string>& names) override {
     names.clear();
     return ListEntries(::opendir(path), names);
   }
-  int ListDirectoryAt(int dirFd, std::vector<std::string>& names) override {
+  int ListOpenDirectory(int dirFd, std::vector<std::string>& names) override {
     names.clear();
     // A descriptor of its own, read from its start, for closedir to close.
     int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -100,16 +100,16 @@ class ProcessSystemCalls final : public PosixSystemCalls {
 
   int ChangeDirectory(const char* path) override { return ::chdir(path); }
 
-  int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
+  int OpenIn(int dirFd, const char* name, int flags, mode_t mode) override {
     return RetryOnSignal([&] { return ::openat(dirFd, name, flags | O_CLOEXEC, mode); });
   }
-  int StatAt(int dirFd, const char* name, struct stat* st, int flags) override {
+  int StatusIn(int dirFd, const char* name, struct stat* st, int flags) override {
     return ::fstatat(dirFd, name, st, flags);
   }
-  int RenameAt(int fromDir, const char* from, int toDir, const char* to) override {
+  int RenameIn(int fromDir, const char* from, int toDir, const char* to) override {
     return ::renameat(fromDir, from, toDir, to);
   }
-  int UnlinkAt(int dirFd, const char* name) override { return ::unlinkat(dirFd, name, 0); }
+  int RemoveIn(int dirFd, const char* name) override { return ::unlinkat(dirFd, name, 0); }
 
   // Root is the effective user id 0; a file is the running user's whose
   // owner is the effective user id.
@@ -133,7 +133,7 @@ class ProcessSystemCalls final : public PosixSystemCalls {
   ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) override {
     return ::readlinkat(dirFd, name, buf, size);
   }
-  mode_t Umask() override {
+  mode_t CreationMask() override {
     mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
@@ -161,7 +161,7 @@ class PosixProcessIdentity final : public PosixIdentity {
 
 }  // namespace
 
-void UnlinkAtOnce(int dirFd, const char* name, const char*) { ::unlinkat(dirFd, name, 0); }
+void RemoveAtOnce(int dirFd, const char* name, const char*) { ::unlinkat(dirFd, name, 0); }
 
 void WriteAtOnce(int fd, const char* bytes, std::size_t size) {
   if (::write(fd, bytes, size) < 0) {

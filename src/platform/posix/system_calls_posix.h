@@ -35,7 +35,7 @@ class PosixSystemCalls : public SystemCalls {
   virtual int Fcntl(int fd, int cmd, int arg) = 0;
   virtual ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) = 0;
   virtual ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) = 0;
-  virtual mode_t Umask() = 0;  // the process's file mode creation mask, left as it is
+  virtual mode_t CreationMask() = 0;  // the process's file mode creation mask, left as it is
 };
 
 // The POSIX calls of `sys`: its own where it is a PosixSystemCalls, else
@@ -61,7 +61,7 @@ class PosixSystemCallsDecorator : public SystemCallsForwarding<PosixSystemCalls>
   ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) override {
     return nextPosix_.ReadLinkAt(dirFd, name, buf, size);
   }
-  mode_t Umask() override { return nextPosix_.Umask(); }
+  mode_t CreationMask() override { return nextPosix_.CreationMask(); }
 
  protected:
   PosixSystemCalls& nextPosix_;  // next_'s POSIX calls

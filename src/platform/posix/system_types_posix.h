@@ -14,7 +14,7 @@
 
 namespace quilltop {
 
-// A file's mode, as Open, OpenAt and Fchmod take it: its permission bits.
+// A file's mode, as Open, OpenIn and SetPermissions take it: its permission bits.
 using FileMode = mode_t;
 // An offset in an open file, as Seek takes and gives it.
 using FileOffset = off_t;
@@ -27,11 +27,11 @@ inline constexpr int kSeekFromStart = SEEK_SET;
 inline constexpr int kSeekFromHere = SEEK_CUR;
 inline constexpr int kSeekFromEnd = SEEK_END;
 
-// StatAt's flag that looks at a name as it stands in its directory: a
+// StatusIn's flag that looks at a name as it stands in its directory: a
 // symbolic link itself, not what it leads to.
 inline constexpr int kStatNameItself = AT_SYMLINK_NOFOLLOW;
 
-// What Stat, Lstat and Fstat fill in.
+// What PathStatus, NameStatus and OpenFileStatus fill in.
 using FileStatus = struct ::stat;
 
 // The signal mask that a scope holding the ending signals back found

@@ -28,7 +28,7 @@ std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls&, TextReader
 // be followed here, and any other is its own file.
 std::string FollowLinks(SystemCalls& sys, std::string path, std::string*) {
   FileStatus st;
-  if (sys.Lstat(path.c_str(), &st) != 0 || !IsLink(st)) return path;
+  if (sys.NameStatus(path.c_str(), &st) != 0 || !IsLink(st)) return path;
   return {};
 }
 

@@ -24,7 +24,7 @@ int OpenFlags(OpenFor purpose) {
 int NewFileFlags() { return O_RDWR | O_CREAT | O_EXCL; }
 
 // Windows lets every user pass through a directory (its right to bypass
-// traverse checking), and the Windows side asks Access for reading and
+// traverse checking), and the Windows side asks MayAccess for reading and
 // writing alone: making a file in a directory asks to write it.
 int AccessFlags(AccessFor what) {
   switch (what) {

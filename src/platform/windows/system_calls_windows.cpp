@@ -106,20 +106,20 @@ class WindowsSystemCalls final : public SystemCalls {
     return static_cast<FileOffset>(at.QuadPart);
   }
 
-  int Fstat(int fd, FileStatus* st) override {
+  int OpenFileStatus(int fd, FileStatus* st) override {
     HANDLE h = HandleOf(fd);
     if (h == INVALID_HANDLE_VALUE) return -1;
     return StatusOf(h, false, st);
   }
 
-  int Fsync(int fd) override {
+  int FlushToDisk(int fd) override {
     HANDLE h = HandleOf(fd);
     if (h == INVALID_HANDLE_VALUE) return -1;
     return ::FlushFileBuffers(h) ? 0 : FailWithLastError();
   }
 
   // The mode's one meaning on Windows: without a write bit, read-only.
-  int Fchmod(int fd, FileMode mode) override {
+  int SetPermissions(int fd, FileMode mode) override {
     HANDLE h = HandleOf(fd);
     if (h == INVALID_HANDLE_VALUE) return -1;
     FILE_BASIC_INFO info{};
@@ -158,11 +158,11 @@ class WindowsSystemCalls final : public SystemCalls {
     return ::CloseHandle(h) ? 0 : FailWithLastError();
   }
 
-  int Stat(const char* path, FileStatus* st) override { return StatByName(path, false, st); }
+  int PathStatus(const char* path, FileStatus* st) override { return StatByName(path, false, st); }
 
   // Whether the process may open it so: asked of the system, which alone
   // knows the access lists.
-  int Access(const char* path, int mode) override {
+  int MayAccess(const char* path, int mode) override {
     DWORD access = ((mode & R_OK) != 0 ? GENERIC_READ : 0) | ((mode & W_OK) != 0 ? GENERIC_WRITE : 0);
     HANDLE h = ::CreateFileW(WideName(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -171,7 +171,7 @@ class WindowsSystemCalls final : public SystemCalls {
     return 0;
   }
 
-  int Lstat(const char* path, FileStatus* st) override { return StatByName(path, true, st); }
+  int NameStatus(const char* path, FileStatus* st) override { return StatByName(path, true, st); }
 
   int ListDirectory(const char* path, std::vector<std::string>& names) override {
     names.clear();
@@ -245,25 +245,25 @@ class WindowsSystemCalls final : public SystemCalls {
     open_[static_cast<std::size_t>(fd)].directory = path;
     return fd;
   }
-  int ListDirectoryAt(int dirFd, std::vector<std::string>& names) override {
+  int ListOpenDirectory(int dirFd, std::vector<std::string>& names) override {
     const std::string* dir = DirectoryOf(dirFd);
     return dir == nullptr ? -1 : ListDirectory(dir->c_str(), names);
   }
-  int OpenAt(int dirFd, const char* name, int flags, FileMode mode) override {
+  int OpenIn(int dirFd, const char* name, int flags, FileMode mode) override {
     const std::string* dir = DirectoryOf(dirFd);
     return dir == nullptr ? -1 : Open(Joined(*dir, name).c_str(), flags, mode, nullptr);
   }
-  int StatAt(int dirFd, const char* name, FileStatus* st, int flags) override {
+  int StatusIn(int dirFd, const char* name, FileStatus* st, int flags) override {
     const std::string* dir = DirectoryOf(dirFd);
     return dir == nullptr ? -1 : StatByName(Joined(*dir, name).c_str(), (flags & kStatNameItself) != 0, st);
   }
-  int RenameAt(int fromDir, const char* from, int toDir, const char* to) override {
+  int RenameIn(int fromDir, const char* from, int toDir, const char* to) override {
     const std::string* source = DirectoryOf(fromDir);
     const std::string* target = DirectoryOf(toDir);
     if (source == nullptr || target == nullptr) return -1;
     return RenameByName(Joined(*source, from).c_str(), Joined(*target, to).c_str());
   }
-  int UnlinkAt(int dirFd, const char* name) override {
+  int RemoveIn(int dirFd, const char* name) override {
     const std::string* dir = DirectoryOf(dirFd);
     if (dir == nullptr) return -1;
     return ::DeleteFileW(WideName(Joined(*dir, name).c_str()).c_str()) ? 0 : FailWithLastError();
@@ -381,7 +381,7 @@ class WindowsSystemCalls final : public SystemCalls {
 
 }  // namespace
 
-void UnlinkAtOnce(int, const char*, const char* path) {
+void RemoveAtOnce(int, const char*, const char* path) {
   wchar_t wide[1024];
   if (WideNameInto(path, wide, sizeof wide / sizeof wide[0])) ::DeleteFileW(wide);
 }

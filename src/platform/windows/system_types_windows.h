@@ -16,7 +16,7 @@
 
 namespace quilltop {
 
-// A file's mode, as Open, OpenAt and Fchmod take it: the C library's type,
+// A file's mode, as Open, OpenIn and SetPermissions take it: the C library's type,
 // of which the Windows side reads the write bits alone: a file made or set
 // without them is read-only.
 using FileMode = mode_t;
@@ -32,12 +32,12 @@ inline constexpr int kSeekFromStart = 0;
 inline constexpr int kSeekFromHere = 1;
 inline constexpr int kSeekFromEnd = 2;
 
-// StatAt's flag that looks at a name as it stands in its directory: a
+// StatusIn's flag that looks at a name as it stands in its directory: a
 // reparse point (a symbolic link or a junction) itself, not what it leads
 // to.
 inline constexpr int kStatNameItself = 1;
 
-// A file as Stat, Lstat, Fstat and StatAt see it: its type as
+// A file as PathStatus, NameStatus, OpenFileStatus and StatusIn see it: its type as
 // GetFileType tells it and, for a file on a disk, what
 // GetFileInformationByHandle does (windows/system_calls_windows.cpp), read
 // by windows/file_status_windows.cpp. No owner or group: Windows says who
@@ -49,7 +49,7 @@ struct FileStatus {
     kDirectory,
     kDevice,        // a character device (a console, NUL), or a handle of no type Windows knows
     kPipe,
-    kReparsePoint,  // a symbolic link or a junction, looked at itself (kStatNameItself, Lstat)
+    kReparsePoint,  // a symbolic link or a junction, looked at itself (kStatNameItself, NameStatus)
   };
   Kind kind = Kind::kRegular;
   bool readOnly = false;     // its read-only attribute

@@ -33,7 +33,7 @@ using testing::WriteFile;
 const std::string kEarlier = "the earlier page\r\n";
 const std::string kNew = "the new page\r\n";
 
-struct stat Lstat(const std::string& path) {
+struct stat NameStatus(const std::string& path) {
   struct stat st {};
   EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
   return st;
@@ -92,12 +92,12 @@ TEST_P(ReplaceFilePlace, NewPageWhereThePlainCreateWouldPutIt) {
   TempDir dir;
   mkdir((dir / "sub").c_str(), 0777);
   auto [name, holder] = GetParam().setUp(dir);
-  ino_t before = Lstat(holder).st_ino;
+  ino_t before = NameStatus(holder).st_ino;
 
   WritePage(name);
 
   EXPECT_EQ(ReadFile(holder), kNew);
-  EXPECT_EQ(Lstat(holder).st_ino != before, GetParam().replaced);
+  EXPECT_EQ(NameStatus(holder).st_ino != before, GetParam().replaced);
   EXPECT_TRUE(DotFiles(dir.path()).empty());
   EXPECT_TRUE(DotFiles(dir / "sub").empty());
   EXPECT_EQ(PendingTemporaryFile(), nullptr);
@@ -167,7 +167,7 @@ TEST(ReplaceFile, PageWithOtherHardLinksIsReplacedWhole) {
   EXPECT_EQ(ReadFile(dir / "PAGE"), kNew);
   EXPECT_EQ(ReadFile(dir / "OTHER"), kEarlier);
   EXPECT_EQ(writer.OtherLinks(), 2u);
-  EXPECT_EQ(Lstat(dir / "PAGE").st_nlink, 1u);
+  EXPECT_EQ(NameStatus(dir / "PAGE").st_nlink, 1u);
 
   WritePage(dir / "PAGE");  // now the only name: no other links
   ReplacingWriter again(RealSystemCalls(), FileRole::kBulletin);
@@ -181,7 +181,7 @@ TEST(ReplaceFile, SymbolicLinkStaysALinkToTheSameTarget) {
   WriteFile(dir / "REAL", kEarlier);
   symlink("REAL", (dir / "LINK").c_str());
   WritePage(dir / "LINK");
-  ASSERT_TRUE(S_ISLNK(Lstat(dir / "LINK").st_mode));
+  ASSERT_TRUE(S_ISLNK(NameStatus(dir / "LINK").st_mode));
   char target[64] = {};
   ASSERT_EQ(readlink((dir / "LINK").c_str(), target, sizeof target - 1), 4);
   EXPECT_STREQ(target, "REAL");
@@ -191,14 +191,14 @@ TEST(ReplaceFile, DanglingLinkGetsItsTargetMade) {
   TempDir dir;
   symlink("REAL", (dir / "LINK").c_str());
   WritePage(dir / "LINK");
-  EXPECT_TRUE(S_ISLNK(Lstat(dir / "LINK").st_mode));
+  EXPECT_TRUE(S_ISLNK(NameStatus(dir / "LINK").st_mode));
   EXPECT_EQ(ReadFile(dir / "REAL"), kNew);
   EXPECT_TRUE(DotFiles(dir.path()).empty());
 }
 
 TEST(ReplaceFile, DeviceIsWrittenInPlace) {
   WritePage("/dev/null");
-  EXPECT_TRUE(S_ISCHR(Lstat("/dev/null").st_mode));
+  EXPECT_TRUE(S_ISCHR(NameStatus("/dev/null").st_mode));
 }
 
 TEST(ReplaceFile, FifoIsWrittenInPlace) {
@@ -211,7 +211,7 @@ TEST(ReplaceFile, FifoIsWrittenInPlace) {
   ssize_t n = read(reader, buf, sizeof buf);
   close(reader);
   EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), kNew);
-  EXPECT_TRUE(S_ISFIFO(Lstat(dir / "PIPE").st_mode));
+  EXPECT_TRUE(S_ISFIFO(NameStatus(dir / "PIPE").st_mode));
   EXPECT_TRUE(DotFiles(dir.path()).empty());
 }
 
@@ -239,7 +239,7 @@ TEST_P(ReplaceFileMode, AsThePlainCreateWouldLeaveIt) {
     WritePage(dir / "PAGE");
   }
   EXPECT_EQ(ReadFile(dir / "PAGE"), kNew);
-  EXPECT_EQ(Lstat(dir / "PAGE").st_mode & 07777, c.expected);
+  EXPECT_EQ(NameStatus(dir / "PAGE").st_mode & 07777, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileMode,
@@ -261,7 +261,7 @@ TEST(ReplaceFile, RootMakesThePageItsOwnAndKeepsTheGroup) {
   ASSERT_EQ(chown((dir / "PAGE").c_str(), 1234, 5678), 0);
   ASSERT_EQ(chmod((dir / "PAGE").c_str(), 0640), 0);
   WritePage(dir / "PAGE");
-  struct stat st = Lstat(dir / "PAGE");
+  struct stat st = NameStatus(dir / "PAGE");
   EXPECT_EQ(st.st_uid, 0u);
   EXPECT_EQ(st.st_gid, 5678u);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -307,14 +307,14 @@ TEST_P(ReplaceFileInPlace, WritableFileInADirectoryThatKeepsItsEntries) {
     ASSERT_EQ(chown((dir / "PAGE").c_str(), 4321, 4321), 0);
   }
   chmod(dir.path().c_str(), c.dirMode);
-  ino_t before = Lstat(dir / "PAGE").st_ino;
+  ino_t before = NameStatus(dir / "PAGE").st_ino;
   {
     Unprivileged user;
     ASSERT_TRUE(user.ok());
     WritePage(dir / "PAGE");
   }
   EXPECT_EQ(ReadFile(dir / "PAGE"), kNew);
-  EXPECT_EQ(Lstat(dir / "PAGE").st_ino, before);
+  EXPECT_EQ(NameStatus(dir / "PAGE").st_ino, before);
   EXPECT_TRUE(DotFiles(dir.path()).empty());
 }
 
@@ -346,7 +346,7 @@ TEST_P(ReplaceFileOwners, ReplacedWhereTheOwnersLetARename) {
   ASSERT_EQ(chown((dir / "PAGE").c_str(), c.fileOwner, c.fileGroup), 0);
   ASSERT_EQ(chown(dir.path().c_str(), c.dirOwner, c.dirOwner), 0);
   ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
-  ino_t before = Lstat(dir / "PAGE").st_ino;
+  ino_t before = NameStatus(dir / "PAGE").st_ino;
   if (c.asNobody) {
     Unprivileged user;
     ASSERT_TRUE(user.ok());
@@ -355,7 +355,7 @@ TEST_P(ReplaceFileOwners, ReplacedWhereTheOwnersLetARename) {
     WritePage(dir / "PAGE");
   }
   EXPECT_EQ(ReadFile(dir / "PAGE"), kNew);
-  EXPECT_NE(Lstat(dir / "PAGE").st_ino, before);
+  EXPECT_NE(NameStatus(dir / "PAGE").st_ino, before);
   EXPECT_TRUE(DotFiles(dir.path()).empty());
 }
 
@@ -368,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileOwners,
 
 // ---- failures --------------------------------------------------------------
 
-enum class Call { kOpen, kWrite, kFsync, kClose, kMakeTemporary, kFchmod, kRename };
+enum class Call { kOpen, kWrite, kFlushToDisk, kClose, kMakeTemporary, kFchmod, kRename };
 
 // The real calls, with one of them failing with a chosen errno. A failing
 // close still closes, as on Linux.
@@ -380,21 +380,21 @@ class Faulty final : public testing::ForwardingSystemCalls {
     return Fails(Call::kOpen) ? -1 : next_.Open(path, flags, mode, refusal);
   }
   // The temporary file is made with O_EXCL, the earlier file only opened.
-  int OpenAt(int dirFd, const char* name, int flags, FileMode mode) override {
+  int OpenIn(int dirFd, const char* name, int flags, FileMode mode) override {
     return Fails((flags & O_EXCL) != 0 ? Call::kMakeTemporary : Call::kOpen) ? -1
-                                                                             : next_.OpenAt(dirFd, name, flags, mode);
+                                                                             : next_.OpenIn(dirFd, name, flags, mode);
   }
   ByteCount Write(int fd, const void* buf, std::size_t count) override {
     return Fails(Call::kWrite) ? -1 : next_.Write(fd, buf, count);
   }
-  int Fsync(int fd) override { return Fails(Call::kFsync) ? -1 : next_.Fsync(fd); }
+  int FlushToDisk(int fd) override { return Fails(Call::kFlushToDisk) ? -1 : next_.FlushToDisk(fd); }
   int Close(int fd) override {
     int result = next_.Close(fd);
     return Fails(Call::kClose) ? -1 : result;
   }
-  int Fchmod(int fd, FileMode mode) override { return Fails(Call::kFchmod) ? -1 : next_.Fchmod(fd, mode); }
-  int RenameAt(int fromDir, const char* from, int toDir, const char* to) override {
-    return Fails(Call::kRename) ? -1 : next_.RenameAt(fromDir, from, toDir, to);
+  int SetPermissions(int fd, FileMode mode) override { return Fails(Call::kFchmod) ? -1 : next_.SetPermissions(fd, mode); }
+  int RenameIn(int fromDir, const char* from, int toDir, const char* to) override {
+    return Fails(Call::kRename) ? -1 : next_.RenameIn(fromDir, from, toDir, to);
   }
 
  private:
@@ -445,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"TooManyOpenFiles", Call::kMakeTemporary, EMFILE, kDosTooManyOpenFiles,
                                   FileOp::kCreate},
                       FailureCase{"DiskFull", Call::kWrite, ENOSPC, kDosDiskWrite, FileOp::kWrite},
-                      FailureCase{"SyncFails", Call::kFsync, EIO, kDosDiskWrite, FileOp::kWrite},
+                      FailureCase{"SyncFails", Call::kFlushToDisk, EIO, kDosDiskWrite, FileOp::kWrite},
                       FailureCase{"ModeCannotBeSet", Call::kFchmod, EPERM, kDosAccessDenied, FileOp::kClose},
                       FailureCase{"CloseFails", Call::kClose, EIO, kDosAccessDenied, FileOp::kClose},
                       FailureCase{"RenameFails", Call::kRename, EXDEV, kDosNotSameDevice, FileOp::kClose}),
@@ -458,8 +458,8 @@ INSTANTIATE_TEST_SUITE_P(
 class SwappedForALink final : public testing::ForwardingSystemCalls {
  public:
   SwappedForALink(std::string page, std::string elsewhere) : page_(std::move(page)), elsewhere_(std::move(elsewhere)) {}
-  int StatAt(int dirFd, const char* name, FileStatus* st, int flags) override {
-    int result = next_.StatAt(dirFd, name, st, flags);
+  int StatusIn(int dirFd, const char* name, FileStatus* st, int flags) override {
+    int result = next_.StatusIn(dirFd, name, st, flags);
     if (!swapped_ && page_.ends_with(std::string("/") + name)) {
       swapped_ = true;
       EXPECT_EQ(unlink(page_.c_str()), 0);

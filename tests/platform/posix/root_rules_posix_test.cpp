@@ -53,8 +53,8 @@ class SwappedForALink final : public testing::ForwardingSystemCalls {
  public:
   SwappedForALink(std::string name, std::string target) : name_(std::move(name)), target_(std::move(target)) {}
 
-  int StatAt(int dirFd, const char* name, FileStatus* st, int flags) override {
-    int result = next_.StatAt(dirFd, name, st, flags);
+  int StatusIn(int dirFd, const char* name, FileStatus* st, int flags) override {
+    int result = next_.StatusIn(dirFd, name, st, flags);
     if (result == 0 && !swapped_ && name_ == name) {
       swapped_ = true;
       std::filesystem::rename(name_, name_ + ".moved");
@@ -128,13 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
 // holds a page of theirs with every mode bit set.
 class DirectorySwappedMidway final : public testing::ForwardingSystemCalls {
  public:
-  int ListDirectoryAt(int dirFd, std::vector<std::string>& names) override {
+  int ListOpenDirectory(int dirFd, std::vector<std::string>& names) override {
     if (!swapped_) {
       swapped_ = true;
       std::filesystem::rename("THEIRS/www", "THEIRS/www.root");
       std::filesystem::rename("THEIRS/own", "THEIRS/www");
     }
-    return next_.ListDirectoryAt(dirFd, names);
+    return next_.ListOpenDirectory(dirFd, names);
   }
   bool swapped() const { return swapped_; }
 
@@ -211,19 +211,19 @@ class TemporaryNameTaken final : public testing::ForwardingSystemCalls {
  public:
   explicit TemporaryNameTaken(int err) : err_(err) {}
 
-  int OpenAt(int dirFd, const char* name, int flags, FileMode mode) override {
+  int OpenIn(int dirFd, const char* name, int flags, FileMode mode) override {
     if ((flags & O_CREAT) != 0 && std::strncmp(name, ".PAGE.", 6) == 0 && ++creates_ == 1) {
       if (err_ != 0) {
         errno = err_;
         return -1;
       }
       taken_ = name;
-      int other = next_.OpenAt(dirFd, name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+      int other = next_.OpenIn(dirFd, name, O_WRONLY | O_CREAT | O_EXCL, 0644);
       EXPECT_GE(other, 0);
       EXPECT_TRUE(WriteFully(next_, other, "another file\n", 13));
       next_.Close(other);
     }
-    return next_.OpenAt(dirFd, name, flags, mode);
+    return next_.OpenIn(dirFd, name, flags, mode);
   }
   int creates() const { return creates_; }
   const std::string& taken() const { return taken_; }
