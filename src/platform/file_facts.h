@@ -128,6 +128,11 @@ enum class OpenFor {
 // by all the umask allows. Reads and writes of it would not wait either
 // until BlockFromNowOn. -1 with `failure` set when it cannot be opened.
 int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, OpenFor purpose, SystemFailure& failure);
+// Gives the open file `fd` the group of the file looked at as `existing`,
+// which a page that root replaces keeps: it may be the group the board's
+// programs read the page through. Each system's own (file_facts_*.cpp):
+// a Windows file has no group.
+SystemFailure KeepGroupOf(SystemCalls& sys, int fd, const FileStatus& existing);
 // Lets the reads and writes of a file opened without waiting wait as usual.
 // Each system's own (file_facts_*.cpp).
 SystemFailure BlockFromNowOn(SystemCalls& sys, int fd);

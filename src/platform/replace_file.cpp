@@ -212,7 +212,9 @@ void ReplacingWriter::Close() {
   // one, which may be the one the board's programs read it through. The
   // group goes first, as changing it clears the set-id bits.
   FileMode mode = existed_ ? PermissionBits(existing_) : NewFileMode(sys_);
-  if (existed_ && sys_.RunsAsRoot() && sys_.KeepGroup(tempFd_, existing_) != 0) Fail(FileOp::kClose, LastFailure());
+  if (existed_ && sys_.RunsAsRoot()) {
+    if (SystemFailure failure = KeepGroupOf(sys_, tempFd_, existing_)) Fail(FileOp::kClose, failure);
+  }
   if (sys_.SetPermissions(tempFd_, mode) != 0) Fail(FileOp::kClose, LastFailure());
   int fd = tempFd_;
   tempFd_ = -1;

@@ -108,10 +108,6 @@ class SystemCalls {
   // left it, rename over it in a sticky directory, follow it as a link
   // where the run stays root.
   virtual bool IsOwnFile(const FileStatus& st) = 0;
-  // Gives the open file `fd` the group of the file looked at as
-  // `existing`, which a page that root replaces keeps: it may be the group
-  // the board's programs read the page through.
-  virtual int KeepGroup(int fd, const FileStatus& existing) = 0;
 
   // ---- memory
   // A block of memory without throwing: nullptr when it cannot be had.

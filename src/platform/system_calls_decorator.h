@@ -56,7 +56,6 @@ class SystemCallsForwarding : public Interface {
 
   bool RunsAsRoot() override { return next_.RunsAsRoot(); }
   bool IsOwnFile(const FileStatus& st) override { return next_.IsOwnFile(st); }
-  int KeepGroup(int fd, const FileStatus& existing) override { return next_.KeepGroup(fd, existing); }
 
   void* Allocate(std::size_t size) override { return next_.Allocate(size); }
   void Free(void* block) override { next_.Free(block); }

@@ -13,6 +13,10 @@ namespace quilltop {
 
 static_assert(kStandardInput == STDIN_FILENO && kStandardOutput == STDOUT_FILENO && kStandardError == STDERR_FILENO);
 
+SystemFailure KeepGroupOf(SystemCalls& sys, int fd, const FileStatus& existing) {
+  return PosixCallsOf(sys).KeepGroup(fd, existing) != 0 ? LastFailure() : SystemFailure{};
+}
+
 SystemFailure BlockFromNowOn(SystemCalls& sys, int fd) {
   PosixSystemCalls& posix = PosixCallsOf(sys);
   int status = posix.Fcntl(fd, F_GETFL, 0);

@@ -115,18 +115,18 @@ class ProcessSystemCalls final : public PosixSystemCalls {
   // owner is the effective user id.
   bool RunsAsRoot() override { return ::geteuid() == 0; }
   bool IsOwnFile(const struct stat& st) override { return st.st_uid == ::geteuid(); }
-  // Only the group changes, the owner left as it is. A page of group 0,
-  // root's own group, is left with the group root made the new file with.
-  int KeepGroup(int fd, const struct stat& existing) override {
-    if (existing.st_gid == 0) return 0;
-    return ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
-  }
 
   void* Allocate(std::size_t size) override { return ::operator new(size, std::nothrow); }
   void Free(void* block) override { ::operator delete(block); }
 
   // ---- the POSIX side's own (posix/system_calls_posix.h)
   int Fcntl(int fd, int cmd, int arg) override { return ::fcntl(fd, cmd, arg); }
+  // Only the group changes, the owner left as it is. A page of group 0,
+  // root's own group, is left with the group root made the new file with.
+  int KeepGroup(int fd, const struct stat& existing) override {
+    if (existing.st_gid == 0) return 0;
+    return ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+  }
   ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string*) override {
     return ::readlink(path, buf, size);
   }

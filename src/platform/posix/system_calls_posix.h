@@ -1,5 +1,5 @@
 // The calls that only the POSIX side makes: the flags of an open file, the
-// reading of a symbolic link, which its own file facts use to follow a
+// group of a replaced page, the reading of a symbolic link, which its own file facts use to follow a
 // page's links (posix/file_facts_posix.cpp) and its rules for root to walk
 // a path (posix/root_rules_posix.h), and the process's file mode creation
 // mask, which a new file's mode is less (posix/file_status_posix.cpp).
@@ -36,6 +36,9 @@ class PosixSystemCalls : public SystemCalls {
   virtual ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) = 0;
   virtual ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) = 0;
   virtual mode_t CreationMask() = 0;  // the process's file mode creation mask, left as it is
+  // Gives the open file `fd` the group of the file looked at as
+  // `existing` (KeepGroupOf, file_facts.h).
+  virtual int KeepGroup(int fd, const struct stat& existing) = 0;
 };
 
 // The POSIX calls of `sys`: its own where it is a PosixSystemCalls, else
@@ -62,6 +65,7 @@ class PosixSystemCallsDecorator : public SystemCallsForwarding<PosixSystemCalls>
     return nextPosix_.ReadLinkAt(dirFd, name, buf, size);
   }
   mode_t CreationMask() override { return nextPosix_.CreationMask(); }
+  int KeepGroup(int fd, const struct stat& existing) override { return nextPosix_.KeepGroup(fd, existing); }
 
  protected:
   PosixSystemCalls& nextPosix_;  // next_'s POSIX calls

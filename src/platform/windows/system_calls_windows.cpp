@@ -280,11 +280,6 @@ class WindowsSystemCalls final : public SystemCalls {
   // another user's (true), and what a list forbids fails at the call that
   // tries it.
   bool IsOwnFile(const FileStatus&) override { return true; }
-  // A Windows file has no group: who else may read it is its access list's
-  // to say, which a new file takes from its directory. There is none to
-  // keep.
-  int KeepGroup(int, const FileStatus&) override { return 0; }
-
   void* Allocate(std::size_t size) override { return ::operator new(size, std::nothrow); }
   void Free(void* block) override { ::operator delete(block); }
 
