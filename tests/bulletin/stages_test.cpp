@@ -5,10 +5,6 @@
 
 #include "bulletin/stages.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <map>
 #include <ostream>
@@ -18,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "format_fixture.h"
+#include "platform/open_flags.h"
 #include "support/forwarding_system_calls.h"
 #include "support/program_run.h"
 
@@ -139,7 +136,9 @@ class ReversalFails final : public testing::ForwardingSystemCalls {
   ReversalFails(ReversalFault fault, int err) : fault_(fault), err_(err) {}
 
   int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
-    bool reversal = std::string(path).ends_with("Rip.dat") && (flags & O_ACCMODE) == O_RDONLY;
+    // The reader opens its working file to read, as the platform opens any
+    // file to read; the stage's other opens of it write.
+    bool reversal = std::string(path).ends_with("Rip.dat") && flags == OpenFlags(OpenFor::kRead);
     if (reversal && fault_ == ReversalFault::kOpen) return Fail();
     int fd = next_.Open(path, flags, mode, refusal);
     if (reversal) reversalFd_ = fd;

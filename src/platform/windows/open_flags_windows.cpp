@@ -1,6 +1,6 @@
 #include "platform/open_flags.h"
 
-#include "platform/system_types.h"
+#include "platform/windows/open_flags_windows.h"
 
 namespace quilltop {
 
@@ -9,30 +9,30 @@ namespace quilltop {
 // flags are the purpose's alone.
 int OpenFlags(OpenFor purpose) {
   switch (purpose) {
-    case OpenFor::kRead: return O_RDONLY;
-    case OpenFor::kCreate: return O_WRONLY | O_CREAT | O_TRUNC;
-    case OpenFor::kWrite: return O_WRONLY | O_CREAT;
+    case OpenFor::kRead: return kOpenToRead;
+    case OpenFor::kCreate: return kOpenToWrite | kOpenMakes | kOpenEmpties;
+    case OpenFor::kWrite: return kOpenToWrite | kOpenMakes;
     case OpenFor::kWriteExisting:
-    case OpenFor::kWriteExistingNotALink: return O_WRONLY;
-    case OpenFor::kCreateNewNotALink: return O_WRONLY | O_CREAT | O_EXCL;
+    case OpenFor::kWriteExistingNotALink: return kOpenToWrite;
+    case OpenFor::kCreateNewNotALink: return kOpenToWrite | kOpenMakes | kOpenNewOnly;
   }
-  return O_RDONLY;
+  return kOpenToRead;
 }
 
 // A new file's name is taken by a link as by any file, and Windows hands
 // no handle to another program unless asked.
-int NewFileFlags() { return O_RDWR | O_CREAT | O_EXCL; }
+int NewFileFlags() { return kOpenToRead | kOpenToWrite | kOpenMakes | kOpenNewOnly; }
 
 // Windows lets every user pass through a directory (its right to bypass
 // traverse checking), and the Windows side asks MayAccess for reading and
 // writing alone: making a file in a directory asks to write it.
 int AccessFlags(AccessFor what) {
   switch (what) {
-    case AccessFor::kRead: return R_OK;
+    case AccessFor::kRead: return kMayRead;
     case AccessFor::kWrite:
-    case AccessFor::kCreateIn: return W_OK;
+    case AccessFor::kCreateIn: return kMayWrite;
   }
-  return R_OK;
+  return kMayRead;
 }
 
 }  // namespace quilltop

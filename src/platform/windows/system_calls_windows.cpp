@@ -12,6 +12,7 @@
 #include "platform/system_calls.h"
 #include "platform/windows/error_windows.h"
 #include "platform/windows/names_windows.h"
+#include "platform/windows/open_flags_windows.h"
 
 namespace quilltop {
 namespace {
@@ -34,7 +35,6 @@ constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 
 struct Descriptor {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  int flags = 0;  // as given to Open, for O_APPEND
   // For a directory opened to write in: its path, which the names in it
   // are joined to, as Windows opens names by path only.
   std::string directory;
@@ -45,30 +45,26 @@ class WindowsSystemCalls final : public SystemCalls {
   WindowsSystemCalls() {
     // 0, 1 and 2 are the standard handles, as the C library numbers them.
     open_.resize(3);
-    open_[0] = {::GetStdHandle(STD_INPUT_HANDLE), O_RDONLY, {}};
-    open_[1] = {::GetStdHandle(STD_OUTPUT_HANDLE), O_WRONLY, {}};
-    open_[2] = {::GetStdHandle(STD_ERROR_HANDLE), O_WRONLY, {}};
+    open_[0] = {::GetStdHandle(STD_INPUT_HANDLE), {}};
+    open_[1] = {::GetStdHandle(STD_OUTPUT_HANDLE), {}};
+    open_[2] = {::GetStdHandle(STD_ERROR_HANDLE), {}};
   }
 
   // Windows has no rules for root (root_rules.h): no call here gives a
-  // refusal's reason.
+  // refusal's reason. `flags` are the Windows side's own
+  // (windows/open_flags_windows.h).
   int Open(const char* path, int flags, FileMode mode, std::string*) override {
-    DWORD access = 0;
-    switch (flags & (O_RDONLY | O_WRONLY | O_RDWR)) {
-      case O_WRONLY: access = GENERIC_WRITE; break;
-      case O_RDWR: access = GENERIC_READ | GENERIC_WRITE; break;
-      default: access = GENERIC_READ; break;
-    }
+    DWORD access = ((flags & kOpenToRead) != 0 ? GENERIC_READ : 0) | ((flags & kOpenToWrite) != 0 ? GENERIC_WRITE : 0);
     DWORD disposition = OPEN_EXISTING;
-    if ((flags & O_CREAT) != 0) {
-      disposition = (flags & O_EXCL) != 0 ? CREATE_NEW : (flags & O_TRUNC) != 0 ? CREATE_ALWAYS : OPEN_ALWAYS;
-    } else if ((flags & O_TRUNC) != 0) {
+    if ((flags & kOpenMakes) != 0) {
+      disposition = (flags & kOpenNewOnly) != 0 ? CREATE_NEW : (flags & kOpenEmpties) != 0 ? CREATE_ALWAYS : OPEN_ALWAYS;
+    } else if ((flags & kOpenEmpties) != 0) {
       disposition = TRUNCATE_EXISTING;
     }
-    DWORD attributes = (flags & O_CREAT) != 0 && (mode & 0200) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+    DWORD attributes = (flags & kOpenMakes) != 0 && (mode & 0200) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
     HANDLE h = ::CreateFileW(WideName(path).c_str(), access, kShareAll, nullptr, disposition, attributes, nullptr);
     if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
-    return Adopt(h, flags);
+    return Adopt(h);
   }
 
   ByteCount Read(int fd, void* buf, std::size_t count) override {
@@ -86,10 +82,6 @@ class WindowsSystemCalls final : public SystemCalls {
   ByteCount Write(int fd, const void* buf, std::size_t count) override {
     HANDLE h = HandleOf(fd);
     if (h == INVALID_HANDLE_VALUE) return -1;
-    if ((open_[static_cast<std::size_t>(fd)].flags & O_APPEND) != 0) {
-      LARGE_INTEGER none{};
-      if (!::SetFilePointerEx(h, none, nullptr, FILE_END)) return FailWithLastError();
-    }
     DWORD put = 0;
     if (!::WriteFile(h, buf, Chunk(count), &put, nullptr)) return FailWithLastError();
     return static_cast<ByteCount>(put);
@@ -161,9 +153,10 @@ class WindowsSystemCalls final : public SystemCalls {
   int PathStatus(const char* path, FileStatus* st) override { return StatByName(path, false, st); }
 
   // Whether the process may open it so: asked of the system, which alone
-  // knows the access lists.
+  // knows the access lists. `mode` is the Windows side's own rights
+  // (windows/open_flags_windows.h).
   int MayAccess(const char* path, int mode) override {
-    DWORD access = ((mode & R_OK) != 0 ? GENERIC_READ : 0) | ((mode & W_OK) != 0 ? GENERIC_WRITE : 0);
+    DWORD access = ((mode & kMayRead) != 0 ? GENERIC_READ : 0) | ((mode & kMayWrite) != 0 ? GENERIC_WRITE : 0);
     HANDLE h = ::CreateFileW(WideName(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
@@ -241,7 +234,7 @@ class WindowsSystemCalls final : public SystemCalls {
       errno = ENOTDIR;
       return -1;
     }
-    int fd = Adopt(h, O_RDONLY);
+    int fd = Adopt(h);
     open_[static_cast<std::size_t>(fd)].directory = path;
     return fd;
   }
@@ -315,11 +308,11 @@ class WindowsSystemCalls final : public SystemCalls {
   }
 
   // The lowest free number from 3 on, as POSIX gives them.
-  int Adopt(HANDLE h, int flags) {
+  int Adopt(HANDLE h) {
     std::size_t fd = 3;
     while (fd < open_.size() && open_[fd].handle != INVALID_HANDLE_VALUE) ++fd;
     if (fd == open_.size()) open_.emplace_back();
-    open_[fd] = {h, flags, {}};
+    open_[fd] = {h, {}};
     return static_cast<int>(fd);
   }
 

@@ -4,11 +4,6 @@
 // which has no room for a file's identity (a 16-bit inode).
 #pragma once
 
-#include <fcntl.h>
-#include <io.h>
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -16,14 +11,15 @@
 
 namespace quilltop {
 
-// A file's mode, as Open, OpenIn and SetPermissions take it: the C library's type,
-// of which the Windows side reads the write bits alone: a file made or set
-// without them is read-only.
-using FileMode = mode_t;
-// An offset in an open file, as Seek takes and gives it: 64 bits.
-using FileOffset = off_t;
+// A file's mode, as Open, OpenIn and SetPermissions take it: permission
+// bits in 16 of them, of which the Windows side reads the write bits alone:
+// a file made or set without them is read-only.
+using FileMode = std::uint16_t;
+// An offset in an open file, as Seek takes and gives it: SetFilePointerEx's
+// 64 bits.
+using FileOffset = std::int64_t;
 // The bytes one Read or Write did, or -1 where it failed.
-using ByteCount = ssize_t;
+using ByteCount = std::ptrdiff_t;
 
 // Where Seek counts its offset from: the file's start, the point the file
 // is at, its end (SetFilePointerEx's FILE_BEGIN, FILE_CURRENT and FILE_END,
