@@ -1,18 +1,24 @@
 // Files through Win32: names matched by the system, new names as written,
 // pages replaced whole under the name the directory has and left to be
 // written again, the standard streams for the empty name, a file's
-// identity, and the DOS numbers of the failures a board meets.
+// identity, what an open for each purpose does to a file that is there and
+// to a name that is free, and the DOS numbers of the failures a board
+// meets.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dos_name.h"
 #include "platform/file_error.h"
+#include "platform/file_status.h"
+#include "platform/open_flags.h"
 #include "platform/replace_file.h"
 #include "platform/system_types.h"
 #include "platform/text_file.h"
@@ -143,6 +149,48 @@ TEST_F(WindowsFilesTest, AFileIsKnownByItsIdentityUnderAnyName) {
   EXPECT_EQ(IdentifyFile(sys_, "second.log"), log);
   EXPECT_NE(IdentifyFile(sys_, "other.log"), log);
   EXPECT_EQ(IdentifyFile(sys_, "missing.log"), std::nullopt);
+}
+
+// Each open as the platform makes it, on "old.dat", which holds "old", and
+// on "new.dat", which is not there: whether it opens or the number it fails
+// with, the bytes the file holds once it is open (none: still no file), and
+// whether the open file may be read and written.
+TEST_F(WindowsFilesTest, EachOpenMakesEmptiesOrKeepsAsItsPurposeSays) {
+  const struct {
+    const char* what;
+    int flags;
+    const char* name;
+    int number;  // 0: it opens
+    std::optional<std::string> bytes;
+    bool reads, writes;
+  } cases[] = {
+      {"read", OpenFlags(OpenFor::kRead), "old.dat", 0, "old", true, false},
+      {"read", OpenFlags(OpenFor::kRead), "new.dat", ENOENT, std::nullopt, false, false},
+      {"create", OpenFlags(OpenFor::kCreate), "old.dat", 0, "", false, true},
+      {"create", OpenFlags(OpenFor::kCreate), "new.dat", 0, "", false, true},
+      {"write", OpenFlags(OpenFor::kWrite), "old.dat", 0, "old", false, true},
+      {"write", OpenFlags(OpenFor::kWrite), "new.dat", 0, "", false, true},
+      {"write existing", OpenFlags(OpenFor::kWriteExisting), "old.dat", 0, "old", false, true},
+      {"write existing", OpenFlags(OpenFor::kWriteExisting), "new.dat", ENOENT, std::nullopt, false, false},
+      {"create new", OpenFlags(OpenFor::kCreateNewNotALink), "old.dat", EEXIST, "old", false, false},
+      {"create new", OpenFlags(OpenFor::kCreateNewNotALink), "new.dat", 0, "", false, true},
+      {"new file", NewFileFlags(), "old.dat", EEXIST, "old", false, false},
+      {"new file", NewFileFlags(), "new.dat", 0, "", true, true},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.what) + " " + c.name;
+    WriteFile("old.dat", "old");
+    std::filesystem::remove("new.dat");
+    errno = 0;
+    const int fd = sys_.Open(c.name, c.flags, ReadWriteForAllMode(), nullptr);
+    EXPECT_EQ(fd < 0 ? errno : 0, c.number) << what;
+    EXPECT_EQ(std::filesystem::exists(c.name) ? std::optional(ReadFile(c.name)) : std::nullopt, c.bytes) << what;
+    if (fd < 0) continue;
+    char byte;
+    EXPECT_EQ(sys_.Read(fd, &byte, 1) >= 0, c.reads) << what;
+    EXPECT_EQ(sys_.Write(fd, "n", 1) == 1, c.writes) << what;
+    EXPECT_EQ(sys_.Close(fd), 0) << what;
+  }
 }
 
 struct FailureCase {
