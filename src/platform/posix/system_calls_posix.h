@@ -1,9 +1,10 @@
-// The calls that only the POSIX side makes: the flags of an open file, the
-// group of a replaced page, the reading of a symbolic link, which its own file facts use to follow a
+// The calls that only the POSIX side makes: the flags of an open file; the
+// reading of a symbolic link, which its own file facts use to follow a
 // page's links (posix/file_facts_posix.cpp) and its rules for root to walk
-// a path (posix/root_rules_posix.h), and the process's file mode creation
-// mask, which a new file's mode is less (posix/file_status_posix.cpp).
-// Windows reads no link and keeps no such flags or mask, so the shared
+// a path (posix/root_rules_posix.h); the process's file mode creation mask,
+// which a new file's mode is less (posix/file_status_posix.cpp); and the
+// group a page root replaces keeps (KeepGroupOf, file_facts.h). Windows
+// reads no link and keeps no such flags, mask or group, so the shared
 // SystemCalls names none of them.
 //
 // Unlike PosixIdentity and PosixLocks, which stand beside the seam, they
@@ -27,8 +28,9 @@ namespace quilltop {
 // links by hand.
 inline constexpr int kMaxLinkHops = 40;
 
-// Every call has the contract of its POSIX namesake, as those of
-// SystemCalls do; ReadLink's `refusal` is theirs too.
+// Each call does what its POSIX namesake (fcntl, readlink, readlinkat,
+// umask, fchown) does and fails as the calls of SystemCalls do; ReadLink's
+// `refusal` is as theirs.
 class PosixSystemCalls : public SystemCalls {
  public:
   // fcntl with an int argument (F_GETFL, F_SETFL).

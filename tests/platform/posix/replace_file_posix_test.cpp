@@ -368,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileOwners,
 
 // ---- failures --------------------------------------------------------------
 
-enum class Call { kOpen, kWrite, kFlushToDisk, kClose, kMakeTemporary, kFchmod, kRename };
+enum class Call { kOpen, kWrite, kFlushToDisk, kClose, kMakeTemporary, kSetPermissions, kRename };
 
 // The real calls, with one of them failing with a chosen errno. A failing
 // close still closes, as on Linux.
@@ -392,7 +392,7 @@ class Faulty final : public testing::ForwardingSystemCalls {
     int result = next_.Close(fd);
     return Fails(Call::kClose) ? -1 : result;
   }
-  int SetPermissions(int fd, FileMode mode) override { return Fails(Call::kFchmod) ? -1 : next_.SetPermissions(fd, mode); }
+  int SetPermissions(int fd, FileMode mode) override { return Fails(Call::kSetPermissions) ? -1 : next_.SetPermissions(fd, mode); }
   int RenameIn(int fromDir, const char* from, int toDir, const char* to) override {
     return Fails(Call::kRename) ? -1 : next_.RenameIn(fromDir, from, toDir, to);
   }
@@ -446,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   FileOp::kCreate},
                       FailureCase{"DiskFull", Call::kWrite, ENOSPC, kDosDiskWrite, FileOp::kWrite},
                       FailureCase{"SyncFails", Call::kFlushToDisk, EIO, kDosDiskWrite, FileOp::kWrite},
-                      FailureCase{"ModeCannotBeSet", Call::kFchmod, EPERM, kDosAccessDenied, FileOp::kClose},
+                      FailureCase{"ModeCannotBeSet", Call::kSetPermissions, EPERM, kDosAccessDenied, FileOp::kClose},
                       FailureCase{"CloseFails", Call::kClose, EIO, kDosAccessDenied, FileOp::kClose},
                       FailureCase{"RenameFails", Call::kRename, EXDEV, kDosNotSameDevice, FileOp::kClose}),
     [](const auto& info) { return std::string(info.param.what); });
