@@ -36,10 +36,6 @@ PathFacts Unseen() {
   return facts;
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the system's `number` is the standard library's `condition`.
 bool Is(int number, std::errc condition) { return static_cast<std::errc>(number) == condition; }
 

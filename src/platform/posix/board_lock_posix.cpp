@@ -6,17 +6,10 @@
 
 #include <cerrno>
 
+#include "platform/posix/retry_on_signal_posix.h"
+
 namespace quilltop {
 namespace {
-
-template <typename Call>
-int RetryOnSignal(Call call) {
-  int result;
-  do {
-    result = call();
-  } while (result == -1 && errno == EINTR);
-  return result;
-}
 
 class ProcessLocks final : public PosixLocks {
  public:

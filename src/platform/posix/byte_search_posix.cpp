@@ -1,8 +1,6 @@
 #include "platform/byte_search.h"
 
-#include <algorithm>
 #include <cstring>
-#include <iterator>
 
 namespace quilltop {
 
@@ -12,8 +10,7 @@ const std::uint8_t* FindLastByte(const std::uint8_t* begin, const std::uint8_t* 
 #if defined(__GLIBC__)
   return static_cast<const std::uint8_t*>(::memrchr(begin, byte, static_cast<std::size_t>(end - begin)));
 #else
-  auto found = std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(begin), byte);
-  return found.base() == begin ? nullptr : found.base() - 1;
+  return FindLastByteOneByOne(begin, end, byte);
 #endif
 }
 

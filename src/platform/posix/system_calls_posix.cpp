@@ -13,21 +13,13 @@
 
 #include "platform/posix/board_lock_posix.h"
 #include "platform/posix/identity_posix.h"
+#include "platform/posix/retry_on_signal_posix.h"
 #include "platform/posix/system_calls_posix.h"
 #include "platform/system_calls.h"
 #include "platform/system_calls_decorator.h"
 
 namespace quilltop {
 namespace {
-
-template <typename Call>
-auto RetryOnSignal(Call call) {
-  decltype(call()) result;
-  do {
-    result = call();
-  } while (result == -1 && errno == EINTR);
-  return result;
-}
 
 // The entries of an opened directory, "." and ".." left out; closes it.
 int ListEntries(DIR* dir, std::vector<std::string>& names) {

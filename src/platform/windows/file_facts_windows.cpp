@@ -7,12 +7,12 @@
 
 namespace quilltop {
 
-// An open on Windows never waits (open_flags_windows.cpp), so there is
-// nothing to let wait again.
 // Who else may read a Windows file is its access list's to say, which a new
 // file takes from its directory: there is no group to give it.
 SystemFailure KeepGroupOf(SystemCalls&, int, const FileStatus&) { return {}; }
 
+// An open on Windows never waits (open_flags_windows.cpp), so there is
+// nothing to let wait again.
 SystemFailure BlockFromNowOn(SystemCalls&, int) { return {}; }
 
 // Windows makes no file without a name: the caller makes one under a
