@@ -1,5 +1,6 @@
 #include "run/command_line.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -9,48 +10,91 @@
 
 namespace quilltop {
 
+namespace {
+
+// A command line that is refused, with the words that say which argument
+// and why.
+CommandLine Refused(std::string why) {
+  CommandLine line;
+  line.action = CommandLineAction::kUsageError;
+  line.mistake = std::move(why);
+  return line;
+}
+
+// How an argument that is no option of the program is named: an empty one
+// would otherwise vanish from the words.
+std::string Unknown(std::string_view arg) {
+  if (arg.empty()) return "unknown argument '' (an empty one)";
+  return std::string(arg.starts_with("-") ? "unknown option " : "unknown argument ") + std::string(arg);
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   CommandLine line;
-  const CommandLine usageError{CommandLineAction::kUsageError, {}, {}};
-  if (args.size() == 1) {
-    if (args[0] == "-h" || args[0] == "--help") return {CommandLineAction::kHelp, {}, {}};
-    if (args[0] == "-V" || args[0] == "--version") return {CommandLineAction::kVersion, {}, {}};
+  auto asks = [](std::string_view arg) {
+    return arg == "-h" || arg == "--help" || arg == "-V" || arg == "--version";
+  };
+  if (args.size() == 1 && asks(args[0])) {
+    line.action = args[0][1] == 'h' || args[0][2] == 'h' ? CommandLineAction::kHelp : CommandLineAction::kVersion;
+    return line;
   }
-  bool directoryGiven = false;
-  bool encodingGiven = false;
+  // Each option at most once: the spelling it was first given in, for the
+  // words that refuse it again.
+  std::string_view directoryGiven, encodingGiven, checkGiven, strictGiven, verboseGiven;
+  auto once = [](std::string_view& given, std::string_view arg) -> std::optional<CommandLine> {
+    if (given.empty()) {
+      given = arg;
+      return std::nullopt;
+    }
+    return Refused(given == arg ? std::string(arg) + " is given twice"
+                                : std::string(arg) + " repeats " + std::string(given));
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     std::string_view directory;
+    std::optional<CommandLine> twice;
+    if (asks(arg)) return Refused(std::string(arg) + " is given alone, with no other argument");
     if (arg == "--check") {
-      if (line.action == CommandLineAction::kCheck) return usageError;
+      if ((twice = once(checkGiven, arg))) return *twice;
       line.action = CommandLineAction::kCheck;
       continue;
     }
-    if (arg == "--strict" || arg == "-v" || arg == "--verbose") {
-      bool& given = arg == "--strict" ? line.strict : line.verbose;
-      if (given) return usageError;
-      given = true;
+    if (arg == "--strict") {
+      if ((twice = once(strictGiven, arg))) return *twice;
+      line.strict = true;
       continue;
     }
-    if (arg == "--log-encoding=cp437") {
-      if (encodingGiven) return usageError;
-      encodingGiven = true;
+    if (arg == "-v" || arg == "--verbose") {
+      if ((twice = once(verboseGiven, arg))) return *twice;
+      line.verbose = true;
+      continue;
+    }
+    if (arg.starts_with("--strict=") || arg.starts_with("--verbose=") || arg.starts_with("--check=")) {
+      return Refused(std::string(arg.substr(0, arg.find('='))) + " takes no value");
+    }
+    if (arg == "--log-encoding" || arg.starts_with("--log-encoding=")) {
+      if (arg != "--log-encoding=cp437") return Refused("--log-encoding takes cp437");
+      if ((twice = once(encodingGiven, arg))) return *twice;
       line.encoding = LogEncoding::kCp437;
       continue;
     }
+    std::string_view option;
     if (arg == "-C" || arg == "--directory") {
-      if (++i == args.size()) return usageError;
-      directory = args[i];
+      option = arg;
+      if (i + 1 < args.size()) directory = args[++i];
     } else if (arg.starts_with("--directory=")) {
+      option = "--directory";
       directory = arg.substr(12);
     } else if (arg.starts_with("-C")) {
+      option = "-C";
       directory = arg.substr(2);
     } else {
-      return usageError;
+      return Refused(Unknown(arg));
     }
-    if (directory.empty() || directoryGiven) return usageError;
-    directoryGiven = true;
+    if (directory.empty()) return Refused(std::string(option) + " needs a directory");
+    if ((twice = once(directoryGiven, option))) return *twice;
     line.directory = directory;
   }
   return line;

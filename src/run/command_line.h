@@ -25,11 +25,14 @@ struct CommandLine {
   bool strict = false;
   // -v, --verbose: one line for each page written, after the run.
   bool verbose = false;
+  // For kUsageError: which argument and why, for the line before the usage
+  // line ("unknown option --bogus", "-C needs a directory").
+  std::string mistake;
 };
 
 // [-C DIR | --directory=DIR] [--check] [--log-encoding=cp437] [--strict]
 // [-v | --verbose], in any order, each at most once; or -h/--help or
-// -V/--version alone.
+// -V/--version alone. Anything else is kUsageError, with its mistake.
 CommandLine ParseCommandLine(int argc, char** argv);
 
 std::string HelpText();         // LF line ends

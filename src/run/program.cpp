@@ -212,6 +212,7 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& s
         WriteFd(sys, kStandardOutput, VersionText());
         return 0;
       case CommandLineAction::kUsageError:
+        Complain(sys, line.mistake);
         WriteFd(sys, kStandardError, UsageErrorText());
         return kUsageStatus;
       case CommandLineAction::kRun:

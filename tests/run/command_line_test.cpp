@@ -69,23 +69,52 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
   }
 }
 
+// Each refused line says which argument and why, then the usage line.
 TEST_F(CommandLineTest, AnythingElseIsOneUsageLineAndStatus64) {
-  const std::vector<std::vector<std::string>> lines = {
-      {"-x"}, {"--helpx"}, {"help"}, {""}, {"--"}, {"-h", "-V"}, {"--version", "extra"}, {"Quilltop.cfg"},
-      {"-C"}, {"-C", ""}, {"--directory="}, {"-C", ".", "-C", "."}, {"--check", "--check"}, {"--check", "-h"},
-      {"--log-encoding"}, {"--log-encoding=utf8"}, {"--log-encoding=CP437"}, {"--log-encoding", "cp437"},
-      {"--log-encoding=cp437", "--check", "--log-encoding=cp437"},
-      {"--strict", "--strict"}, {"-v", "--verbose"}, {"--verbose", "--verbose"}, {"-v", "-h"}, {"-vv"},
-      {"--strict=yes"},
+  const std::string usage =
+      "usage: quilltop [-C DIR] [--check] [--log-encoding=cp437] [--strict] [-v] | --help | --version\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string words;
   };
-  for (const std::vector<std::string>& args : lines) {
+  const Case cases[] = {
+      {{"-x"}, "unknown option -x"},
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--helpx"}, "unknown option --helpx"},
+      {{"help"}, "unknown argument help"},
+      {{""}, "unknown argument '' (an empty one)"},
+      {{"--"}, "unknown option --"},
+      {{"-h", "-V"}, "-h is given alone, with no other argument"},
+      {{"--version", "extra"}, "--version is given alone, with no other argument"},
+      {{"Quilltop.cfg"}, "unknown argument Quilltop.cfg"},
+      {{"-C"}, "-C needs a directory"},
+      {{"-C", ""}, "-C needs a directory"},
+      {{"--directory"}, "--directory needs a directory"},
+      {{"--directory="}, "--directory needs a directory"},
+      {{"-C", ".", "-C", "."}, "-C is given twice"},
+      {{"-C", ".", "--directory=."}, "--directory repeats -C"},
+      {{"--check", "--check"}, "--check is given twice"},
+      {{"--check", "-h"}, "-h is given alone, with no other argument"},
+      {{"--log-encoding"}, "--log-encoding takes cp437"},
+      {{"--log-encoding=utf8"}, "--log-encoding takes cp437"},
+      {{"--log-encoding=CP437"}, "--log-encoding takes cp437"},
+      {{"--log-encoding", "cp437"}, "--log-encoding takes cp437"},
+      {{"--log-encoding=cp437", "--check", "--log-encoding=cp437"}, "--log-encoding=cp437 is given twice"},
+      {{"--strict", "--strict"}, "--strict is given twice"},
+      {{"-v", "--verbose"}, "--verbose repeats -v"},
+      {{"--verbose", "--verbose"}, "--verbose is given twice"},
+      {{"-v", "-h"}, "-h is given alone, with no other argument"},
+      {{"-vv"}, "unknown option -vv"},
+      {{"--strict=yes"}, "--strict takes no value"},
+      {{"--bad\x1b[2J"}, "unknown option --bad?[2J"},
+  };
+  for (const Case& c : cases) {
     std::string shown;
-    for (const std::string& arg : args) shown += "'" + arg + "' ";
-    ProgramResult r = Run(args);
+    for (const std::string& arg : c.args) shown += "'" + arg + "' ";
+    ProgramResult r = Run(c.args);
     EXPECT_EQ(r.status, 64) << shown;
     EXPECT_EQ(r.out, "") << shown;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << shown << ": " << r.err;
-    EXPECT_TRUE(!r.err.empty() && r.err.back() == '\n' && r.err.size() > 1) << shown << ": " << r.err;
+    EXPECT_EQ(r.err, "quilltop: " + c.words + "\n" + usage) << shown;
     EXPECT_EQ(Listing(), before_) << shown;
   }
 }
