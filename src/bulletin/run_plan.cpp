@@ -22,7 +22,7 @@ std::optional<FileIdentity> DirectoryAt(SystemCalls& sys, const std::string& dir
 // `resolved` as the run will use it: its directory and final name, and what
 // stands there now.
 PlannedFile Found(SystemCalls& sys, std::string value, std::string resolved) {
-  PlannedFile file{std::move(value), std::move(resolved), {}, {}, {}, false};
+  PlannedFile file{std::move(value), std::move(resolved), {}, {}, {}, false, {}, {}};
   if (HoldsNul(file.resolved)) return file;  // names no file: the open reports it
   file.name = file.resolved.substr(LastComponentStart(file.resolved));
   file.directory = DirectoryAt(sys, DirectoryOf(file.resolved));
@@ -66,15 +66,38 @@ void RefuseBulletinsWithoutAPlace(SystemCalls& sys, RunPlan& plan) {
     const std::string dir = DirectoryOf(target.empty() ? page.resolved : target);
     const PathFacts facts = LookAt(sys, dir);
     const SystemFailure why = facts.Exists() ? SystemFailure::NoDirectory() : facts.failure;
-    if (why.IsNotFound() || why.IsNotADirectory()) {
+    if (why.IsNotFound()) {
+      // What to do about it: the sysop makes the directory, or the line
+      // named the wrong one.
+      FileFailure failure = Failure(why, FileRole::kBulletin, FileOp::kCreate, page.resolved);
+      failure.words = "the directory " + dir + " does not exist: make it, or correct line " +
+                      std::to_string(*page.line + 1) + " of " + plan.Config().resolved;
+      Refuse(plan, p, 0, std::move(failure));
+    } else if (why.IsNotFound() || why.IsNotADirectory()) {
       Refuse(plan, p, 0, Failure(why, FileRole::kBulletin, FileOp::kCreate, page.resolved));
     }
   }
 }
 
-FileFailure Clash(const PlannedFile& first, const PlannedFile& second, FileRole role, FileOp op,
+// How a refusal names a file of the run. A value of Quilltop.cfg by its line
+// and role, so that the sysop knows which line to mend; one of the program's
+// own files by its name on disk, and what it is to the run.
+std::string Named(const PlannedFile& file) {
+  return "line " + std::to_string(*file.line + 1) + " (" + file.role + ")";
+}
+std::string NamedAsTheOther(const PlannedFile& file) {
+  if (!file.line) return file.resolved + ", " + file.role;
+  return "the " + file.role + " of line " + std::to_string(*file.line + 1);
+}
+
+// The one place that says that the value of `refused` names the file of
+// `other`, and what to do: give the value of the refused line (a bulletin,
+// or the member log of line 1) another name.
+FileFailure Clash(const PlannedFile& refused, const PlannedFile& other, FileRole role, FileOp op,
                   const std::string& path) {
-  return Refusal(role, op, path, {}, first.value + " and " + second.value + " name one file");
+  const char* renamed = *refused.line == 0 ? "member log" : "bulletin";
+  return Refusal(role, op, path, {},
+                 Named(refused) + " names " + NamedAsTheOther(other) + ": give the " + renamed + " another name");
 }
 
 // A bulletin written over the member log, Quilltop.cfg, a working file,
@@ -90,7 +113,7 @@ void RefuseClashes(SystemCalls&, RunPlan& plan) {
       Refuse(plan, p, 1, Clash(first, second, FileRole::kBulletin, FileOp::kCreate, page.resolved));
     };
     for (std::size_t q = 0; q < p; ++q) {
-      if (plan.bulletins[q] && NameOneFile(*plan.bulletins[q], page)) refuse(*plan.bulletins[q], page);
+      if (plan.bulletins[q] && NameOneFile(*plan.bulletins[q], page)) refuse(page, *plan.bulletins[q]);
     }
     if (plan.log && NameOneFile(page, *plan.log)) refuse(page, *plan.log);
     for (const PlannedFile& own : plan.ownFiles) {
@@ -175,6 +198,21 @@ RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config) {
   }
   for (const char* name : {kRegsFile, kConfigName, kLockFile}) {
     plan.ownFiles.push_back(Found(sys, name, ResolveDosName(sys, name)));
+  }
+  for (const BulletinFormat* format : kBulletinFormats) {
+    if (std::optional<PlannedFile>& page = plan.bulletins[format->position]) {
+      page->line = FlagLine(format->position) + 1;
+      page->role = std::string(format->name) + " bulletin";
+    }
+  }
+  if (plan.log) {
+    plan.log->line = 0;
+    plan.log->role = "member log";
+  }
+  for (PlannedFile& own : plan.ownFiles) {
+    own.role = own.value == kConfigName ? "the run's configuration"
+               : own.value == kLockFile ? "the lock file of the run"
+                                        : "a working file of the run";
   }
   plan.listing = ListingOf(config).has_value();
   for (const BulletinFormat* format : kBulletinFormats) {

@@ -36,6 +36,12 @@ struct PlannedFile {
   std::optional<FileIdentity> directory;  // the directory that holds it, where it is one
   std::optional<FileIdentity> file;       // the file, links followed, where it exists
   bool device = false;                    // it reaches a character device
+  // What the refusals call it: a value of Quilltop.cfg by its line (0 to 9)
+  // and role ("ANSI bulletin", "member log"); one of the program's own
+  // files, which has no line, by its name on disk and what it is ("a
+  // working file of the run").
+  std::optional<std::size_t> line;
+  std::string role;
 };
 
 // What the plan refuses a run for, and where in the run's order.
@@ -69,9 +75,12 @@ struct RunPlan {
   const FileFailure* Refusal() const;
 
   // The program's own files by what they are: the working file of the
-  // format at `position`, and Regs.dat, which follows the four.
+  // format at `position`, Regs.dat, which follows the four, and
+  // Quilltop.cfg after it.
   const PlannedFile& WorkingFile(std::size_t position) const { return ownFiles[position]; }
   const PlannedFile& Regs() const { return ownFiles[bulletins.size()]; }
+  // Quilltop.cfg, as the disk spells it.
+  const PlannedFile& Config() const { return ownFiles[bulletins.size() + 1]; }
 };
 
 // A check the plan makes once every file is found: it adds its refusals.

@@ -409,10 +409,12 @@ TEST(Check, SaysTheRefusalsOfTheRunsPlan) {
             ConfigText({"ans.dat", "Y", "newmem.ans", "Y", "NEWMEM.ANS", "N", "", "Y", "x/", "DATE"}));
   ProgramResult check = Check(dir.path());
   EXPECT_EQ(check.status, 1);
-  EXPECT_NE(check.out.find("\n\na run ends with status 5: NEWMEM.ANS and NEWMEM.ANS name one file\n"
+  EXPECT_NE(check.out.find("\n\na run ends with status 5: line 5 (ASCII bulletin) names the ANSI bulletin of line "
+                           "3: give the bulletin another name\n"
                            "and also, with status 3: cannot create X/: a path that ends in \"/\", \".\" or \"..\" "
                            "names no file\n"
-                           "and also, with status 5: ANS.DAT and Ans.dat name one file\n"),
+                           "and also, with status 5: line 1 (member log) names Ans.dat, a working file of the run: "
+                           "give the member log another name\n"),
             std::string::npos)
       << check.out;
   for (const char* page : {"ANSI", "ASCII", "WILDCAT"}) {

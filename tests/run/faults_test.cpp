@@ -380,25 +380,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PageOverOwnFile,
     ::testing::Values(
         OwnFileCase{"TheMemberLog", [](Board& b) { b.paths[kAnsi] = "members.log"; },
-                    "MEMBERS.LOG and MEMBERS.LOG name one file"},
+                    "line 3 (ANSI bulletin) names the member log of line 1: give the bulletin another name"},
         OwnFileCase{"TheMemberLogThroughALink",
                     [](Board& b) {
                       ASSERT_EQ(symlink("MEMBERS.LOG", (b.dir / "LOGLINK").c_str()), 0);
                       b.paths[kAscii] = "LOGLINK";
                     },
-                    "LOGLINK and MEMBERS.LOG name one file"},
+                    "line 5 (ASCII bulletin) names the member log of line 1: give the bulletin another name"},
         OwnFileCase{"TheMemberLogUnderASecondName",
                     [](Board& b) {
                       ASSERT_EQ(link((b.dir / "MEMBERS.LOG").c_str(), (b.dir / "SECOND.LOG").c_str()), 0);
                       b.paths[kAnsi] = "./SECOND.LOG";
                     },
-                    "./SECOND.LOG and MEMBERS.LOG name one file"},
+                    "line 3 (ANSI bulletin) names the member log of line 1: give the bulletin another name"},
         OwnFileCase{"TheConfiguration", [](Board& b) { b.paths[kAscii] = "QUILLTOP.CFG"; },
-                    "QUILLTOP.CFG and Quilltop.cfg name one file"},
+                    "line 5 (ASCII bulletin) names Quilltop.cfg, the run's configuration: give the bulletin another name"},
         OwnFileCase{"AWorkingFile", [](Board& b) { b.paths[kWildcat] = "ASC.DAT"; },
-                    "ASC.DAT and Asc.dat name one file"},
+                    "line 9 (WILDCAT bulletin) names Asc.dat, a working file of the run: give the bulletin another name"},
         OwnFileCase{"RegsDat", [](Board& b) { b.paths[kRip] = "REGS.DAT"; },
-                    "REGS.DAT and Regs.dat name one file"}),
+                    "line 7 (RIP bulletin) names Regs.dat, a working file of the run: give the bulletin another name"}),
     [](const ::testing::TestParamInfo<OwnFileCase>& info) { return std::string(info.param.name); });
 
 // ---- too few descriptors ---------------------------------------------------

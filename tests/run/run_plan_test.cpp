@@ -107,64 +107,76 @@ INSTANTIATE_TEST_SUITE_P(
         // The run's own files that do not exist yet; under a listing that
         // names no ListingMode, only the RIP page is written, and the log is
         // not read.
-        RefusedCase{"AWorkingFileToBeMade", With(0, "WC.DAT"), FreshBoard, 5, "WC.DAT and Wc.dat name one file"},
-        RefusedCase{"RegsDatToBeMade", With(2, "regs.dat"), FreshBoard, 5, "REGS.DAT and Regs.dat name one file"},
+        RefusedCase{"AWorkingFileToBeMade", With(0, "WC.DAT"), FreshBoard, 5, "line 3 (ANSI bulletin) names Wc.dat, a working file of the run: give the bulletin another name"},
+        RefusedCase{"RegsDatToBeMade", With(2, "regs.dat"), FreshBoard, 5,
+                    "line 7 (RIP bulletin) names Regs.dat, a working file of the run: give the bulletin another name"},
+        RefusedCase{"RegsDatAsTheDiskSpellsIt", With(2, "regs.dat"),
+                    [](const TempDir& dir) { WriteFile(dir / "REGS.DAT", ""); }, 5,
+                    "line 7 (RIP bulletin) names REGS.DAT, a working file of the run: give the bulletin another name"},
         RefusedCase{"TheLockFileToBeMade", With(1, "quilltop.lck"), FreshBoard, 5,
-                    "QUILLTOP.LCK and Quilltop.lck name one file"},
+                    "line 5 (ASCII bulletin) names Quilltop.lck, the lock file of the run: give the bulletin another name"},
         RefusedCase{"TheMissingLog", With(2, "members.log"),
                     [](const TempDir& dir) { std::filesystem::remove(dir / "members.log"); }, 5,
-                    "MEMBERS.LOG and MEMBERS.LOG name one file", "LIST"},
+                    "line 7 (RIP bulletin) names the member log of line 1: give the bulletin another name", "LIST"},
         // A page that is a symbolic link to one of them, which a create
         // through the link would make.
         RefusedCase{"APageLinkedToAWorkingFileToBeMade", kPaths,
                     [](const TempDir& dir) { std::filesystem::create_symlink("Wc.dat", dir / "newmem.ans"); }, 5,
-                    "NEWMEM.ANS and Wc.dat name one file"},
+                    "line 3 (ANSI bulletin) names Wc.dat, a working file of the run: give the bulletin another name"},
         RefusedCase{"APageLinkedToTheMissingLog", kPaths,
                     [](const TempDir& dir) {
                       std::filesystem::remove(dir / "members.log");
                       std::filesystem::create_symlink("members.log", dir / "newmem.rip");
                     },
-                    5, "NEWMEM.RIP and MEMBERS.LOG name one file", "LIST"},
+                    5, "line 7 (RIP bulletin) names the member log of line 1: give the bulletin another name", "LIST"},
         // Two bulletins, one file.
         RefusedCase{"TwoPagesOneName", With(3, "NEWMEM.ANS"), EarlierRun, 5,
-                    "NEWMEM.ANS and NEWMEM.ANS name one file"},
+                    "line 9 (WILDCAT bulletin) names the ANSI bulletin of line 3: give the bulletin another name"},
         RefusedCase{"TwoPagesOneHardLink",
                     With(1, "second.ans"),
                     [](const TempDir& dir) {
                       EarlierRun(dir);
                       std::filesystem::create_hard_link(dir / "newmem.ans", dir / "second.ans");
                     },
-                    5, "NEWMEM.ANS and SECOND.ANS name one file"},
+                    5, "line 5 (ASCII bulletin) names the ANSI bulletin of line 3: give the bulletin another name"},
         RefusedCase{"TwoPagesThroughADirectoryLink",
                     With(2, "here/NEWMEM.ANS"),
                     [](const TempDir& dir) {
                       EarlierRun(dir);
                       std::filesystem::create_directory_symlink(".", dir / "here");
                     },
-                    5, "NEWMEM.ANS and HERE/NEWMEM.ANS name one file"},
+                    5, "line 7 (RIP bulletin) names the ANSI bulletin of line 3: give the bulletin another name"},
         // The member log, a working file.
-        RefusedCase{"TheLogIsAWorkingFile", With(4, "Ans.dat"), EarlierRun, 5, "ANS.DAT and Ans.dat name one file"},
-        RefusedCase{"TheLogIsRegsDat", With(4, "regs.dat"), EarlierRun, 5, "REGS.DAT and Regs.dat name one file"},
+        RefusedCase{"TheLogIsAWorkingFile", With(4, "Ans.dat"), EarlierRun, 5,
+                    "line 1 (member log) names Ans.dat, a working file of the run: give the member log another name"},
+        RefusedCase{"TheLogIsRegsDat", With(4, "regs.dat"), EarlierRun, 5,
+                    "line 1 (member log) names Regs.dat, a working file of the run: give the member log another name"},
         // A missing directory is found before the first page is written.
         RefusedCase{"AMissingDirectory", With(2, "nodir/newmem.rip"), EarlierRun, 3,
-                    "cannot create NODIR/newmem.rip: No such file or directory"},
+                    "the directory NODIR does not exist: make it, or correct line 7 of Quilltop.cfg"},
+        RefusedCase{"AMissingDirectoryOfADirectory", With(0, "www/bulletinz/newmem.ans"),
+                    [](const TempDir& dir) {
+                      EarlierRun(dir);
+                      std::filesystem::create_directory(dir / "www");
+                    },
+                    3, "the directory www/BULLETINZ does not exist: make it, or correct line 3 of Quilltop.cfg"},
         RefusedCase{"ALinkIntoAMissingDirectory", With(1, "newmem.asc"),
                     [](const TempDir& dir) {
                       EarlierRun(dir);
                       std::filesystem::remove(dir / "newmem.asc");
                       std::filesystem::create_symlink("nodir/newmem.asc", dir / "newmem.asc");
                     },
-                    3, "cannot create newmem.asc: No such file or directory"},
+                    3, "the directory nodir does not exist: make it, or correct line 5 of Quilltop.cfg"},
         RefusedCase{"ADirectoryThatIsAFile", With(1, "members.log/newmem.asc"), EarlierRun, 3,
                     "cannot create members.log/newmem.asc: Not a directory"},
         // The first in the run's order decides; within a bulletin a path
         // that names no file before a clash.
         RefusedCase{"TheFirstFormatDecides", With(1, "x/", With(0, "ans.dat")), EarlierRun, 5,
-                    "ANS.DAT and Ans.dat name one file"},
+                    "line 3 (ANSI bulletin) names Ans.dat, a working file of the run: give the bulletin another name"},
         RefusedCase{"AClashCountsAtTheLaterPage", With(3, "newmem.asc", With(2, "nodir/x")), EarlierRun, 3,
-                    "cannot create NODIR/x: No such file or directory"},
+                    "the directory NODIR does not exist: make it, or correct line 7 of Quilltop.cfg"},
         RefusedCase{"ThePagesBeforeTheLog", With(4, "wc.dat", With(3, "newmem.ans")), EarlierRun, 5,
-                    "NEWMEM.ANS and NEWMEM.ANS name one file"}),
+                    "line 9 (WILDCAT bulletin) names the ANSI bulletin of line 3: give the bulletin another name"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 // A member log path that ends in "/" names no file: the log cannot be
