@@ -41,22 +41,15 @@ FileMode LockFileMode(SystemCalls& sys) {
   return WriteOnlyMode(sys.PathStatus(".", &here) == 0 ? &here : nullptr);
 }
 
-}  // namespace
-
-std::string DurationWords(std::chrono::milliseconds duration) {
-  auto count = [](long long n, const char* unit) {
-    return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
-  };
-  long long ms = duration.count();
-  if (ms != 0 && ms % 60000 == 0) return count(ms / 60000, "minute");
-  if (ms != 0 && ms % 1000 == 0) return count(ms / 1000, "second");
-  return count(ms, "millisecond");
-}
-
-int OpenLockTarget(SystemCalls& sys, const char* lockFile, bool create) {
+// The lock file, opened for writing, made where there is none yet (with
+// kMake): write only (WriteOnlyMode), for its owner and, where they may
+// write the directory, its group and every user, so that no user who
+// cannot write it can open it to take a lock. A failure is thrown as
+// FileError; with kLeave, -1 where it cannot be opened.
+int OpenLockTarget(SystemCalls& sys, const char* lockFile, MissingLockFile missing) {
   std::string refusal;  // the rules for root's reason, where they refuse the open that fails
   int fd = sys.Open(lockFile, OpenFlags(OpenFor::kWriteExistingNotALink), 0, &refusal);
-  if (fd < 0 && !create) return -1;
+  if (fd < 0 && missing == MissingLockFile::kLeave) return -1;
   if (fd < 0 && LastFailure().IsNotFound()) {
     const FileMode mode = LockFileMode(sys);
     fd = sys.Open(lockFile, OpenFlags(OpenFor::kCreateNewNotALink), mode, &refusal);
@@ -74,6 +67,24 @@ int OpenLockTarget(SystemCalls& sys, const char* lockFile, bool create) {
   if (fd < 0) FailOnLockFile(lockFile, LastFailure(std::move(refusal)));
   if (std::optional<FileFailure> refusal = RefuseAnythingButARegularFile(sys, lockFile, fd)) throw FileError(*refusal);
   return fd;
+}
+
+LockResult Ended(LockOutcome outcome) {
+  LockResult result;
+  result.outcome = outcome;
+  return result;
+}
+
+}  // namespace
+
+std::string DurationWords(std::chrono::milliseconds duration) {
+  auto count = [](long long n, const char* unit) {
+    return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
+  };
+  long long ms = duration.count();
+  if (ms != 0 && ms % 60000 == 0) return count(ms / 60000, "minute");
+  if (ms != 0 && ms % 1000 == 0) return count(ms / 1000, "second");
+  return count(ms, "millisecond");
 }
 
 std::optional<FileFailure> LockFileFailure(SystemCalls& sys, const char* lockFile) {
@@ -99,10 +110,26 @@ std::optional<FileFailure> LockFileFailure(SystemCalls& sys, const char* lockFil
   return std::nullopt;
 }
 
-std::optional<int> LockCurrentDirectory(SystemCalls& sys, const char* lockFile, std::chrono::milliseconds limit,
-                                        const std::function<bool()>& stop, std::string& unheld, bool create) {
-  int fd = OpenLockTarget(sys, lockFile, create);
-  if (fd < 0) return -1;
+BoardLock& BoardLock::operator=(BoardLock&& other) noexcept {
+  if (this != &other) {
+    GiveUp();
+    sys_ = other.sys_;
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void BoardLock::GiveUp() {
+  if (fd_ >= 0) sys_->Close(fd_);
+  fd_ = -1;
+}
+
+LockResult LockCurrentDirectory(SystemCalls& sys, const char* lockFile, std::chrono::milliseconds limit,
+                                const std::function<bool()>& stop, MissingLockFile missing) {
+  const int fd = OpenLockTarget(sys, lockFile, missing);
+  if (fd < 0) return Ended(LockOutcome::kNoLockFile);
+  BoardLock lock(sys, fd);
   BoardLockTries tries;  // the same for every look at this open file
   using Clock = std::chrono::steady_clock;
   const Clock::time_point giveUp = Clock::now() + limit;
@@ -110,26 +137,29 @@ std::optional<int> LockCurrentDirectory(SystemCalls& sys, const char* lockFile, 
   // quarter of a second.
   std::chrono::milliseconds pause(5);
   while (true) {
-    BoardLock state = sys.TryBoardLock(fd, tries);
-    if (state == BoardLock::kTaken) return fd;
-    if (state == BoardLock::kNotKeptHere) {
-      sys.Close(fd);
-      unheld = "runs in " + sys.CurrentDirectory() + " are not kept apart: its file system keeps no locks";
-      return -1;
+    BoardLockFound found = sys.TryBoardLock(fd, tries);
+    if (found == BoardLockFound::kTaken) {
+      LockResult taken = Ended(LockOutcome::kHeld);
+      taken.lock = std::move(lock);
+      return taken;
     }
-    if (stop()) {
-      sys.Close(fd);
-      return std::nullopt;
+    if (found == BoardLockFound::kNotKeptHere) {
+      LockResult unheld = Ended(LockOutcome::kNotKeptHere);
+      unheld.words = "runs in " + sys.CurrentDirectory() + " are not kept apart: its file system keeps no locks";
+      return unheld;
     }
+    if (stop()) return Ended(LockOutcome::kStopped);
     Clock::time_point now = Clock::now();
     if (now >= giveUp) break;
     std::this_thread::sleep_for(std::min<Clock::duration>(pause, giveUp - now));
     pause = std::min(pause * 2, std::chrono::milliseconds(250));
   }
-  sys.Close(fd);
-  std::string dir = sys.CurrentDirectory();
-  throw FileError({kDosLockViolation, SystemFailure::HeldByAnother().number, FileRole::kDirectory, FileOp::kLock, dir, {},
-                   "another run in " + dir + " has held it for " + DurationWords(limit)});
+  const std::string dir = sys.CurrentDirectory();
+  LockResult late = Ended(LockOutcome::kHeldTooLong);
+  late.failure = FileFailure(kDosLockViolation, SystemFailure::HeldByAnother().number, FileRole::kDirectory,
+                             FileOp::kLock, dir, {}, "another run in " + dir + " has held it for " + DurationWords(limit));
+  late.words = late.failure->words;
+  return late;
 }
 
 }  // namespace quilltop

@@ -27,27 +27,56 @@ namespace quilltop {
 // "10 minutes", "1 minute", "30 seconds", "250 milliseconds".
 std::string DurationWords(std::chrono::milliseconds duration);
 
-// Takes the lock on `lockFile` (a name in the current directory), waiting silently for up to `limit` while another run holds
-// it, and asking `stop` between looks whether to give up waiting. Returns
-// the descriptor that holds the lock (the lock goes when it is closed, at
-// the latest when the process ends); -1 where the file system keeps no lock
-// of either kind, with `unheld` saying that runs here are not kept apart;
-// nothing when `stop` said so. A run that is still held off when the wait is
-// over is a FileError with DOS's lock violation (33); a lock file that cannot
-// be opened or made is one with its own number, and one that is not a
-// regular file is refused as access denied. Without `create`, only a lock
-// file that is there and can be opened is locked, and -1 with `unheld` empty
-// says that there is none: a board's first run makes it, once it has found
-// the board sound, and every later run waits before it does anything else.
-std::optional<int> LockCurrentDirectory(SystemCalls& sys, const char* lockFile, std::chrono::milliseconds limit,
-                                        const std::function<bool()>& stop, std::string& unheld, bool create = true);
+// The board's lock, held until it goes (its lock file closed), at the latest
+// until the process ends. One moved from holds nothing.
+class BoardLock {
+ public:
+  BoardLock() = default;
+  BoardLock(SystemCalls& sys, int fd) : sys_(&sys), fd_(fd) {}
+  BoardLock(BoardLock&& other) noexcept : sys_(other.sys_), fd_(other.fd_) { other.fd_ = -1; }
+  BoardLock& operator=(BoardLock&& other) noexcept;
+  BoardLock(const BoardLock&) = delete;
+  BoardLock& operator=(const BoardLock&) = delete;
+  ~BoardLock() { GiveUp(); }
 
-// The lock file, opened for writing, made where there is none yet (with
-// `create`): write only (WriteOnlyMode), for its owner and, where they may
-// write the directory, its group and every user, so that no user who
-// cannot write it can open it to take a lock. A failure is thrown as FileError;
-// without `create`, -1 where it cannot be opened.
-int OpenLockTarget(SystemCalls& sys, const char* lockFile, bool create = true);
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  void GiveUp();
+
+  SystemCalls* sys_ = nullptr;
+  int fd_ = -1;
+};
+
+// What a run's try at the board's lock came to.
+enum class LockOutcome {
+  kHeld,         // the run holds it: `lock`
+  kNoLockFile,   // there is no lock file, and none was to be made
+  kHeldTooLong,  // another run held it for the whole wait: `failure`, DOS's lock violation (33), and its words
+  kNotKeptHere,  // the file system keeps no lock: `words` warns that runs here are not kept apart
+  kStopped,      // asked to stop waiting (Ctrl-C)
+};
+
+struct LockResult {
+  LockOutcome outcome = LockOutcome::kHeld;
+  BoardLock lock;
+  std::string words;
+  std::optional<FileFailure> failure;
+};
+
+// Whether a missing lock file is made, and locked, or left missing.
+enum class MissingLockFile { kMake, kLeave };
+
+// Takes the lock on `lockFile` (a name in the current directory), waiting
+// silently for up to `limit` while another run holds it, and asking `stop`
+// between looks whether to give up waiting. A lock file that cannot be
+// opened or made is a FileError with its own number, and one that is not a
+// regular file is refused as access denied. With MissingLockFile::kLeave,
+// only a lock file that is there and can be opened is locked: a board's first
+// run makes it, once it has found the board sound, and every later run waits
+// before it does anything else.
+LockResult LockCurrentDirectory(SystemCalls& sys, const char* lockFile, std::chrono::milliseconds limit,
+                                const std::function<bool()>& stop, MissingLockFile missing);
 
 // What a run would meet at the lock file before its first write, looked at
 // without making, opening or locking anything (for --check, which --strict

@@ -16,7 +16,7 @@
 namespace quilltop {
 
 // What a try at the board's lock found.
-enum class BoardLock {
+enum class BoardLockFound {
   kTaken,
   kHeldByAnotherRun,
   kNotKeptHere,  // the file system keeps no lock of any kind the system has
@@ -62,7 +62,7 @@ class SystemCalls {
   // by the file system the file is on. `tries` is the caller's, the same
   // for every try on one open file, so that a system with more than one
   // kind of lock tries the one it has found that file system keeps.
-  virtual BoardLock TryBoardLock(int fd, BoardLockTries& tries) = 0;
+  virtual BoardLockFound TryBoardLock(int fd, BoardLockTries& tries) = 0;
   virtual int Close(int fd) = 0;
 
   // ---- names

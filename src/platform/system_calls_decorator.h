@@ -25,7 +25,7 @@ class SystemCallsForwarding : public Interface {
   int OpenFileStatus(int fd, FileStatus* st) override { return next_.OpenFileStatus(fd, st); }
   int FlushToDisk(int fd) override { return next_.FlushToDisk(fd); }
   int SetPermissions(int fd, FileMode mode) override { return next_.SetPermissions(fd, mode); }
-  BoardLock TryBoardLock(int fd, BoardLockTries& tries) override { return next_.TryBoardLock(fd, tries); }
+  BoardLockFound TryBoardLock(int fd, BoardLockTries& tries) override { return next_.TryBoardLock(fd, tries); }
   int Close(int fd) override { return next_.Close(fd); }
 
   int PathStatus(const char* path, FileStatus* st) override { return next_.PathStatus(path, st); }

@@ -8,7 +8,6 @@
 #include <clocale>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,21 +87,6 @@ int RuntimeErrorExit(SystemCalls& sys, const FileFailure& failure) {
   return failure.code & 0xFF;
 }
 
-// The directory's lock, given back with the scope.
-class HeldLock {
- public:
-  HeldLock(SystemCalls& sys, int fd) : sys_(sys), fd_(fd) {}
-  ~HeldLock() {
-    if (fd_ >= 0) sys_.Close(fd_);
-  }
-  HeldLock(const HeldLock&) = delete;
-  HeldLock& operator=(const HeldLock&) = delete;
-
- private:
-  SystemCalls& sys_;
-  int fd_;
-};
-
 // --check: as root, with the directory owner's rights or the rules for root,
 // as a run; no lock, since it writes nothing, and no screen.
 int Check(SystemCalls& system, LogEncoding encoding) {
@@ -145,11 +129,13 @@ int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine&
     // lock file once the plan has accepted the board, before its first
     // write (takeLock), and there Ctrl-Break ends the wait as it ends a run.
     auto breakRequested = [] { return gBreakRequested != 0; };
-    std::string unheld;
-    std::optional<int> early = LockCurrentDirectory(sys, kLockFile, settings.lockWait, breakRequested, unheld, false);
-    if (!early) return 255;
-    std::optional<HeldLock> lock;
-    if (*early >= 0 || !unheld.empty()) lock.emplace(sys, *early);
+    LockResult early = LockCurrentDirectory(sys, kLockFile, settings.lockWait, breakRequested, MissingLockFile::kLeave);
+    if (early.outcome == LockOutcome::kStopped) return 255;
+    if (early.outcome == LockOutcome::kHeldTooLong) throw FileError(*early.failure);
+    BoardLock lock = std::move(early.lock);
+    // Where the board has no lock file yet, the run takes the lock later.
+    bool lockTaken = early.outcome != LockOutcome::kNoLockFile;
+    std::string unheld = early.words;  // where the file system keeps no lock
 
     // The look of --check and the run read one standard input.
     StandardInput input(sys);
@@ -165,10 +151,13 @@ int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine&
     Console console(screen.get());
     Screens screens(console);
     auto takeLock = [&] {
-      if (!lock) {
-        std::optional<int> locked = LockCurrentDirectory(sys, kLockFile, settings.lockWait, breakRequested, unheld);
-        if (!locked) screens.CheckBreak();
-        lock.emplace(sys, *locked);
+      if (!lockTaken) {
+        LockResult late = LockCurrentDirectory(sys, kLockFile, settings.lockWait, breakRequested, MissingLockFile::kMake);
+        if (late.outcome == LockOutcome::kStopped) screens.Break();
+        if (late.outcome == LockOutcome::kHeldTooLong) throw FileError(*late.failure);
+        lock = std::move(late.lock);
+        unheld = late.words;
+        lockTaken = true;
       }
       if (!unheld.empty()) warnings.push_back(unheld);
     };

@@ -21,7 +21,10 @@ std::string FrameRow(char left, char fill, char right) {
 }  // namespace
 
 void Screens::CheckBreak() {
-  if (!gBreakRequested) return;
+  if (gBreakRequested) Break();
+}
+
+void Screens::Break() {
   gBreakRequested = 0;
   console_.Write("^C");
   console_.LineEnd();

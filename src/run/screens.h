@@ -34,6 +34,9 @@ class Screens {
   // Honours a pending Ctrl-Break: "^C", a line end, and RunStop with status
   // 255. Every console output does so first.
   void CheckBreak();
+  // Ends the run as a Ctrl-Break does, for one that a wait has already
+  // taken in.
+  [[noreturn]] void Break();
 
  private:
   // Console output, each first honouring a pending Ctrl-Break.

@@ -31,14 +31,14 @@ PosixLocks& RealPosixLocks() {
   return locks;
 }
 
-BoardLock TryBoardLockWith(PosixLocks& locks, int fd, BoardLockTries& tries) {
+BoardLockFound TryBoardLockWith(PosixLocks& locks, int fd, BoardLockTries& tries) {
   if (!tries.secondKind) {
-    if (locks.Flock(fd, LOCK_EX | LOCK_NB) == 0) return BoardLock::kTaken;
-    if (errno == EWOULDBLOCK) return BoardLock::kHeldByAnotherRun;
+    if (locks.Flock(fd, LOCK_EX | LOCK_NB) == 0) return BoardLockFound::kTaken;
+    if (errno == EWOULDBLOCK) return BoardLockFound::kHeldByAnotherRun;
     tries.secondKind = true;  // no flock here: the file system's record locks
   }
-  if (locks.LockRecords(fd) == 0) return BoardLock::kTaken;
-  return errno == EACCES || errno == EAGAIN ? BoardLock::kHeldByAnotherRun : BoardLock::kNotKeptHere;
+  if (locks.LockRecords(fd) == 0) return BoardLockFound::kTaken;
+  return errno == EACCES || errno == EAGAIN ? BoardLockFound::kHeldByAnotherRun : BoardLockFound::kNotKeptHere;
 }
 
 }  // namespace quilltop

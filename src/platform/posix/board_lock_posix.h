@@ -30,6 +30,6 @@ PosixLocks& RealPosixLocks();
 // later one with `tries` take the record lock, held off by another's with
 // EACCES or EAGAIN. Any other failure of the record lock says that the file
 // system keeps no lock.
-BoardLock TryBoardLockWith(PosixLocks& locks, int fd, BoardLockTries& tries);
+BoardLockFound TryBoardLockWith(PosixLocks& locks, int fd, BoardLockTries& tries);
 
 }  // namespace quilltop

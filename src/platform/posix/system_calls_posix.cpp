@@ -50,7 +50,7 @@ class ProcessSystemCalls final : public PosixSystemCalls {
     return RetryOnSignal([&] { return ::fsync(fd); });
   }
   int SetPermissions(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
-  BoardLock TryBoardLock(int fd, BoardLockTries& tries) override {
+  BoardLockFound TryBoardLock(int fd, BoardLockTries& tries) override {
     return TryBoardLockWith(RealPosixLocks(), fd, tries);
   }
   // A close cut short by a signal has still closed the descriptor on Linux,

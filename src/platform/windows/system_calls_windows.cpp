@@ -127,19 +127,19 @@ class WindowsSystemCalls final : public SystemCalls {
   // handle holds it. Held off: another's lock on it, or access to it
   // refused; any other failure says that the file system keeps no lock.
   // Windows has one kind of lock: `tries` has nothing to keep.
-  BoardLock TryBoardLock(int fd, BoardLockTries&) override {
+  BoardLockFound TryBoardLock(int fd, BoardLockTries&) override {
     HANDLE h = HandleOf(fd);
-    if (h == INVALID_HANDLE_VALUE) return BoardLock::kNotKeptHere;
+    if (h == INVALID_HANDLE_VALUE) return BoardLockFound::kNotKeptHere;
     OVERLAPPED at{};
     at.OffsetHigh = kLockOffsetHigh;
-    if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return BoardLock::kTaken;
+    if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return BoardLockFound::kTaken;
     switch (::GetLastError()) {
       case ERROR_LOCK_VIOLATION:
       case ERROR_ACCESS_DENIED:
       case ERROR_SHARING_VIOLATION:
-        return BoardLock::kHeldByAnotherRun;
+        return BoardLockFound::kHeldByAnotherRun;
       default:
-        return BoardLock::kNotKeptHere;
+        return BoardLockFound::kNotKeptHere;
     }
   }
 

@@ -105,7 +105,7 @@ bool AnotherProcessCouldLockRecords() {
 class WithoutFlock final : public testing::ForwardingSystemCalls {
  public:
   explicit WithoutFlock(bool noRecords = false) : locks_(noRecords) {}
-  BoardLock TryBoardLock(int fd, BoardLockTries& tries) override { return TryBoardLockWith(locks_, fd, tries); }
+  BoardLockFound TryBoardLock(int fd, BoardLockTries& tries) override { return TryBoardLockWith(locks_, fd, tries); }
   int FlockTries() const { return locks_.flockTries; }
 
  private:
@@ -133,25 +133,29 @@ class WithoutFlock final : public testing::ForwardingSystemCalls {
 // Each test stands in a directory of its own, as a run stands in its board.
 class DirectoryLockTest : public ::testing::Test {
  protected:
-  std::optional<int> Lock(std::chrono::milliseconds limit, SystemCalls& sys = RealSystemCalls()) {
-    return LockCurrentDirectory(sys, kLockFile, limit, Never, unheld_);
+  LockResult Lock(std::chrono::milliseconds limit, SystemCalls& sys = RealSystemCalls()) {
+    return LockCurrentDirectory(sys, kLockFile, limit, Never, MissingLockFile::kMake);
   }
   static bool Never() { return false; }
 
   testing::CurrentTempDir dir_;
-  std::string unheld_;
 };
 
-TEST_F(DirectoryLockTest, IsHeldUntilClosed) {
-  std::optional<int> fd = Lock(0ms);
-  ASSERT_TRUE(fd);
-  ASSERT_GE(*fd, 0);
-  int other = open(kLockFile, O_WRONLY | O_CLOEXEC);
-  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
-  close(*fd);
+TEST_F(DirectoryLockTest, IsHeldUntilItGoes) {
+  int other = -1;
+  {
+    LockResult taken = Lock(0ms);
+    ASSERT_EQ(taken.outcome, LockOutcome::kHeld);
+    EXPECT_EQ(taken.words, "");
+    // Moved, it is still held, once.
+    BoardLock lock = std::move(taken.lock);
+    EXPECT_FALSE(taken.lock.held());
+    ASSERT_TRUE(lock.held());
+    other = open(kLockFile, O_WRONLY | O_CLOEXEC);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+  }
   EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
   close(other);
-  EXPECT_EQ(unheld_, "");
 }
 
 TEST_F(DirectoryLockTest, WaitsForTheOtherRun) {
@@ -161,32 +165,33 @@ TEST_F(DirectoryLockTest, WaitsForTheOtherRun) {
     other.End();
   });
   auto start = std::chrono::steady_clock::now();
-  std::optional<int> fd = Lock(10s);
+  LockResult taken = Lock(10s);
   auto waited = std::chrono::steady_clock::now() - start;
   ends.join();
-  ASSERT_TRUE(fd);
-  EXPECT_GE(*fd, 0);
+  EXPECT_EQ(taken.outcome, LockOutcome::kHeld);
+  EXPECT_TRUE(taken.lock.held());
   EXPECT_GE(waited, 150ms);
-  close(*fd);
 }
 
 TEST_F(DirectoryLockTest, GivesUpAfterTheWaitAsALockViolation) {
   OtherRun other;
-  try {
-    Lock(200ms);
-    ADD_FAILURE() << "no failure";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.failure().code, kDosLockViolation);
-    EXPECT_EQ(e.failure().role, FileRole::kDirectory);
-    EXPECT_EQ(e.failure().op, FileOp::kLock);
-    EXPECT_EQ(e.failure().words, "another run in " + dir_.path() + " has held it for 200 milliseconds");
-  }
+  LockResult late = Lock(200ms);
+  EXPECT_EQ(late.outcome, LockOutcome::kHeldTooLong);
+  EXPECT_FALSE(late.lock.held());
+  ASSERT_TRUE(late.failure);
+  EXPECT_EQ(late.failure->code, kDosLockViolation);
+  EXPECT_EQ(late.failure->role, FileRole::kDirectory);
+  EXPECT_EQ(late.failure->op, FileOp::kLock);
+  EXPECT_EQ(late.failure->words, "another run in " + dir_.path() + " has held it for 200 milliseconds");
 }
 
 TEST_F(DirectoryLockTest, StopsWaitingWhenAsked) {
   OtherRun other;
   int looks = 0;
-  EXPECT_EQ(LockCurrentDirectory(RealSystemCalls(), kLockFile, 10s, [&looks] { return ++looks == 3; }, unheld_), std::nullopt);
+  LockResult stopped = LockCurrentDirectory(RealSystemCalls(), kLockFile, 10s, [&looks] { return ++looks == 3; },
+                                            MissingLockFile::kMake);
+  EXPECT_EQ(stopped.outcome, LockOutcome::kStopped);
+  EXPECT_FALSE(stopped.lock.held());
   EXPECT_EQ(looks, 3);
 }
 
@@ -195,21 +200,14 @@ TEST_F(DirectoryLockTest, StopsWaitingWhenAsked) {
 TEST_F(DirectoryLockTest, WithoutFlockTakesARecordLock) {
   WithoutFlock sys;
   {
-    std::optional<int> fd = Lock(0ms, sys);
-    ASSERT_TRUE(fd);
-    ASSERT_GE(*fd, 0);
+    LockResult taken = Lock(0ms, sys);
+    ASSERT_EQ(taken.outcome, LockOutcome::kHeld);
     EXPECT_FALSE(AnotherProcessCouldLockRecords());
-    close(*fd);
+    taken.lock = BoardLock();
     EXPECT_TRUE(AnotherProcessCouldLockRecords());
   }
   OtherProcessRecordLock other;
-  try {
-    Lock(200ms, sys);
-    ADD_FAILURE() << "no failure";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.failure().code, kDosLockViolation);
-  }
-  EXPECT_EQ(unheld_, "");
+  EXPECT_EQ(Lock(200ms, sys).outcome, LockOutcome::kHeldTooLong);
 }
 
 // Once a look has found no flock, every later look at that lock file takes
@@ -217,7 +215,7 @@ TEST_F(DirectoryLockTest, WithoutFlockTakesARecordLock) {
 TEST_F(DirectoryLockTest, WithoutFlockTheLaterLooksTryNoFlock) {
   WithoutFlock sys;
   OtherProcessRecordLock other;
-  EXPECT_THROW(Lock(100ms, sys), FileError);
+  EXPECT_EQ(Lock(100ms, sys).outcome, LockOutcome::kHeldTooLong);
   EXPECT_EQ(sys.FlockTries(), 1);
 }
 
@@ -226,19 +224,28 @@ TEST_F(DirectoryLockTest, WithoutFlockTheLaterLooksTryNoFlock) {
 // file, whose closing would give up every record lock the process has on it.
 TEST_F(DirectoryLockTest, TheLookAtTheLockFileKeepsARecordLockHeld) {
   WithoutFlock sys;
-  std::optional<int> fd = Lock(0ms, sys);
-  ASSERT_TRUE(fd);
-  ASSERT_GE(*fd, 0);
+  LockResult taken = Lock(0ms, sys);
+  ASSERT_EQ(taken.outcome, LockOutcome::kHeld);
   EXPECT_EQ(LockFileFailure(sys, kLockFile), std::nullopt);
   EXPECT_FALSE(AnotherProcessCouldLockRecords());
-  close(*fd);
 }
 
 // Where no lock works at all, the run goes on and says so.
 TEST_F(DirectoryLockTest, WithoutAnyLockGoesOnAndSaysSo) {
   WithoutFlock sys(/*noRecords=*/true);
-  EXPECT_EQ(Lock(10s, sys), -1);
-  EXPECT_EQ(unheld_, "runs in " + dir_.path() + " are not kept apart: its file system keeps no locks");
+  LockResult unheld = Lock(10s, sys);
+  EXPECT_EQ(unheld.outcome, LockOutcome::kNotKeptHere);
+  EXPECT_FALSE(unheld.lock.held());
+  EXPECT_EQ(unheld.words, "runs in " + dir_.path() + " are not kept apart: its file system keeps no locks");
+}
+
+// A run that is to make no lock file takes none where the board has none,
+// and makes none.
+TEST_F(DirectoryLockTest, WithoutALockFileToMakeTakesNone) {
+  LockResult none = LockCurrentDirectory(RealSystemCalls(), kLockFile, 0ms, Never, MissingLockFile::kLeave);
+  EXPECT_EQ(none.outcome, LockOutcome::kNoLockFile);
+  EXPECT_FALSE(none.lock.held());
+  EXPECT_FALSE(testing::FileExists(kLockFile));
 }
 
 // Only its write bits, for those who may write the directory: no one else
@@ -255,19 +262,17 @@ class LockFileMode : public DirectoryLockTest, public ::testing::WithParamInterf
 TEST_P(LockFileMode, OnlyTheDirectorysWritersMayOpenIt) {
   ASSERT_EQ(chmod(".", GetParam().directory), 0);
   mode_t mask = umask(077);
-  std::optional<int> fd = Lock(0ms);
+  LockResult taken = Lock(0ms);
   umask(mask);
-  ASSERT_TRUE(fd);
-  close(*fd);
+  ASSERT_EQ(taken.outcome, LockOutcome::kHeld);
+  taken.lock = BoardLock();
   struct stat st {};
   ASSERT_EQ(lstat(kLockFile, &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_mode & 07777, GetParam().lockFile);
   // Made once: a later run takes the file as it is.
   ASSERT_EQ(chmod(kLockFile, 0600), 0);
-  fd = Lock(0ms);
-  ASSERT_TRUE(fd);
-  close(*fd);
+  EXPECT_EQ(Lock(0ms).outcome, LockOutcome::kHeld);
   ASSERT_EQ(lstat(kLockFile, &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
@@ -341,8 +346,7 @@ TEST_F(DirectoryLockTest, TheOpenGoesThroughNoLink) {
   close(target);
   ASSERT_EQ(symlink("target", kLockFile), 0);
   try {
-    std::optional<int> fd = Lock(0ms);
-    if (fd && *fd >= 0) close(*fd);
+    Lock(0ms);
     ADD_FAILURE() << "locked through the link";
   } catch (const FileError& e) {
     EXPECT_EQ(e.failure().op, FileOp::kLock);

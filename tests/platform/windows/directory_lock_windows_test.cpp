@@ -27,37 +27,34 @@ constexpr const char* kLockFile = "Quilltop.lck";
 
 class WindowsLockTest : public ::testing::Test {
  protected:
-  std::optional<int> Lock(std::chrono::milliseconds limit) {
-    return LockCurrentDirectory(sys_, kLockFile, limit, Never, unheld_);
+  LockResult Lock(std::chrono::milliseconds limit) {
+    return LockCurrentDirectory(sys_, kLockFile, limit, Never, MissingLockFile::kMake);
   }
   static bool Never() { return false; }
 
   // Another run's hold: a handle of its own, as a second process has.
-  int OtherRun() {
-    std::optional<int> fd = Lock(0ms);
-    EXPECT_TRUE(fd);
-    return fd.value_or(-1);
+  BoardLock OtherRun() {
+    LockResult taken = Lock(0ms);
+    EXPECT_EQ(taken.outcome, LockOutcome::kHeld);
+    return std::move(taken.lock);
   }
 
   void ExpectHeldOff() {
-    try {
-      Lock(200ms);
-      ADD_FAILURE() << "no failure";
-    } catch (const FileError& e) {
-      EXPECT_EQ(e.failure().code, kDosLockViolation);
-      EXPECT_EQ(e.failure().op, FileOp::kLock);
-    }
+    LockResult late = Lock(200ms);
+    EXPECT_EQ(late.outcome, LockOutcome::kHeldTooLong);
+    ASSERT_TRUE(late.failure);
+    EXPECT_EQ(late.failure->code, kDosLockViolation);
+    EXPECT_EQ(late.failure->op, FileOp::kLock);
   }
 
   SystemCalls& sys_ = RealSystemCalls();
   testing::CurrentTempDir dir_;  // each test stands in a directory of its own
-  std::string unheld_;
 };
 
 TEST_F(WindowsLockTest, HoldsOffASecondRunButNotTheReadingOfQuilltopCfg) {
   testing::WriteFile("Quilltop.cfg", "members.log\r\nY\r\n");
-  int held = OtherRun();
-  ASSERT_GE(held, 0);
+  BoardLock held = OtherRun();
+  ASSERT_TRUE(held.held());
   ExpectHeldOff();
   TextReader reader(sys_, FileRole::kConfig);
   ASSERT_EQ(reader.Open("Quilltop.cfg"), std::nullopt);
@@ -66,12 +63,10 @@ TEST_F(WindowsLockTest, HoldsOffASecondRunButNotTheReadingOfQuilltopCfg) {
   EXPECT_EQ(line, "members.log");
   reader.Close();
 
-  sys_.Close(held);
-  std::optional<int> fd = Lock(0ms);
-  ASSERT_TRUE(fd);
-  EXPECT_GE(*fd, 0);
-  sys_.Close(*fd);
-  EXPECT_EQ(unheld_, "");
+  held = BoardLock();
+  LockResult taken = Lock(0ms);
+  EXPECT_EQ(taken.outcome, LockOutcome::kHeld);
+  EXPECT_TRUE(taken.lock.held());
 }
 
 // A program that reads Quilltop.cfg under a lock of its bytes (a board
@@ -80,9 +75,8 @@ TEST_F(WindowsLockTest, HoldsOffASecondRunButNotTheReadingOfQuilltopCfg) {
 // its own.
 TEST_F(WindowsLockTest, LeavesTheFilesBytesFreeToLock) {
   testing::WriteFile("Quilltop.cfg", "members.log\r\nY\r\n");
-  std::optional<int> fd = Lock(0ms);
-  ASSERT_TRUE(fd);
-  ASSERT_GE(*fd, 0);
+  LockResult taken = Lock(0ms);
+  ASSERT_EQ(taken.outcome, LockOutcome::kHeld);
   HANDLE reader = ::CreateFileW(L"Quilltop.cfg", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
@@ -90,37 +84,33 @@ TEST_F(WindowsLockTest, LeavesTheFilesBytesFreeToLock) {
   EXPECT_TRUE(::LockFileEx(reader, LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, 0, &fromTheStart)) << ::GetLastError();
   ::UnlockFileEx(reader, 0, MAXDWORD, 0, &fromTheStart);
   ::CloseHandle(reader);
-  sys_.Close(*fd);
 }
 
 // An editor saves by writing a new file and moving it over the old one.
 TEST_F(WindowsLockTest, QuilltopCfgReplacedDuringARunLetsNoSecondRunIn) {
   testing::WriteFile("Quilltop.cfg", "members.log\r\n");
-  int held = OtherRun();
+  BoardLock held = OtherRun();
   testing::WriteFile("Quilltop.new", "other.log\r\n");
   std::filesystem::rename("Quilltop.new", "Quilltop.cfg");
   ExpectHeldOff();
-  sys_.Close(held);
 }
 
 // The lock file a run makes is opened to write by every run after it: it
 // is never left read-only.
 TEST_F(WindowsLockTest, TheLockFileIsMadeWritable) {
-  std::optional<int> fd = Lock(0ms);
-  ASSERT_TRUE(fd);
-  ASSERT_GE(*fd, 0);
-  sys_.Close(*fd);
+  EXPECT_EQ(Lock(0ms).outcome, LockOutcome::kHeld);
   const DWORD attributes = ::GetFileAttributesA(kLockFile);
   ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
 TEST_F(WindowsLockTest, StopsWaitingWhenAsked) {
-  int held = OtherRun();
+  BoardLock held = OtherRun();
   int looks = 0;
-  EXPECT_EQ(LockCurrentDirectory(sys_, kLockFile, 10s, [&looks] { return ++looks == 3; }, unheld_), std::nullopt);
+  LockResult stopped =
+      LockCurrentDirectory(sys_, kLockFile, 10s, [&looks] { return ++looks == 3; }, MissingLockFile::kMake);
+  EXPECT_EQ(stopped.outcome, LockOutcome::kStopped);
   EXPECT_EQ(looks, 3);
-  sys_.Close(held);
 }
 
 }  // namespace
