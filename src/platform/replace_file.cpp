@@ -162,6 +162,8 @@ void ReplacingWriter::Create(const std::string& name, const std::string& spellin
   Discard();
   existed_ = false;
   otherLinks_ = 0;
+  mayBeUnchanged_ = false;
+  written_.clear();
   resolved_ = name.empty() ? std::string() : ResolveNewName(sys_, name, spelling);
   if (name.empty() || HoldsNul(resolved_) || !PlanReplacement(resolved_)) {
     CreateInPlace();
@@ -189,6 +191,37 @@ void ReplacingWriter::Create(const std::string& name, const std::string& spellin
   }
   tempFd_ = fd;
   writer_.Attach(fd, resolved_, /*owns=*/false);
+  mayBeUnchanged_ = existed_;
+}
+
+void ReplacingWriter::Write(std::string_view bytes) {
+  if (mayBeUnchanged_) {
+    if (written_.size() + bytes.size() <= SizeOf(existing_)) {
+      written_.append(bytes);
+    } else {
+      mayBeUnchanged_ = false;
+      std::string().swap(written_);
+    }
+  }
+  writer_.Write(bytes);
+}
+
+bool ReplacingWriter::EarlierFileHoldsTheNewBytes() {
+  if (!mayBeUnchanged_ || written_.size() != SizeOf(existing_)) return false;
+  const int fd = sys_.OpenIn(dirFd_, base_.c_str(), OpenFlags(OpenFor::kRead), 0);
+  if (fd < 0) return false;
+  // The file looked at when the page was planned, of the size it had: one
+  // byte more than that tells a file that grew meanwhile.
+  FileStatus now;
+  bool same = sys_.OpenFileStatus(fd, &now) == 0 && IsRegularFile(now) && IdentityOf(now) == IdentityOf(existing_);
+  if (same) {
+    std::string earlier(written_.size() + 1, '\0');
+    std::size_t got = 0;
+    same = !ReadFully(sys_, fd, earlier.data(), earlier.size(), got) && got == written_.size() &&
+           earlier.compare(0, got, written_) == 0;
+  }
+  sys_.Close(fd);
+  return same;
 }
 
 void ReplacingWriter::Close() {
@@ -201,6 +234,10 @@ void ReplacingWriter::Close() {
   } catch (const FileError&) {
     Discard();
     throw;
+  }
+  if (EarlierFileHoldsTheNewBytes()) {
+    Discard();  // the temporary file; the earlier one stays as it stood
+    return;
   }
   // What the system still holds back is part of the write.
   if (sys_.FlushToDisk(tempFd_) != 0) Fail(FileOp::kWrite, LastFailure());

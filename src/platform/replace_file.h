@@ -10,6 +10,9 @@
 // program make a new entry in it although the file itself is writable. A
 // file with other hard links is replaced too, so that no page is ever torn;
 // its other names keep the earlier bytes (OtherLinks tells the caller).
+// A file whose new bytes are its earlier ones is left as it stands, its
+// modification time included: a board that marks the bulletins changed
+// since a caller's last call must not mark it.
 //
 // Every step of a replacement (the look at the earlier file, the temporary
 // file's making, its rename or removal) happens in the one directory opened
@@ -61,10 +64,12 @@ class ReplacingWriter {
   // the plain create would have given.
   void Create(const std::string& name, const std::string& spelling = {});
 
-  void Write(std::string_view bytes) { writer_.Write(bytes); }
+  void Write(std::string_view bytes);
 
   // Flushes, then, for a temporary file: syncs it, gives it the mode the
-  // plain create would have left and renames it over the file.
+  // plain create would have left and renames it over the file; where its
+  // bytes are the earlier file's, removes it instead and leaves that file
+  // (its owner, mode and times) as it is.
   void Close();
 
   // How many other hard links the file that was replaced had: names that
@@ -83,6 +88,9 @@ class ReplacingWriter {
   void RemoveLeftTemporaries();
   // Writes the file in place, as the plain create does.
   void CreateInPlace();
+  // Whether the earlier file, as it stands now in the opened directory,
+  // holds exactly the bytes kept in `written_`.
+  bool EarlierFileHoldsTheNewBytes();
   // The two steps to run with the ending signals blocked, so that a signal
   // handler never misses a temporary file that exists.
   int CreateTemporary();
@@ -103,6 +111,10 @@ class ReplacingWriter {
   std::size_t otherLinks_ = 0;
   int tempFd_ = -1;
   bool pending_ = false;   // the temporary file exists under its name
+  // The bytes written so far, kept while they may still be the earlier
+  // file's: no more of them than it holds.
+  bool mayBeUnchanged_ = false;
+  std::string written_;
 };
 
 }  // namespace quilltop

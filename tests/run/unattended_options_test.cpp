@@ -2,6 +2,9 @@
 // about is not written at all; the run ends with 1 and --check's warnings.
 // -v: after the run, one line for each page written, with its members, the
 // newest and whether its bytes changed.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -169,6 +172,33 @@ TEST(Verbose, TellsEachPageAfterTheRun) {
   const std::string said = testing::RunQuilltop(dir.path(), inUtf8).err;
   EXPECT_EQ(said.substr(0, said.find('\n') + 1),
             "quilltop: newmem.ans: 1 member, newest Jos\u00e9 M\u00fcller $5 01/04/93, replaced\n");
+}
+
+// A page the run would make again byte for byte is left as it stands, so a
+// board that shows callers the bulletins changed since their last call does
+// not show it; the run's own files are made anew.
+TEST(Verbose, AnUnchangedPageStaysTheFileItIs) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config("DATE")));
+  WriteFile(dir / "members.log", NumberedMembers(5));
+  ASSERT_EQ(Quilltop(dir, {}).status, 0);
+  const struct timespec longAgo[2] = {{1000000, 0}, {1000000, 0}};
+  std::map<std::string, struct stat> before;
+  for (const char* name : {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs", "Ans.dat", "Regs.dat"}) {
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir / name).c_str(), longAgo, 0), 0);
+    ASSERT_EQ(stat((dir / name).c_str(), &before[name]), 0);
+  }
+  EXPECT_EQ(Quilltop(dir, {"-v"}).err, Lines({"newmem.ans: 5 members, newest Member 05 01/05/93, unchanged",
+                                              "newmem.asc: 5 members, newest Member 05 01/05/93, unchanged",
+                                              "newmem.rip: 5 members, newest Member 05 01/05/93, unchanged",
+                                              "newmem.bbs: 5 members, newest Member 05 01/05/93, unchanged"}));
+  for (const auto& [name, earlier] : before) {
+    struct stat now {};
+    ASSERT_EQ(stat((dir / name).c_str(), &now), 0);
+    const bool page = name.starts_with("newmem");
+    EXPECT_EQ(now.st_ino == earlier.st_ino && now.st_mtim.tv_sec == earlier.st_mtim.tv_sec, page) << name;
+  }
+  EXPECT_EQ(testing::DotFiles(dir.path()), std::vector<std::string>{}) << "no temporary page is left";
 }
 
 // What a run says of its pages and warns about on standard error never

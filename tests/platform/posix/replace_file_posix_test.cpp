@@ -176,6 +176,46 @@ TEST(ReplaceFile, PageWithOtherHardLinksIsReplacedWhole) {
   EXPECT_EQ(again.OtherLinks(), 0u);
 }
 
+// A page whose new bytes are the ones it holds stays the file it is, with
+// its owner, mode and modification time; bytes that differ anywhere, or
+// one byte more or less, replace it.
+TEST(ReplaceFile, PageOfTheSameBytesStaysAsItStands) {
+  const struct {
+    std::string earlier;
+    bool replaced;
+  } cases[] = {
+      {kNew, false},
+      {"the new pagE\r\n", true},
+      {kNew + "\r\n", true},
+      {kNew.substr(0, kNew.size() - 1), true},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFile(dir / "PAGE", c.earlier);
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown((dir / "PAGE").c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod((dir / "PAGE").c_str(), 06640), 0);
+    const struct timespec long_ago[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir / "PAGE").c_str(), long_ago, 0), 0);
+    const struct stat before = NameStatus(dir / "PAGE");
+
+    WritePage(dir / "PAGE");
+
+    const struct stat after = NameStatus(dir / "PAGE");
+    EXPECT_EQ(ReadFile(dir / "PAGE"), kNew);
+    EXPECT_EQ(after.st_ino != before.st_ino, c.replaced) << c.earlier;
+    EXPECT_EQ(after.st_mtim.tv_sec != before.st_mtim.tv_sec, c.replaced) << c.earlier;
+    EXPECT_EQ(after.st_mode != before.st_mode, c.replaced) << c.earlier;  // a replacement drops the set-id bits
+    if (!c.replaced) {
+      EXPECT_EQ(after.st_uid, before.st_uid);
+      EXPECT_EQ(after.st_gid, before.st_gid);
+    }
+    EXPECT_TRUE(DotFiles(dir.path()).empty()) << c.earlier;
+    EXPECT_EQ(PendingTemporaryFile(), nullptr);
+  }
+}
+
 TEST(ReplaceFile, SymbolicLinkStaysALinkToTheSameTarget) {
   TempDir dir;
   WriteFile(dir / "REAL", kEarlier);
