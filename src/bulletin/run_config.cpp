@@ -1,5 +1,9 @@
 #include "bulletin/run_config.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include "memberlog/utf8_field.h"
 #include "platform/dos_error.h"
 #include "platform/file_facts.h"
 
@@ -23,9 +27,32 @@ void DropTrailingBlanks(std::string& value) {
   value.erase(value.find_last_not_of(" \t") + 1);  // npos + 1 is 0: blanks alone leave nothing
 }
 
+// Lines of a text in memory, read as a board's text file is: a line ends at
+// CR LF, CR or LF, and a Ctrl-Z ends the text.
+class TextLines {
+ public:
+  explicit TextLines(std::string_view text) : text_(text.substr(0, text.find(kCtrlZ))) {}
+  bool AtEnd() const { return at_ == text_.size(); }
+  void ReadLine(std::string& line, std::size_t maxChars) {
+    const std::size_t end = std::min(text_.find_first_of("\r\n", at_), text_.size());
+    line.assign(text_.substr(at_, std::min(end - at_, maxChars)));
+    if (end == text_.size()) {
+      at_ = end;
+      return;
+    }
+    at_ = end + 1;
+    if (text_[end] == '\r' && at_ < text_.size() && text_[at_] == '\n') ++at_;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
 // One more character than the value keeps tells whether the line was cut;
 // the rest of the line is skipped either way.
-void ReadValue(TextReader& reader, std::string& value, std::size_t chars, ConfigLine& line) {
+template <typename Lines>
+void ReadValue(Lines& reader, std::string& value, std::size_t chars, ConfigLine& line) {
   line.present = !reader.AtEnd();
   reader.ReadLine(value, chars + 1);
   line.cut = value.size() > chars;
@@ -35,9 +62,8 @@ void ReadValue(TextReader& reader, std::string& value, std::size_t chars, Config
   UpperCaseAsciiLetters(value);
 }
 
-}  // namespace
-
-RunConfig ParseConfig(TextReader& reader) {
+template <typename Lines>
+RunConfig ParseLines(Lines& reader) {
   RunConfig config;
   ReadValue(reader, config.logPath, kPathChars, config.lines[0]);
   for (std::size_t i = 0; i < config.bulletins.size(); ++i) {
@@ -46,6 +72,20 @@ RunConfig ParseConfig(TextReader& reader) {
   }
   ReadValue(reader, config.listingMode, kPathChars, config.lines[9]);
   return config;
+}
+
+}  // namespace
+
+RunConfig ParseConfig(TextReader& reader) {
+  // Notepad's "Unicode" is UTF-16: its characters in code page 437 are the
+  // text, read by the same rules.
+  if (const int first = reader.Peek(); first == 0xFF || first == 0xFE) {
+    const std::string bytes = reader.TakeRest();
+    const std::optional<std::string> text = Utf16TextToCp437(bytes);
+    TextLines lines(text ? *text : bytes);
+    return ParseLines(lines);
+  }
+  return ParseLines(reader);
 }
 
 ConfigRead ReadConfigFile(SystemCalls& sys, bool refuseUntrusted) {

@@ -66,7 +66,8 @@ inline const std::string& ValueOfLine(const RunConfig& config, std::size_t line)
 // The ten values from an open reader: the first 255 characters of each path
 // line and of the ListingMode, the first character of each flag line, then
 // without trailing spaces and tabs, a to z upper-cased; missing lines are
-// empty.
+// empty. A file in UTF-16 (a byte-order mark FF FE or FE FF) is read as
+// its characters in code page 437.
 RunConfig ParseConfig(TextReader& reader);
 
 // Only a flag line whose value is "Y" (one that begins with Y or y) selects

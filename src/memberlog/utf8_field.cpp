@@ -98,4 +98,35 @@ void Utf8FieldToCp437(std::string& field) {
   field.resize(out);
 }
 
+std::optional<std::string> Utf16TextToCp437(std::string_view text) {
+  if (text.size() < 2) return std::nullopt;
+  auto unit = [&text](std::size_t at, std::size_t high) {
+    return static_cast<char32_t>(static_cast<unsigned char>(text[at + high]) << 8 |
+                                 static_cast<unsigned char>(text[at + 1 - high]));
+  };
+  const char32_t mark = unit(0, 1);  // FF FE read little-endian is U+FEFF
+  if (mark != 0xFFFE && mark != 0xFEFF) return std::nullopt;
+  const std::size_t high = mark == 0xFEFF ? 1 : 0;  // where each unit's high byte stands
+  std::string out;
+  for (std::size_t at = 2; at < text.size(); at += 2) {
+    if (at + 1 == text.size()) {
+      out += '?';
+      break;
+    }
+    char32_t ch = unit(at, high);
+    if (ch >= 0xD800 && ch <= 0xDFFF) {
+      // A pair stands for a character beyond U+FFFF, which code page 437
+      // has no byte for; one of a pair alone is no character at all.
+      if (ch <= 0xDBFF && at + 3 < text.size() && unit(at + 2, high) >= 0xDC00 && unit(at + 2, high) <= 0xDFFF) {
+        at += 2;
+      }
+      out += '?';
+      continue;
+    }
+    const Cp437Spelling spelling = SpellInCp437(ch);
+    if (spelling.kind != Cp437Spelling::kDropped) out += spelling.byte;
+  }
+  return out;
+}
+
 }  // namespace quilltop

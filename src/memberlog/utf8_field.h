@@ -3,6 +3,7 @@
 // would have written, so that pages and their columns come out alike.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,13 @@ Cp437Spelling SpellInCp437(char32_t ch);
 // A field that ReadsAsUtf8, each character as its one code page 437 byte
 // (or none), in place.
 void Utf8FieldToCp437(std::string& field);
+
+// Text that Windows wrote as UTF-16 (Notepad's "Unicode"), known by its
+// byte-order mark at the start: FF FE little-endian, FE FF big-endian. Its
+// characters after the mark, each as its one code page 437 byte (or none)
+// as SpellInCp437 gives it; a character beyond U+FFFF, an unpaired
+// surrogate and a last odd byte as "?". Nothing where `text` has no such
+// mark.
+std::optional<std::string> Utf16TextToCp437(std::string_view text);
 
 }  // namespace quilltop

@@ -261,6 +261,15 @@ void TextReader::Skip() {
   if (begin_++ == ctrlZ_) ctrlZ_ = FindCtrlZ(begin_);
 }
 
+std::string TextReader::TakeRest() {
+  std::string rest;
+  while (begin_ < end_ || Fill()) {
+    rest.append(buffer_.get() + begin_, end_ - begin_);
+    begin_ = ctrlZ_ = end_;
+  }
+  return rest;
+}
+
 const char* TextReader::FindLineEnd(const char* p, std::size_t size) const {
   return boardText_ ? FindCrOrLf(p, size) : FindCr(p, size);
 }

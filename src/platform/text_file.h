@@ -80,6 +80,10 @@ class TextReader {
   int Peek();
   // Consumes one byte; nothing at the end.
   void Skip();
+  // Consumes the rest of the file and returns its bytes as they are, line
+  // ends and Ctrl-Z among them: for a file that is no DOS text (one written
+  // in UTF-16), whose bytes the caller makes text of.
+  std::string TakeRest();
 
   // Takes at most `maxChars` characters of the next line into `line`, then
   // skips the rest of the line and its line end. At the end: an empty line.

@@ -23,6 +23,19 @@ std::vector<std::string> Values(const RunConfig& c) {
   return values;
 }
 
+// `text` as UTF-16 after its byte-order mark, as Notepad's "Unicode" (FF FE,
+// little-endian) or its "Unicode big endian" (FE FF) writes it.
+enum class ByteOrder { kLittle, kBig };
+std::string Utf16(std::u16string_view text, ByteOrder order = ByteOrder::kLittle) {
+  std::string bytes;
+  for (char16_t unit : std::u16string(1, u'\uFEFF') + std::u16string(text)) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += order == ByteOrder::kLittle ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
 struct ConfigCase {
   const char* name;
   std::string file;
@@ -70,6 +83,18 @@ std::vector<ConfigCase> Cases() {
        {"LOG", "Y", "", "", "", "", "", "", "", ""}},
       {"missing lines are empty", "log\r\nY\r\nans", {"LOG", "Y", "ANS", "", "", "", "", "", "", ""}},
       {"an empty file", "", {"", "", "", "", "", "", "", "", "", ""}},
+      {"UTF-16 as Notepad's Unicode writes it gives the values of the code page 437 file",
+       Utf16(u"members.log\r\nY\r\nnewmem.ans\r\nN\r\n\r\nN\r\n\r\nN\r\n\r\ndate\r\n"), written},
+      {"big-endian UTF-16 too", Utf16(u"members.log\r\nY\r\nnewmem.ans\r\nN\r\n\r\nN\r\n\r\nN\r\n\r\ndate\r\n",
+                                      ByteOrder::kBig), written},
+      {"UTF-16 characters in code page 437 as the member log's UTF-8 fields: its own byte, the base letter, a "
+       "combining mark left out, \"?\" for the rest and for a last odd byte",
+       Utf16(u"m\u00fcller.log\r\nY\r\n\u0141o\u0301dz.ans\r\ny\r\n\U0001F600\r\nY\r\n\xD800") + "\x41",
+       {"M\x81LLER.LOG", "Y", "LODZ.ANS", "Y", "?", "Y", "??", "", "", ""}},
+      {"in UTF-16 the character U+001A ends the file, a byte 26 within a character does not",
+       Utf16(u"\u011a.log\r\nY\r\nans\u001a\r\nY\r\n"), {"E.LOG", "Y", "ANS", "", "", "", "", "", "", ""}},
+      {"a first byte FF or FE without the rest of a mark is a code page 437 character",
+       "\xFFlog\r\nY\nans\x1a\r\nY\r\n", {"\xFFLOG", "Y", "ANS", "", "", "", "", "", "", ""}},
       {"lines after the tenth are never read",
        "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\nboth\r\neleven\r\n",
        {"1", "2", "3", "4", "5", "6", "7", "8", "9", "BOTH"}},

@@ -1,6 +1,6 @@
 // The configuration reader on arbitrary bytes, against the plain reference
 // of its rules: ten lines by position (a lone LF ending a line too, a
-// byte-order mark at the start skipped), paths and the ListingMode kept to
+// byte-order mark at the start skipped; a UTF-16 one left out), paths and the ListingMode kept to
 // 255 characters, flags to one, then trailing spaces and tabs dropped, a to z
 // upper-cased, nothing else changed.
 //
@@ -36,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const std::size_t readLimit = quilltop::fuzz::ReadLimit(data[0]);
   const std::string_view file(reinterpret_cast<const char*>(data + 1), size - 1);
+  // A UTF-16 file is read as its characters in code page 437, which the
+  // plain reference does not know: the parser's own table test covers it.
+  if (file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF")) return 0;
 
   quilltop::fuzz::MemoryFileSystem fs(file, readLimit);
   quilltop::TextReader reader(fs, quilltop::FileRole::kConfig, 4096);
