@@ -53,8 +53,14 @@ void Refuse(RunPlan& plan, std::size_t place, int rank, FileFailure failure) {
 // written: path not found, before anything is.
 void RefuseBulletinsWithoutAPlace(SystemCalls& sys, RunPlan& plan) {
   for (std::size_t p = 0; p < plan.bulletins.size(); ++p) {
-    if (!plan.bulletins[p] || HoldsNul(plan.bulletins[p]->resolved)) continue;
+    if (!plan.bulletins[p]) continue;
     const PlannedFile& page = *plan.bulletins[p];
+    if (HoldsNul(page.resolved)) {
+      Refuse(plan, p, 0,
+             FailureOf(SystemFailure::NotFound(), FileRole::kBulletin, FileOp::kCreate, page.resolved,
+                       kDosPathNotFound, "a path that holds a NUL byte names no file"));
+      continue;
+    }
     if (NamesNoFile(page.name)) {
       Refuse(plan, p, 0,
              FailureOf(SystemFailure::ADirectory(), FileRole::kBulletin, FileOp::kCreate, page.resolved,
@@ -104,7 +110,11 @@ FileFailure Clash(const PlannedFile& refused, const PlannedFile& other, FileRole
 // Regs.dat, the lock file or another bulletin would put that file out of
 // the way for good (a page over the lock file keeps the lock's mode, which
 // lets no caller read it); a member log that is a working file or Regs.dat
-// would be emptied by the collect stage before it is read.
+// would be emptied by the collect stage before it is read, and the lock
+// file, which the run makes empty where it is missing, is no log. A
+// standard input that is one of the run's files, Quilltop.cfg among them,
+// is a file the run would write while it reads it, or its own settings
+// read as members.
 void RefuseClashes(SystemCalls&, RunPlan& plan) {
   for (std::size_t p = 0; p < plan.bulletins.size(); ++p) {
     if (!plan.bulletins[p]) continue;
@@ -116,14 +126,17 @@ void RefuseClashes(SystemCalls&, RunPlan& plan) {
       if (plan.bulletins[q] && NameOneFile(*plan.bulletins[q], page)) refuse(page, *plan.bulletins[q]);
     }
     if (plan.log && NameOneFile(page, *plan.log)) refuse(page, *plan.log);
+    if (plan.input && page.file == plan.input->file) refuse(page, *plan.input);
     for (const PlannedFile& own : plan.ownFiles) {
       if (NameOneFile(page, own)) refuse(page, own);
     }
   }
-  if (!plan.log) return;
   for (const PlannedFile& own : plan.ownFiles) {
-    if (own.value != kConfigName && own.value != kLockFile && NameOneFile(*plan.log, own)) {
+    if (plan.log && own.value != kConfigName && NameOneFile(*plan.log, own)) {
       Refuse(plan, kLogPlace, 1, Clash(*plan.log, own, FileRole::kMemberLog, FileOp::kOpen, plan.log->resolved));
+    }
+    if (plan.input && own.file == plan.input->file) {
+      Refuse(plan, kLogPlace, 1, Clash(*plan.input, own, FileRole::kMemberLog, FileOp::kOpen, {}));
     }
   }
 }
@@ -192,7 +205,11 @@ RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config) {
     plan.bulletins[format->position] =
         Found(sys, lines.path, ResolveNewName(sys, lines.path, WrittenPathOf(config, *format)));
   }
-  if (!config.logPath.empty()) plan.log = Found(sys, config.logPath, ResolveDosName(sys, config.logPath));
+  if (!config.logPath.empty()) {
+    plan.log = Found(sys, config.logPath, ResolveDosName(sys, config.logPath));
+  } else if (const std::optional<FileIdentity> input = IdentifyFile(sys, {})) {
+    plan.input = PlannedFile{"", {}, {}, {}, input, false, 0, "member log on standard input"};
+  }
   for (const BulletinFormat* format : kBulletinFormats) {
     plan.ownFiles.push_back(Found(sys, format->workingFile, ResolveDosName(sys, format->workingFile)));
   }

@@ -7,8 +7,9 @@
 // names name one file when their directories are one directory and their
 // final names are equal ignoring case (a to z), whether or not the file
 // exists yet, or when both exist and are one file (links and hard links
-// count). A standard stream (an empty path) and a character device such as
-// /dev/null clash with nothing.
+// count). The standard output (an empty path) and a character device such as
+// /dev/null clash with nothing; the standard input, as the member log, is
+// one of the run's files where it is a regular file.
 #pragma once
 
 #include <array>
@@ -57,6 +58,9 @@ struct RunPlan {
   // Each selected format's bulletin, where its path is not empty.
   std::array<std::optional<PlannedFile>, 4> bulletins;
   std::optional<PlannedFile> log;  // none for the standard input
+  // The standard input, where it is the member log (an empty log path) and
+  // a regular file: it clashes with the run's files by its identity alone.
+  std::optional<PlannedFile> input;
   // The program's own files in the current directory: the four working
   // files, Regs.dat, Quilltop.cfg and the lock file.
   std::vector<PlannedFile> ownFiles;

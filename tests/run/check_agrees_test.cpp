@@ -2,6 +2,7 @@
 // that --check says a run ends with is the run's, and the members it says
 // each bulletin lists are the ones the run's page lists; a page it does not
 // list is not written.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,8 @@ struct Board {
   // --check and the run as nobody, the board given to nobody (needs root):
   // an ordinary user, whom the system's own access checks refuse.
   bool asNobody = false;
+  // A file of the board that --check and the run have on standard input.
+  const char* input = nullptr;
 };
 
 struct AgreeCase {
@@ -82,6 +85,12 @@ CheckAndRun ExpectCheckAgreesWithTheRun(const Board& board) {
   TempDir dir;
   Prepare(dir, board);
   ProgramOptions options;
+  if (board.input != nullptr) {
+    options.inChild = [input = board.input] {
+      const int fd = open(input, O_RDONLY);
+      if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(121);
+    };
+  }
   if (board.asNobody) {
     const testing::Nobody nobody;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
@@ -174,6 +183,8 @@ auto Make(const char* name, const char* what = "") {
   };
 }
 
+void FreshBoard(const TempDir&) {}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckAgrees,
     ::testing::Values(
@@ -189,6 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
         AgreeCase{"TheLogIsAWorkingFile", {Config("ans.dat", kUsual, "DATE"), [](const TempDir& dir) {
                                              WriteFile(dir / "Ans.dat", NumberedMembers(3));
                                            }}},
+        AgreeCase{"TheLogIsTheLockFile", {Config("quilltop.lck", kUsual, "DATE")}},
+        AgreeCase{"StandardInputIsAWorkingFile",
+                  {Config("", kUsual, "AMOUNT"), Make("Asc.dat"), false, false, "Asc.dat"}},
+        AgreeCase{"StandardInputIsTheConfiguration", {Config("", kUsual, "DATE"), FreshBoard, false, false, "Quilltop.cfg"}},
+        AgreeCase{"ANulInAPage", {Config("members.log", With(1, std::string("x\0.asc", 6)), "DATE")}},
+        AgreeCase{"ANulInTheLogPath", {Config(std::string("members\0.log", 12), kUsual, "BOTH")}},
         AgreeCase{"APageThatIsADirectory", {Config("members.log", With(1, "pages"), "DATE"), Make("pages", "dir")}},
         AgreeCase{"APageOnAFifo", {Config("members.log", With(3, "pipe"), "DATE"), Make("pipe", "fifo")}},
         // A lock file that the run cannot open for its lock, before its first write.

@@ -240,13 +240,14 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true, false, 5, {kAscii, kRip, kWildcat}},
         // Cut short at the NUL, these paths would name the board's own log
-        // and page, which must not be read or replaced.
+        // and page, which must not be read or replaced; a page's is refused
+        // before the first page is written.
         FaultCase{"NulInTheLogPath", [](Board& b) { b.logPath = "MEMBERS.LOG\0"s; }, false, false, 1,
                   {kAnsi, kAscii, kRip, kWildcat}},
         FaultCase{"NulInThePagePath", [](Board& b) { b.paths[kAscii] = "ASCII.TXT\0.NEW"s; }, false, false, 3,
-                  {kAscii, kRip, kWildcat}},
+                  {kAnsi, kAscii, kRip, kWildcat}},
         FaultCase{"NulInADirectoryName", [](Board& b) { b.paths[kAscii] = "\0/ASCII.TXT"s; }, false, false, 3,
-                  {kAscii, kRip, kWildcat}},
+                  {kAnsi, kAscii, kRip, kWildcat}},
         // No open waits for the other end of a FIFO.
         FaultCase{"FifoAsAPage", [](Board& b) { MakeFifo(b, "ASCII.TXT"); }, false, false, kDosInvalidDrive,
                   {kRip, kWildcat}},

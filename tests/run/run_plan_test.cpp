@@ -2,7 +2,9 @@
 // another, or a bulletin at a path that names no file, are refused before
 // anything is written. Each case runs the built program on a board whose
 // files all hold known bytes, and every one of them still holds them after.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -42,6 +44,7 @@ struct RefusedCase {
   int status;
   std::string words;  // the plain-words line after "quilltop: "
   std::string mode = "DATE";
+  const char* input = nullptr;  // a file of the board on standard input
 };
 
 std::ostream& operator<<(std::ostream& os, const RefusedCase& c) { return os << c.name; }
@@ -68,7 +71,14 @@ TEST_P(Refused, BeforeAnythingIsWritten) {
   c.arrange(dir);
   const std::map<std::string, std::string> before = DirectoryFiles(dir.path());
 
-  ProgramResult run = testing::RunQuilltop(dir.path());
+  testing::ProgramOptions options;
+  if (c.input != nullptr) {
+    options.inChild = [&c] {
+      const int fd = open(c.input, O_RDONLY);
+      if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(121);
+    };
+  }
+  ProgramResult run = testing::RunQuilltop(dir.path(), options);
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.out.substr(0, 18), "Runtime error 00" + std::to_string(c.status) + " ") << run.out;
   // The plain words first; warnings may follow.
@@ -169,6 +179,30 @@ INSTANTIATE_TEST_SUITE_P(
                     3, "the directory nodir does not exist: make it, or correct line 5 of Quilltop.cfg"},
         RefusedCase{"ADirectoryThatIsAFile", With(1, "members.log/newmem.asc"), EarlierRun, 3,
                     "cannot create members.log/newmem.asc: Not a directory"},
+        // A NUL byte ends the name the system would be given: refused
+        // before the missing log's stop screen too.
+        RefusedCase{"ANulInAPathBeforeAMissingLog", With(2, std::string("newmem.rip\0", 11)),
+                    [](const TempDir& dir) {
+                      EarlierRun(dir);
+                      std::filesystem::remove(dir / "members.log");
+                    },
+                    3, "cannot create NEWMEM.RIP?: a path that holds a NUL byte names no file"},
+        // The lock file as the member log: made empty by the run itself.
+        RefusedCase{"TheLogIsTheLockFileToBeMade", With(4, "quilltop.lck"), FreshBoard, 5,
+                    "line 1 (member log) names Quilltop.lck, the lock file of the run: give the member log another name"},
+        // The member log on standard input, which is one of the run's files.
+        RefusedCase{"StandardInputIsAWorkingFile", With(4, ""), EarlierRun, 5,
+                    "line 1 (member log on standard input) names Asc.dat, a working file of the run: give the member log another name", "DATE", "Asc.dat"},
+        RefusedCase{"StandardInputIsTheConfiguration", With(4, ""), EarlierRun, 5,
+                    "line 1 (member log on standard input) names Quilltop.cfg, the run's configuration: give the member log another name", "AMOUNT", "Quilltop.cfg"},
+        RefusedCase{"StandardInputIsTheLockFile", With(4, ""),
+                    [](const TempDir& dir) {
+                      EarlierRun(dir);
+                      WriteFile(dir / "Quilltop.lck", "");
+                    },
+                    5, "line 1 (member log on standard input) names Quilltop.lck, the lock file of the run: give the member log another name", "DATE", "Quilltop.lck"},
+        RefusedCase{"StandardInputIsABulletin", With(4, ""), EarlierRun, 5,
+                    "line 7 (RIP bulletin) names the member log on standard input of line 1: give the bulletin another name", "BOTH", "newmem.rip"},
         // The first in the run's order decides; within a bulletin a path
         // that names no file before a clash.
         RefusedCase{"TheFirstFormatDecides", With(1, "x/", With(0, "ans.dat")), EarlierRun, 5,

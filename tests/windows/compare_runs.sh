@@ -9,7 +9,8 @@
 # working files and Regs.dat must be byte-identical, and so must the exit
 # status, the standard output (the run-time error line) and the plain words
 # on standard error, also of a missing member log, a missing Quilltop.cfg, a
-# bulletin in a missing directory and a full disk.
+# bulletin in a missing directory and a full disk, and of boards that the
+# run's plan refuses.
 #   tests/windows/compare_runs.sh LINUX_QUILLTOP QUILLTOP_EXE
 # WINEPREFIX and WINEDEBUG as the caller sets them; MAKE_LOG names the member
 # log generator when it is not in the Linux build's bench/.
@@ -122,6 +123,15 @@ compare unknown-listing
 mkdir "$work/standard-input" && log 9 >"$work/standard-input.log"
 config "" DATE >"$work/standard-input/Quilltop.cfg"
 compare standard-input "$work/standard-input.log"
+# What the plan refuses before anything is written: a member log named as
+# the lock file, a bulletin path that holds a NUL byte. (A standard input
+# that is a working file is not among them: Wine describes no file handle it
+# was given as standard input, which the run then reads as a pipe.)
+mkdir "$work/log-is-lock-file" && config quilltop.lck DATE >"$work/log-is-lock-file/Quilltop.cfg"
+compare log-is-lock-file
+mkdir "$work/nul-in-a-page" && log 3 >"$work/nul-in-a-page/members.log"
+printf 'members.log\r\nY\r\nnewmem.ans\r\nY\r\nx\0.asc\r\nN\r\n\r\nN\r\n\r\nDATE\r\n' >"$work/nul-in-a-page/Quilltop.cfg"
+compare nul-in-a-page
 
 # Boards as Linux and Windows editors write them.
 block() {  # name: one member's 13 lines, CR LF
