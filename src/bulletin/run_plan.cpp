@@ -1,5 +1,7 @@
 #include "bulletin/run_plan.h"
 
+#include <algorithm>
+
 #include "bulletin/bulletin_format.h"
 #include "bulletin/stages.h"
 #include "platform/dos_error.h"
@@ -96,14 +98,22 @@ std::string NamedAsTheOther(const PlannedFile& file) {
   return "the " + file.role + " of line " + std::to_string(*file.line + 1);
 }
 
+// How the value of a refused line meets another file of the run.
+enum class ClashKind {
+  kOneFile,        // it names that file
+  kTemporaryName,  // it names a temporary file of that bulletin
+};
+
 // The one place that says that the value of `refused` names the file of
-// `other`, and what to do: give the value of the refused line (a bulletin,
-// or the member log of line 1) another name.
+// `other` (or one of its temporary files), and what to do: give the value
+// of the refused line (a bulletin, or the member log of line 1) another
+// name.
 FileFailure Clash(const PlannedFile& refused, const PlannedFile& other, FileRole role, FileOp op,
-                  const std::string& path) {
+                  const std::string& path, ClashKind kind = ClashKind::kOneFile) {
   const char* renamed = *refused.line == 0 ? "member log" : "bulletin";
+  const char* names = kind == ClashKind::kOneFile ? " names " : " names a temporary file of ";
   return Refusal(role, op, path, {},
-                 Named(refused) + " names " + NamedAsTheOther(other) + ": give the " + renamed + " another name");
+                 Named(refused) + names + NamedAsTheOther(other) + ": give the " + renamed + " another name");
 }
 
 // A bulletin written over the member log, Quilltop.cfg, a working file,
@@ -137,6 +147,51 @@ void RefuseClashes(SystemCalls&, RunPlan& plan) {
     }
     if (plan.input && own.file == plan.input->file) {
       Refuse(plan, kLogPlace, 1, Clash(*plan.input, own, FileRole::kMemberLog, FileOp::kOpen, {}));
+    }
+  }
+}
+
+// Where a bulletin's temporary files are made, and so where its stage
+// clears away those an ended run left: beside the file it replaces, links
+// followed, under that file's final name.
+struct TemporaryPlace {
+  FileIdentity directory;
+  std::string page;
+};
+
+std::optional<TemporaryPlace> TemporariesOf(SystemCalls& sys, const PlannedFile& page) {
+  if (HoldsNul(page.resolved) || NamesNoFile(page.name)) return std::nullopt;
+  const std::string target = FollowLinks(sys, page.resolved);
+  if (target.empty()) return std::nullopt;  // written in place
+  const std::optional<FileIdentity> directory = DirectoryAt(sys, DirectoryOf(target));
+  if (!directory) return std::nullopt;
+  return TemporaryPlace{*directory, target.substr(LastComponentStart(target))};
+}
+
+bool NamesATemporaryOf(const PlannedFile& file, const TemporaryPlace& place) {
+  return file.directory == place.directory && IsTemporaryNameOf(file.name, place.page, NameMatch::kIgnoringCase);
+}
+
+// A member log or a bulletin that has the name of a bulletin's temporary
+// file would be cleared away by that bulletin's stage as one an ended run
+// left: refused as a clash, a bulletin at the later of the two pages.
+void RefuseTemporaryNames(SystemCalls& sys, RunPlan& plan) {
+  for (std::size_t p = 0; p < plan.bulletins.size(); ++p) {
+    if (!plan.bulletins[p]) continue;
+    const PlannedFile& page = *plan.bulletins[p];
+    const std::optional<TemporaryPlace> place = TemporariesOf(sys, page);
+    if (!place) continue;
+    for (std::size_t q = 0; q < plan.bulletins.size(); ++q) {
+      if (q == p || !plan.bulletins[q] || !NamesATemporaryOf(*plan.bulletins[q], *place)) continue;
+      const std::size_t later = std::max(p, q);
+      Refuse(plan, later, 1,
+             Clash(*plan.bulletins[q], page, FileRole::kBulletin, FileOp::kCreate, plan.bulletins[later]->resolved,
+                   ClashKind::kTemporaryName));
+    }
+    if (plan.log && NamesATemporaryOf(*plan.log, *place)) {
+      Refuse(plan, kLogPlace, 1,
+             Clash(*plan.log, page, FileRole::kMemberLog, FileOp::kOpen, plan.log->resolved,
+                   ClashKind::kTemporaryName));
     }
   }
 }
@@ -175,7 +230,8 @@ void RefuseWhatTheRulesRefuse(SystemCalls& sys, RunPlan& plan) {
 }
 
 // Every refusal that is made before anything is written, in this order.
-constexpr PlanCheck kPlanChecks[] = {RefuseBulletinsWithoutAPlace, RefuseClashes, RefuseWhatTheRulesRefuse};
+constexpr PlanCheck kPlanChecks[] = {RefuseBulletinsWithoutAPlace, RefuseClashes, RefuseTemporaryNames,
+                                     RefuseWhatTheRulesRefuse};
 
 }  // namespace
 
@@ -195,6 +251,18 @@ const FileFailure* RunPlan::Refusal() const {
     }
   }
   return first ? &first->failure : nullptr;
+}
+
+std::vector<FileIdentity> RunPlan::Files() const {
+  std::vector<FileIdentity> files;
+  auto add = [&files](const std::optional<PlannedFile>& file) {
+    if (file && file->file) files.push_back(*file->file);
+  };
+  for (const std::optional<PlannedFile>& page : bulletins) add(page);
+  add(log);
+  add(input);
+  for (const PlannedFile& own : ownFiles) add(own);
+  return files;
 }
 
 RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config) {

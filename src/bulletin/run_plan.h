@@ -83,6 +83,9 @@ struct RunPlan {
   // Quilltop.cfg after it.
   const PlannedFile& WorkingFile(std::size_t position) const { return ownFiles[position]; }
   const PlannedFile& Regs() const { return ownFiles[bulletins.size()]; }
+  // Every file of the plan that exists: what no clearing of left temporary
+  // pages may remove, whatever its name.
+  std::vector<FileIdentity> Files() const;
   // Quilltop.cfg, as the disk spells it.
   const PlannedFile& Config() const { return ownFiles[bulletins.size() + 1]; }
 };

@@ -132,7 +132,7 @@ void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode
   // once it is whole: callers see the earlier page or the new one, and a
   // run that fails half way leaves the earlier one standing.
   const std::string& path = LinesOf(run.config, format).path;
-  ReplacingWriter bulletin(run.sys, FileRole::kBulletin);
+  ReplacingWriter bulletin(run.sys, FileRole::kBulletin, run.planned);
   bulletin.Create(path, WrittenPathOf(run.config, format));
   bulletin.Write(format.head(mode));
 

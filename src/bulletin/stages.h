@@ -38,6 +38,9 @@ struct RunContext {
   std::vector<std::string>* warnings = nullptr;
   // Set by the first collect stage, once it has read the log.
   bool logRead = false;
+  // The files of the run's plan, which no page's stage clears away as a
+  // temporary page an ended run left (RunPlan::Files).
+  std::vector<FileIdentity> planned{};
 };
 
 // Reads the member log into the format's working file, oldest member first,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_error.h"
@@ -44,7 +46,26 @@ std::optional<FileFailure> RulesRefuseToReplace(SystemCalls& sys, FileRole role,
   return Refusal(role, FileOp::kCreate, resolved, std::move(reason));
 }
 
-ReplacingWriter::ReplacingWriter(SystemCalls& sys, FileRole role) : sys_(sys), role_(role), writer_(sys, role) {}
+namespace {
+
+// ".NAME." in front of the six letters that make a temporary name, NAME
+// cut where the whole would be longer than a directory entry may be.
+std::string TemporaryPrefixOf(std::string_view page) {
+  return "." + std::string(page.substr(0, kLongestName - 2 - kTemporaryPlaceholder.size())) + ".";
+}
+
+}  // namespace
+
+bool IsTemporaryNameOf(std::string_view name, std::string_view page, NameMatch match) {
+  const std::string prefix = TemporaryPrefixOf(page);
+  if (name.size() != prefix.size() + kTemporaryPlaceholder.size()) return false;
+  const std::string_view start = name.substr(0, prefix.size());
+  if (match == NameMatch::kExact ? start != prefix : !EqualIgnoringAsciiCase(start, prefix)) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), IsTemporaryLetter);
+}
+
+ReplacingWriter::ReplacingWriter(SystemCalls& sys, FileRole role, std::vector<FileIdentity> kept)
+    : sys_(sys), role_(role), kept_(std::move(kept)), writer_(sys, role) {}
 
 ReplacingWriter::~ReplacingWriter() { Discard(); }
 
@@ -115,25 +136,16 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
   return true;
 }
 
-// ".NAME." in front of the six letters that make the temporary name, NAME
-// cut where the whole would be longer than a directory entry may be.
-std::string ReplacingWriter::TemporaryPrefix() const {
-  return "." + base_.substr(0, kLongestName - 2 - kTemporaryPlaceholder.size()) + ".";
-}
-
 void ReplacingWriter::RemoveLeftTemporaries() {
-  const std::string prefix = TemporaryPrefix();
   std::vector<std::string> names;
   if (sys_.ListOpenDirectory(dirFd_, names) != 0) return;
   for (const std::string& name : names) {
-    if (name.size() != prefix.size() + kTemporaryPlaceholder.size() || name.compare(0, prefix.size(), prefix) != 0) {
+    if (!IsTemporaryNameOf(name, base_, NameMatch::kExact)) continue;
+    FileStatus st;
+    if (sys_.StatusIn(dirFd_, name.c_str(), &st, kStatNameItself) != 0 || !IsRegularFile(st) || !sys_.IsOwnFile(st)) {
       continue;
     }
-    if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), IsTemporaryLetter)) continue;
-    FileStatus st;
-    if (sys_.StatusIn(dirFd_, name.c_str(), &st, kStatNameItself) == 0 && IsRegularFile(st) && sys_.IsOwnFile(st)) {
-      sys_.RemoveIn(dirFd_, name.c_str());
-    }
+    if (std::find(kept_.begin(), kept_.end(), IdentityOf(st)) == kept_.end()) sys_.RemoveIn(dirFd_, name.c_str());
   }
 }
 
@@ -170,7 +182,7 @@ void ReplacingWriter::Create(const std::string& name, const std::string& spellin
     return;
   }
 
-  const std::string leaf = TemporaryPrefix() + std::string(kTemporaryPlaceholder);
+  const std::string leaf = TemporaryPrefixOf(base_) + std::string(kTemporaryPlaceholder);
   const std::string templ = directory_ + "/" + leaf;
   if (templ.size() >= sizeof gTemporaryName) {
     CreateInPlace();  // too long to be a name of its own: in place

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_error.h"
 #include "platform/file_facts.h"
@@ -49,9 +50,23 @@ void RemovePendingTemporaryAtOnce();
 // failures are the create's to meet. Looks only, and writes nothing.
 std::optional<FileFailure> RulesRefuseToReplace(SystemCalls& sys, FileRole role, const std::string& resolved);
 
+// How a name is held against a page's temporary names.
+enum class NameMatch {
+  kExact,         // byte for byte, as the writer makes them
+  kIgnoringCase,  // a to z as A to Z, as the run's plan compares names
+};
+
+// Whether `name` has the form of a temporary file of the page whose final
+// name is `page`, as the writer makes them beside it: "." and `page` (cut
+// where the whole would be longer than a directory entry may be), ".", and
+// six letters or digits.
+bool IsTemporaryNameOf(std::string_view name, std::string_view page, NameMatch match);
+
 class ReplacingWriter {
  public:
-  ReplacingWriter(SystemCalls& sys, FileRole role);
+  // `kept`: files that the clearing of left temporary files leaves, whatever
+  // their names (those of the run's plan).
+  ReplacingWriter(SystemCalls& sys, FileRole role, std::vector<FileIdentity> kept = {});
   // An unfinished temporary file is removed: the earlier file stays.
   ~ReplacingWriter();
   ReplacingWriter(const ReplacingWriter&) = delete;
@@ -79,11 +94,10 @@ class ReplacingWriter {
  private:
   // The decision whether and where to replace; false: write in place.
   bool PlanReplacement(const std::string& resolved);
-  std::string TemporaryPrefix() const;
   // Removes the temporary files of this page that an ended run left beside
   // it (a SIGKILL, a power cut): regular files of the running user with the
-  // page's temporary name and six letters or digits, and nothing else, in
-  // the directory opened for the page. The run holds its board's lock
+  // page's temporary name and six letters or digits, none of them kept, and
+  // nothing else, in the directory opened for the page. The run holds its board's lock
   // (directory_lock.h), so no other run of the board is writing beside it.
   void RemoveLeftTemporaries();
   // Writes the file in place, as the plain create does.
@@ -100,6 +114,7 @@ class ReplacingWriter {
 
   SystemCalls& sys_;
   FileRole role_;
+  std::vector<FileIdentity> kept_;
   TextWriter writer_;
   std::string resolved_;   // the name as given, resolved: reported on failure
   std::string target_;     // the file that is replaced, links followed

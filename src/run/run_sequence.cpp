@@ -28,6 +28,7 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std
   LogShape shape(encoding);
   StandardInput ownInput(sys);
   RunContext run{config, sys, reader, &shape, encoding, input != nullptr ? input : &ownInput, &warnings};
+  run.planned = plan.Files();
   // The log's warnings once a collect stage has read it, however the run
   // ends.
   auto addLogWarnings = [&] {

@@ -192,17 +192,52 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 1 (member log) names Quilltop.lck, the lock file of the run: give the member log another name"},
         // The member log on standard input, which is one of the run's files.
         RefusedCase{"StandardInputIsAWorkingFile", With(4, ""), EarlierRun, 5,
-                    "line 1 (member log on standard input) names Asc.dat, a working file of the run: give the member log another name", "DATE", "Asc.dat"},
+                    "line 1 (member log on standard input) names Asc.dat, a working file of the run: give the member "
+                    "log another name",
+                    "DATE", "Asc.dat"},
         RefusedCase{"StandardInputIsTheConfiguration", With(4, ""), EarlierRun, 5,
-                    "line 1 (member log on standard input) names Quilltop.cfg, the run's configuration: give the member log another name", "AMOUNT", "Quilltop.cfg"},
+                    "line 1 (member log on standard input) names Quilltop.cfg, the run's configuration: give the "
+                    "member log another name",
+                    "AMOUNT", "Quilltop.cfg"},
         RefusedCase{"StandardInputIsTheLockFile", With(4, ""),
                     [](const TempDir& dir) {
                       EarlierRun(dir);
                       WriteFile(dir / "Quilltop.lck", "");
                     },
-                    5, "line 1 (member log on standard input) names Quilltop.lck, the lock file of the run: give the member log another name", "DATE", "Quilltop.lck"},
+                    5,
+                    "line 1 (member log on standard input) names Quilltop.lck, the lock file of the run: give the "
+                    "member log another name",
+                    "DATE", "Quilltop.lck"},
         RefusedCase{"StandardInputIsABulletin", With(4, ""), EarlierRun, 5,
-                    "line 7 (RIP bulletin) names the member log on standard input of line 1: give the bulletin another name", "BOTH", "newmem.rip"},
+                    "line 7 (RIP bulletin) names the member log on standard input of line 1: give the bulletin "
+                    "another name",
+                    "BOTH", "newmem.rip"},
+        // A name that a page's stage would clear away as a temporary page an
+        // ended run left: "." + the page's name + "." + six letters or
+        // digits in the page's directory, links followed, in any case.
+        RefusedCase{"TheLogHasATemporaryNameOfAPage", With(4, ".newmem.ans.oldlog"),
+                    [](const TempDir& dir) {
+                      EarlierRun(dir);
+                      WriteFile(dir / ".newmem.ans.oldlog", Log());
+                    },
+                    5,
+                    "line 1 (member log) names a temporary file of the ANSI bulletin of line 3: give the member log "
+                    "another name"},
+        RefusedCase{"APageHasATemporaryNameOfALaterPage", With(0, ".newmem.asc.AAAAAA"), FreshBoard, 5,
+                    "line 3 (ANSI bulletin) names a temporary file of the ASCII bulletin of line 5: give the bulletin "
+                    "another name"},
+        RefusedCase{"TheLogHasATemporaryNameOfAPageBehindALink", With(4, "pages/.real.bbs.zz9zz9"),
+                    [](const TempDir& dir) {
+                      EarlierRun(dir);
+                      std::filesystem::create_directory(dir / "pages");
+                      WriteFile(dir / "pages/Real.bbs", "an earlier page\r\n");
+                      WriteFile(dir / "pages/.real.bbs.zz9zz9", Log());
+                      std::filesystem::remove(dir / "newmem.bbs");
+                      std::filesystem::create_symlink("pages/Real.bbs", dir / "newmem.bbs");
+                    },
+                    5,
+                    "line 1 (member log) names a temporary file of the WILDCAT bulletin of line 9: give the member "
+                    "log another name"},
         // The first in the run's order decides; within a bulletin a path
         // that names no file before a clash.
         RefusedCase{"TheFirstFormatDecides", With(1, "x/", With(0, "ans.dat")), EarlierRun, 5,
@@ -225,6 +260,26 @@ TEST(Plan, LeavesALogWithASlashToItsStopScreen) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "quilltop: cannot open member log members.log/: Not a directory\n");
   EXPECT_FALSE(testing::FileExists(dir / "newmem.ans"));
+}
+
+// A file of the plan that has the name of a page's temporary file, yet no
+// name the plan could refuse (the standard input), stays where the page's
+// stage clears away what an ended run left beside the page.
+TEST(Plan, KeepsItsFilesWhereItClearsLeftTemporaryPages) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText({"", "Y", "newmem.ans", "N", "", "N", "", "N", "", "DATE"}));
+  WriteFile(dir / ".newmem.ans.oldlog", Log());
+  WriteFile(dir / ".newmem.ans.Ab3dE9", "a killed run's page");
+  testing::ProgramOptions options;
+  options.inChild = [] {
+    const int fd = open(".newmem.ans.oldlog", O_RDONLY);
+    if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(121);
+  };
+  ProgramResult run = testing::RunQuilltop(dir.path(), options);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(ReadFile(dir / "newmem.ans").find("Ann Lee"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / ".newmem.ans.oldlog"), Log());
+  EXPECT_FALSE(testing::FileExists(dir / ".newmem.ans.Ab3dE9"));
 }
 
 // What the plan does not refuse: the standard output twice, a character

@@ -124,7 +124,8 @@ mkdir "$work/standard-input" && log 9 >"$work/standard-input.log"
 config "" DATE >"$work/standard-input/Quilltop.cfg"
 compare standard-input "$work/standard-input.log"
 # What the plan refuses before anything is written: a member log named as
-# the lock file, a bulletin path that holds a NUL byte. (A standard input
+# the lock file, a bulletin path that holds a NUL byte, a member log or a
+# bulletin that has the name of a page's temporary file. (A standard input
 # that is a working file is not among them: Wine describes no file handle it
 # was given as standard input, which the run then reads as a pipe.)
 mkdir "$work/log-is-lock-file" && config quilltop.lck DATE >"$work/log-is-lock-file/Quilltop.cfg"
@@ -132,6 +133,12 @@ compare log-is-lock-file
 mkdir "$work/nul-in-a-page" && log 3 >"$work/nul-in-a-page/members.log"
 printf 'members.log\r\nY\r\nnewmem.ans\r\nY\r\nx\0.asc\r\nN\r\n\r\nN\r\n\r\nDATE\r\n' >"$work/nul-in-a-page/Quilltop.cfg"
 compare nul-in-a-page
+mkdir "$work/log-named-as-a-temporary" && log 3 >"$work/log-named-as-a-temporary/.newmem.ans.oldlog"
+config .newmem.ans.oldlog DATE >"$work/log-named-as-a-temporary/Quilltop.cfg"
+compare log-named-as-a-temporary
+mkdir "$work/page-named-as-a-temporary" && log 3 >"$work/page-named-as-a-temporary/members.log"
+config members.log DATE .newmem.asc.AAAAAA >"$work/page-named-as-a-temporary/Quilltop.cfg"
+compare page-named-as-a-temporary
 
 # Boards as Linux and Windows editors write them.
 block() {  # name: one member's 13 lines, CR LF
