@@ -1,9 +1,12 @@
 #include "bulletin/board_warnings.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
 #include "bulletin/bulletin_format.h"
+#include "platform/dos_name.h"
+#include "platform/path_names.h"
 #include "platform/shell_command.h"
 
 namespace quilltop {
@@ -73,6 +76,47 @@ std::string EmptiedRows(std::size_t real, std::size_t extra, bool pairs, int row
   return rows;
 }
 
+// "line 3 of Quilltop.cfg (ANSI path)"
+std::string LineCalled(std::size_t line, const std::string& configName) {
+  return "line " + Number(line + 1) + " of " + configName + " (" + kConfigLineNames[line] + ")";
+}
+
+// Whether a run uses the value of `line`: the member log's path, each flag
+// and the listing always, a bulletin's path where its flag selects it.
+bool Used(const RunConfig& config, std::size_t line) {
+  return line == 0 || line == 9 || IsFlagLine(line) || SelectsBulletin(ValueOfLine(config, line - 1));
+}
+
+// What blanks at the start of a line do: they are part of its value.
+std::string WhatLeadingBlanksDo(std::size_t line) {
+  if (line == 0) return "the member log is looked for under a name that begins with them";
+  if (line == 9) return "the listing is none of DATE, AMOUNT and BOTH";
+  if (IsFlagLine(line)) return "a flag line that begins with a blank selects nothing";
+  return "the bulletin is written to a file whose name begins with them";
+}
+
+// A Quilltop.cfg that ends before its tenth line leaves the later values
+// empty, and a board that left out a format's two lines reads the lines
+// after them one place too early: what its last line is read as.
+std::optional<std::string> MissingLines(const RunConfig& config, const std::string& configName) {
+  std::size_t lines = 0;
+  while (lines < config.lines.size() && config.lines[lines].present) ++lines;
+  if (lines == config.lines.size()) return std::nullopt;
+  std::string words = configName + " has " + Number(lines) + " of the 10 lines: ";
+  if (lines == 0) return words + "every value is empty";
+  std::string names;
+  for (std::size_t i = lines; i < config.lines.size(); ++i) names += std::string(names.empty() ? "" : ", ") + kConfigLineNames[i];
+  words += lines == 9 ? "line 10 (" + names + ") is empty"
+                      : "lines " + Number(lines + 1) + " to 10 (" + names + ") are empty";
+  const std::string& last = config.lines[lines - 1].text;
+  const auto isKeyword = [&last](ListingMode mode) { return EqualIgnoringAsciiCase(last, Keyword(mode)); };
+  if (std::any_of(kListingModes.begin(), kListingModes.end(), isKeyword)) {
+    words += ", and its last line, " + Quoted(last) + ", is read as " + LineCalled(lines - 1, configName) +
+             " where the listing belongs on line 10";
+  }
+  return words;
+}
+
 }  // namespace
 
 std::string Quoted(const std::string& value) {
@@ -93,10 +137,21 @@ std::string Quoted(const std::string& value) {
 
 std::vector<std::string> ConfigWarnings(const RunConfig& config, const std::string& configName) {
   std::vector<std::string> warnings;
+  if (std::optional<std::string> missing = MissingLines(config, configName)) warnings.push_back(*missing);
   for (std::size_t i = 0; i < config.lines.size(); ++i) {
-    if (!IsFlagLine(i) && config.lines[i].cut) {
-      warnings.push_back("line " + Number(i + 1) + " of " + configName + " (" + kConfigLineNames[i] +
-                         ") is longer than 255 characters: the value keeps its first 255");
+    const ConfigLine& line = config.lines[i];
+    if (!IsFlagLine(i) && line.cut) {
+      warnings.push_back(LineCalled(i, configName) + " is longer than 255 characters: the value keeps its first 255");
+    }
+    if (!Used(config, i)) continue;
+    if (const std::size_t blanks = line.text.find_first_not_of(" \t"); blanks > 0 && blanks != std::string::npos) {
+      warnings.push_back(LineCalled(i, configName) + " " + Quoted(line.text) + " begins with " +
+                         (blanks == 1 ? std::string("a blank") : Number(blanks) + " blanks") + ": " +
+                         WhatLeadingBlanksDo(i));
+    }
+    if (!IsFlagLine(i) && i != 9 && IsWindowsPathElsewhere(line.written)) {
+      warnings.push_back(LineCalled(i, configName) + " " + Quoted(line.written) +
+                         " is a Windows path: Linux paths use /");
     }
   }
   const std::vector<const BulletinFormat*> selected = Selected(config);

@@ -54,9 +54,11 @@ class TextLines {
 template <typename Lines>
 void ReadValue(Lines& reader, std::string& value, std::size_t chars, ConfigLine& line) {
   line.present = !reader.AtEnd();
-  reader.ReadLine(value, chars + 1);
-  line.cut = value.size() > chars;
-  if (line.cut) value.resize(chars);
+  reader.ReadLine(line.text, kPathChars + 1);
+  line.cut = line.text.size() > chars;
+  value = line.text.substr(0, chars);
+  if (line.text.size() > kPathChars) line.text.resize(kPathChars);
+  DropTrailingBlanks(line.text);
   DropTrailingBlanks(value);
   line.written = value;
   UpperCaseAsciiLetters(value);

@@ -33,6 +33,10 @@ struct ConfigLine {
   bool present = false;  // the file had the line: it did not end before it
   bool cut = false;      // the line held more characters than its value keeps
   std::string written;   // the characters kept, trailing blanks dropped, before upper-casing
+  // The line's first 255 characters as written, trailing blanks dropped:
+  // what the warnings show of a line, also of a flag line, whose value
+  // keeps only its first character.
+  std::string text;
 };
 
 struct RunConfig {

@@ -17,6 +17,12 @@ extern const char kPathSeparator;
 // server) rather than from the current directory.
 bool IsAbsolutePath(const std::string& path);
 
+// Whether `path` is written as Windows writes paths, with a backslash or a
+// drive letter ("C:\BBS\GEN\NEWMEM.ANS"), on a system whose paths are not
+// so: on Linux, where such a path names one file with backslashes in its
+// name. Never on Windows.
+bool IsWindowsPathElsewhere(const std::string& path);
+
 // The index of the last component's first character: 0 for a path without
 // a separator.
 std::size_t LastComponentStart(const std::string& path);

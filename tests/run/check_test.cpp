@@ -124,6 +124,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "no bulletin is selected", 0},
         MistakeCase{"PathCutAt255", {"members.log", "Y", std::string(300, 'p'), "N", "", "N", "", "N", "", "DATE"},
                     kFine, "line 3 of Quilltop.cfg (ANSI path) is longer than 255 characters", 0},
+        // Mistakes of a board moved from DOS or Windows, or of an edit.
+        MistakeCase{"ABackslashPath", {"members.log", "Y", "C:\\BBS\\GEN\\NEWMEM.ANS", "N", "", "N", "", "N", "", "DATE"},
+                    kFine,
+                    "line 3 of Quilltop.cfg (ANSI path) \"C:\\BBS\\GEN\\NEWMEM.ANS\" is a Windows path: Linux paths "
+                    "use /\n", 0},
+        MistakeCase{"ADriveLetter", {"members.log", "N", "", "Y", "c:newmem.asc", "N", "", "N", "", "DATE"}, kFine,
+                    "line 5 of Quilltop.cfg (ASCII path) \"c:newmem.asc\" is a Windows path: Linux paths use /\n", 0},
+        MistakeCase{"ABlankBeforeAFlag", {"members.log", " Y", "newmem.ans", "Y", "newmem.asc", "N", "", "N", "", "DATE"},
+                    kFine,
+                    "line 2 of Quilltop.cfg (ANSI flag) \" Y\" begins with a blank: a flag line that begins with a "
+                    "blank selects nothing\n", 0},
+        MistakeCase{"BlanksBeforeAPath", {"members.log", "N", "", "Y", " \tnewmem.asc", "N", "", "N", "", "DATE"}, kFine,
+                    "line 5 of Quilltop.cfg (ASCII path) \" ^Inewmem.asc\" begins with 2 blanks: the bulletin is "
+                    "written to a file whose name begins with them\n", 0},
+        MistakeCase{"SixLines", {"members.log", "Y", "newmem.ans", "Y", "newmem.asc", "Date"}, kFine,
+                    "Quilltop.cfg has 6 of the 10 lines: lines 7 to 10 (RIP path, WILDCAT flag, WILDCAT path, "
+                    "listing) are empty, and its last line, \"Date\", is read as line 6 of Quilltop.cfg (RIP flag) "
+                    "where the listing belongs on line 10\n", 0},
+        MistakeCase{"NineLines", {"members.log", "Y", "newmem.ans", "N", "", "N", "", "N", ""}, kFine,
+                    "Quilltop.cfg has 9 of the 10 lines: line 10 (listing) is empty\n", 0},
         MistakeCase{"CrOnlyLog", Config(), WithLineEnds(kFine, "\r"),
                     "the member log members.log has CR line ends without LF", 0},
         MistakeCase{"ShortLineEmptiesAField", Config(), kFine + ShortNameLine(), "has an empty name", 0},
@@ -371,16 +391,22 @@ TEST(Warnings, BlanksAtTheEndAreOnlyEmptyLines) {
   EXPECT_EQ(said.find("\nwarning: ", said.find("\nwarning: ") + 1), std::string::npos) << said;
 }
 
+// Also one whose unselected bulletins' paths are Windows paths or begin
+// with blanks: no run uses them.
 TEST(Warnings, ACleanBoardSaysNothing) {
-  TempDir dir;
-  WriteFile(dir / "Quilltop.cfg", ConfigText(Config()));
-  WriteFile(dir / "members.log", kFine);
-  ProgramResult run = RunQuilltop(dir.path());
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  ProgramResult check = Check(dir.path());
-  EXPECT_EQ(check.status, 0) << check.out;
-  EXPECT_TRUE(check.out.ends_with("\nNo warnings.\n")) << check.out;
+  for (const std::vector<std::string>& config :
+       {Config(), {"members.log", "Y", "newmem.ans", "N", "C:\\BBS\\NEWMEM.ASC", "n", "  newmem.rip", "Y",
+                   "newmem.bbs", "DATE"}}) {
+    TempDir dir;
+    WriteFile(dir / "Quilltop.cfg", ConfigText(config));
+    WriteFile(dir / "members.log", kFine);
+    ProgramResult run = RunQuilltop(dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    ProgramResult check = Check(dir.path());
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_TRUE(check.out.ends_with("\nNo warnings.\n")) << check.out;
+  }
 }
 
 // A file a run would fail on ends --check with 1 too.

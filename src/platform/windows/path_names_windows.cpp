@@ -12,4 +12,6 @@ bool IsAbsolutePath(const std::string& path) {
   return path.size() >= 2 && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'));
 }
 
+bool IsWindowsPathElsewhere(const std::string&) { return false; }
+
 }  // namespace quilltop
