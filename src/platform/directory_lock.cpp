@@ -1,7 +1,6 @@
 #include "platform/directory_lock.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "platform/dos_error.h"
 #include "platform/file_error.h"
@@ -125,39 +124,48 @@ void BoardLock::GiveUp() {
   fd_ = -1;
 }
 
-LockResult LockCurrentDirectory(SystemCalls& sys, const char* lockFile, std::chrono::milliseconds limit,
-                                const std::function<bool()>& stop, MissingLockFile missing) {
+LockResult LockCurrentDirectory(SystemCalls& sys, const char* lockFile, const LockWait& wait, MissingLockFile missing) {
   const int fd = OpenLockTarget(sys, lockFile, missing);
   if (fd < 0) return Ended(LockOutcome::kNoLockFile);
   BoardLock lock(sys, fd);
   BoardLockTries tries;  // the same for every look at this open file
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point giveUp = Clock::now() + limit;
+  const Clock::time_point start = wait.clock.now();
+  const Clock::time_point giveUp = start + wait.limit;
+  bool heldOff = false;  // a look has found it held
+  auto ended = [&](LockOutcome outcome) {
+    LockResult result = Ended(outcome);
+    if (heldOff) result.waited = std::chrono::duration_cast<std::chrono::milliseconds>(wait.clock.now() - start);
+    return result;
+  };
   // Looked at often at first, for the run that is nearly done, then every
   // quarter of a second.
   std::chrono::milliseconds pause(5);
   while (true) {
     BoardLockFound found = sys.TryBoardLock(fd, tries);
     if (found == BoardLockFound::kTaken) {
-      LockResult taken = Ended(LockOutcome::kHeld);
+      LockResult taken = ended(LockOutcome::kHeld);
       taken.lock = std::move(lock);
       return taken;
     }
     if (found == BoardLockFound::kNotKeptHere) {
-      LockResult unheld = Ended(LockOutcome::kNotKeptHere);
+      LockResult unheld = ended(LockOutcome::kNotKeptHere);
       unheld.words = "runs in " + sys.CurrentDirectory() + " are not kept apart: its file system keeps no locks";
       return unheld;
     }
-    if (stop()) return Ended(LockOutcome::kStopped);
-    Clock::time_point now = Clock::now();
+    if (!heldOff && wait.waiting) wait.waiting();
+    heldOff = true;
+    if (wait.stop()) return ended(LockOutcome::kStopped);
+    Clock::time_point now = wait.clock.now();
     if (now >= giveUp) break;
-    std::this_thread::sleep_for(std::min<Clock::duration>(pause, giveUp - now));
+    wait.clock.pause(std::min(pause, std::chrono::ceil<std::chrono::milliseconds>(giveUp - now)));
     pause = std::min(pause * 2, std::chrono::milliseconds(250));
   }
   const std::string dir = sys.CurrentDirectory();
-  LockResult late = Ended(LockOutcome::kHeldTooLong);
+  LockResult late = ended(LockOutcome::kHeldTooLong);
   late.failure = FileFailure(kDosLockViolation, SystemFailure::HeldByAnother().number, FileRole::kDirectory,
-                             FileOp::kLock, dir, {}, "another run in " + dir + " has held it for " + DurationWords(limit));
+                             FileOp::kLock, dir, {},
+                             "another run in " + dir + " has held it for " + DurationWords(wait.limit));
   late.words = late.failure->words;
   return late;
 }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/file_error.h"
 #include "platform/system_calls.h"
@@ -62,21 +63,40 @@ struct LockResult {
   BoardLock lock;
   std::string words;
   std::optional<FileFailure> failure;
+  // How long another run held the lock off: 0 where the first look took it.
+  std::chrono::milliseconds waited{0};
 };
 
 // Whether a missing lock file is made, and locked, or left missing.
 enum class MissingLockFile { kMake, kLeave };
 
+// The time a wait passes in: the steady clock and a sleep of the thread, or
+// a test's own clock, which a pause moves on at once.
+struct WaitClock {
+  std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
+  std::function<void(std::chrono::milliseconds)> pause = [](std::chrono::milliseconds d) {
+    std::this_thread::sleep_for(d);
+  };
+};
+
+// How a run waits for the lock another run holds: for up to `limit`, asking
+// `stop` between looks whether to give up (Ctrl-C), and telling `waiting`,
+// where given, once, when the first look finds the lock held.
+struct LockWait {
+  std::chrono::milliseconds limit{0};
+  std::function<bool()> stop = [] { return false; };
+  std::function<void()> waiting = {};
+  WaitClock clock = {};
+};
+
 // Takes the lock on `lockFile` (a name in the current directory), waiting
-// silently for up to `limit` while another run holds it, and asking `stop`
-// between looks whether to give up waiting. A lock file that cannot be
-// opened or made is a FileError with its own number, and one that is not a
-// regular file is refused as access denied. With MissingLockFile::kLeave,
-// only a lock file that is there and can be opened is locked: a board's first
-// run makes it, once it has found the board sound, and every later run waits
-// before it does anything else.
-LockResult LockCurrentDirectory(SystemCalls& sys, const char* lockFile, std::chrono::milliseconds limit,
-                                const std::function<bool()>& stop, MissingLockFile missing);
+// for it as `wait` says while another run holds it. A lock file that cannot
+// be opened or made is a FileError with its own number, and one that is not
+// a regular file is refused as access denied. With MissingLockFile::kLeave,
+// only a lock file that is there and can be opened is locked: a board's
+// first run makes it, once it has found the board sound, and every later run
+// waits before it does anything else.
+LockResult LockCurrentDirectory(SystemCalls& sys, const char* lockFile, const LockWait& wait, MissingLockFile missing);
 
 // What a run would meet at the lock file before its first write, looked at
 // without making, opening or locking anything (for --check, which --strict

@@ -5,7 +5,7 @@
 namespace quilltop {
 
 RunConfig ReadConfig(SystemCalls& sys, Screens& screens) {
-  screens.ShowProgress(4, "Reading quilltop.cfg");
+  screens.ShowProgress(kConfigRow, "Reading quilltop.cfg");
   ConfigRead read = ReadConfigFile(sys, true);
   if (read.unopened) screens.StopConfigMissing(PlainWords(*read.unopened, sys.CurrentDirectory()));
   if (read.refused) throw FileError(*read.refused);

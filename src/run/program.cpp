@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <typeinfo>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "bulletin/backward_reader.h"
+#include "bulletin/bulletin_format.h"
 #include "bulletin/run_config.h"
 #include "platform/console.h"
 #include "platform/directory_lock.h"
@@ -87,6 +89,15 @@ int RuntimeErrorExit(SystemCalls& sys, const FileFailure& failure) {
   return failure.code & 0xFF;
 }
 
+// What a run that found the lock held shows while it waits.
+constexpr const char* kWaitingWords = "Waiting for another run in this directory";
+
+// What -v says of a wait: in whole seconds from a second on.
+std::string WaitedWords(std::chrono::milliseconds waited, const std::string& dir) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(waited);
+  return "waited " + DurationWords(seconds.count() > 0 ? seconds : waited) + " for another run in " + dir;
+}
+
 // --check: as root, with the directory owner's rights or the rules for root,
 // as a run; no lock, since it writes nothing, and no screen.
 int Check(SystemCalls& system, LogEncoding encoding) {
@@ -123,15 +134,36 @@ int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine&
     SystemCalls& sys = RunSystem(system, rules);
     std::setlocale(LC_CTYPE, "");
     InstallSignalHandlers(&gBreakRequested);
+    screen = OpenScreen(sys);
+    Console console(screen.get());
+    Screens screens(console);
     // One run at a time in a directory. Where the board has its lock file,
-    // the lock is waited for silently before anything is drawn or opened,
-    // and Ctrl-Break ends the wait at once; a board's first run makes the
-    // lock file once the plan has accepted the board, before its first
-    // write (takeLock), and there Ctrl-Break ends the wait as it ends a run.
+    // the lock is waited for before any of the board's files is opened, and
+    // Ctrl-Break ends the wait at once; a board's first run makes the lock
+    // file once the plan has accepted the board, before its first write
+    // (takeLock). A run that finds the lock held says so on the title box's
+    // row that its next step writes, the configuration's or the first
+    // bulletin's, until it has the lock; with -v it says afterwards how long
+    // it waited.
     auto breakRequested = [] { return gBreakRequested != 0; };
-    LockResult early = LockCurrentDirectory(sys, kLockFile, settings.lockWait, breakRequested, MissingLockFile::kLeave);
-    if (early.outcome == LockOutcome::kStopped) return 255;
-    if (early.outcome == LockOutcome::kHeldTooLong) throw FileError(*early.failure);
+    int waitingRow = 0;  // the row that shows the wait, while it does
+    auto lockWait = [&](int row) {
+      auto showWaiting = [&screens, &waitingRow, row] {
+        if (row == kConfigRow) screens.TitleBox();  // nothing is drawn yet
+        screens.ShowProgress(row, kWaitingWords);
+        waitingRow = row;
+      };
+      return LockWait{settings.lockWait, breakRequested, showWaiting, settings.clock};
+    };
+    auto endWait = [&](LockResult& result) {
+      if (result.outcome == LockOutcome::kStopped) screens.Break();
+      if (result.outcome == LockOutcome::kHeldTooLong) throw FileError(*result.failure);
+      if (waitingRow != 0) screens.ClearProgress(waitingRow);
+      if (line.verbose && result.waited.count() > 0) pages.push_back(WaitedWords(result.waited, sys.CurrentDirectory()));
+    };
+    LockResult early = LockCurrentDirectory(sys, kLockFile, lockWait(kConfigRow), MissingLockFile::kLeave);
+    endWait(early);
+    const bool waitShown = waitingRow != 0;
     BoardLock lock = std::move(early.lock);
     // Where the board has no lock file yet, the run takes the lock later.
     bool lockTaken = early.outcome != LockOutcome::kNoLockFile;
@@ -143,18 +175,19 @@ int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine&
       // A board that --check warns about keeps the pages it has.
       CheckResult look = CheckBoard(sys, line.encoding, &input);
       if (!look.warnings.empty()) {
-        Warn(system, look.warnings);
+        if (waitShown) screens.End();  // the title box of the wait stays above
+        screen->Close();
+        warnings = look.warnings;
+        tell();
         return 1;
       }
     }
-    screen = OpenScreen(sys);
-    Console console(screen.get());
-    Screens screens(console);
     auto takeLock = [&] {
       if (!lockTaken) {
-        LockResult late = LockCurrentDirectory(sys, kLockFile, settings.lockWait, breakRequested, MissingLockFile::kMake);
-        if (late.outcome == LockOutcome::kStopped) screens.Break();
-        if (late.outcome == LockOutcome::kHeldTooLong) throw FileError(*late.failure);
+        waitingRow = 0;
+        LockResult late =
+            LockCurrentDirectory(sys, kLockFile, lockWait(kBulletinFormats[0]->progressRow), MissingLockFile::kMake);
+        endWait(late);
         lock = std::move(late.lock);
         unheld = late.words;
         lockTaken = true;

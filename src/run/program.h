@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "platform/directory_lock.h"
 #include "platform/system_calls.h"
 
 namespace quilltop {
@@ -11,6 +12,8 @@ namespace quilltop {
 struct ProgramSettings {
   // How long a run waits for another one in the same directory to end.
   std::chrono::milliseconds lockWait = std::chrono::minutes(10);
+  // The time that wait passes in.
+  WaitClock clock;
 };
 
 // Runs the program as `quilltop` with these arguments and returns its exit

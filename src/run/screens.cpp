@@ -77,6 +77,12 @@ void Screens::ShowProgress(int row, std::string_view text) {
   Write(text);
 }
 
+void Screens::ClearProgress(int row) {
+  console_.SetForeground(kBlack);
+  console_.GotoXY(1, row);
+  Write(FrameRow(kDoubleVertical, ' ', kDoubleVertical));
+}
+
 void Screens::BeginStopScreen() {
   console_.SetBackground(kBlack);
   console_.SetWindow(1, 1, 75, 25);

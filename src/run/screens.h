@@ -18,6 +18,10 @@ extern volatile std::sig_atomic_t gBreakRequested;
 // PC text palette numbers of the colours the screens use.
 enum PcColour { kBlack = 0, kBlue = 1, kRed = 4, kLightGrey = 7, kLightGreen = 10, kLightRed = 12 };
 
+// The title box's row of the configuration's progress line, the run's
+// first.
+constexpr int kConfigRow = 4;
+
 class Screens {
  public:
   explicit Screens(Console& console) : console_(console) {}
@@ -25,6 +29,8 @@ class Screens {
   void TitleBox();
   // Foreground blue, cursor to column 9 of a title-box row, the text.
   void ShowProgress(int row, std::string_view text);
+  // The progress row blank again, as the title box drew it.
+  void ClearProgress(int row);
   // The configuration stop screen; throws RunStop with status 1.
   [[noreturn]] void StopConfigMissing(const std::string& why);
   // The member log stop screen naming logPath; throws RunStop with status 1.

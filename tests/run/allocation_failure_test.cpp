@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -98,10 +99,11 @@ class AllocationFailure : public ::testing::Test {
     testing::ProgramOptions options;
     options.entry = [failFrom, onward, countFile] {
       Unsynced sys;
+      const std::function<int()> entry = testing::ProgramEntry(sys);
       gFailFrom = failFrom;
       gOnward = onward;
       gArmed = true;
-      int status = testing::ProgramEntry(sys)();
+      int status = entry();
       gArmed = false;
       std::string n = std::to_string(gAllocations);
       int fd = open(countFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

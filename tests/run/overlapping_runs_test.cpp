@@ -1,6 +1,6 @@
 // Runs that overlap in one directory, as a board's cron job and its events
-// do: the second waits for the first, silently, and both leave exactly the
-// files a lone run leaves.
+// do: the second waits for the first, saying so on its console, and both
+// leave exactly the files a lone run leaves.
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
@@ -14,15 +14,18 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/held_lock.h"
 #include "support/member_block.h"
 #include "support/program_entry.h"
 #include "support/nobody.h"
 #include "support/program_run.h"
+#include "support/screen_emulator.h"
 
 namespace quilltop {
 namespace {
@@ -78,6 +81,17 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
 }
 
+// What a terminal shows of `bytes` from `column` of `row` on, `count` cells.
+std::string Shown(const std::string& bytes, int column, int row, int count) {
+  testing::ScreenEmulator screen(80, 25);
+  screen.Feed(bytes);
+  std::string text;
+  for (int i = 0; i < count; ++i) text += static_cast<char>(screen.At(column + i, row).ch);
+  return text;
+}
+
+constexpr std::string_view kWaiting = "Waiting for another run in this directory";
+
 TEST(OverlappingRuns, LeaveTheFilesOfALoneRun) {
   TempDir dir;
   MakeBoard(dir, 20'000);
@@ -125,22 +139,8 @@ TEST(OverlappingRuns, TheSecondWaitsWithoutTouchingAnything) {
   EXPECT_NE(ReadFile(dir / "NEWMEM.ASC").find("Member 2"), std::string::npos);
 }
 
-// Whether process `pid` runs `binary` and has the lock file of `dir` open,
-// as a run has while it waits for the lock (its signal handlers in place).
-bool WaitsForTheLock(pid_t pid, const std::string& binary, const std::string& dir) {
-  const std::filesystem::path wanted = std::filesystem::canonical(dir) / "Quilltop.lck";
-  std::error_code ec;
-  const std::string proc = "/proc/" + std::to_string(pid);
-  if (std::filesystem::read_symlink(proc + "/exe", ec) != std::filesystem::canonical(binary)) return false;
-  for (const auto& fd : std::filesystem::directory_iterator(proc + "/fd", ec)) {
-    std::error_code gone;
-    if (std::filesystem::read_symlink(fd.path(), gone) == wanted) return true;
-  }
-  return false;
-}
-
-// Ctrl-Break (SIGINT) ends the wait at once: status 255, nothing drawn on
-// the run's terminal, nothing made in the directory.
+// Ctrl-Break (SIGINT) ends the wait at once: status 255, "^C" after the
+// words of the wait on the run's terminal, nothing made in the directory.
 TEST(OverlappingRuns, CtrlBreakWhileWaitingEndsTheRunTouchingNothing) {
   TempDir dir;
   MakeBoard(dir, 3);
@@ -168,7 +168,11 @@ TEST(OverlappingRuns, CtrlBreakWhileWaitingEndsTheRunTouchingNothing) {
   };
   int status = 0;
   bool ended = false;
-  while (!WaitsForTheLock(run, binary, dir.path()) && !(ended = waitpid(run, &status, WNOHANG) == run)) std::this_thread::sleep_for(1ms);
+  // Once the run shows that it waits.
+  while (Shown(drawn, 13, 8, 41) != kWaiting && !(ended = waitpid(run, &status, WNOHANG) == run)) {
+    std::this_thread::sleep_for(1ms);
+    drain();
+  }
   ASSERT_FALSE(ended) << "the run ended before it waited";
   kill(run, SIGINT);
   // A run that goes on waiting is let through after five seconds, and fails.
@@ -185,9 +189,84 @@ TEST(OverlappingRuns, CtrlBreakWhileWaitingEndsTheRunTouchingNothing) {
   EXPECT_TRUE(ended) << "the run went on waiting";
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 255);
-  EXPECT_EQ(drawn, "");
+  EXPECT_EQ(Shown(drawn, 13, 8, 43), std::string(kWaiting) + "^C");
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"MEMBERS.LOG", "Quilltop.cfg", "Quilltop.lck"}));
 }
+
+// The console of a run whose controlling terminal is a file, and another
+// run's hold on the lock for the run's first two looks: what the run draws
+// is read back through a terminal emulator, as it stood at the second look
+// and at the end. The terminal is the one file opened without becoming the
+// controlling terminal: by its path, or where the rules for root walk to it,
+// by its name in /dev.
+class HeldWithATerminal final : public testing::HeldForLooks {
+ public:
+  explicit HeldWithATerminal(const TempDir& terminal) : HeldForLooks(2), terminal_(terminal / "tty") {
+    onLook = [this, &terminal](int look) {
+      if (look == 2) WriteFile(terminal / "during", ReadFile(terminal_));
+    };
+  }
+  int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
+    if ((flags & O_NOCTTY) != 0) return OpenTerminal();
+    return HeldForLooks::Open(path, flags, mode, refusal);
+  }
+  int OpenIn(int dirFd, const char* name, int flags, FileMode mode) override {
+    if ((flags & O_NOCTTY) != 0) return OpenTerminal();
+    return HeldForLooks::OpenIn(dirFd, name, flags, mode);
+  }
+
+ private:
+  int OpenTerminal() { return open(terminal_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); }
+
+  std::string terminal_;
+};
+
+// A run held off says so on the title box's row that its next step writes,
+// the configuration's where the board has its lock file (the wait comes
+// before anything else) and the first bulletin's on a board's first run
+// (after its plan), and leaves that row as a run that did not wait does.
+// With -v it says how long it waited, here the two pauses of 5 and 10 ms;
+// without, as from cron, it says nothing.
+struct WaitCase {
+  const char* what;
+  bool lockFileThere;
+  std::vector<std::string> args;
+  int row;            // the title box's row of the wait
+  std::string after;  // what it shows at the end
+  bool saysHowLong;
+  friend std::ostream& operator<<(std::ostream& os, const WaitCase& c) { return os << c.what; }
+};
+
+class WaitShown : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(WaitShown, OnTheConsoleAndWithVOnStandardError) {
+  const WaitCase& c = GetParam();
+  TempDir dir, terminal;
+  MakeBoard(dir, 3);
+  if (c.lockFileThere) close(open((dir / "Quilltop.lck").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0200));
+  HeldWithATerminal sys(terminal);
+  ProgramSettings settings;
+  settings.clock = testing::PausesOnlyClock();
+  testing::ProgramOptions options;
+  options.entry = testing::ProgramEntry(sys, settings, c.args);
+  testing::ProgramResult result = testing::RunQuilltop(dir.path(), options);
+  EXPECT_EQ(result.status, 0) << result.err;
+  const int screenRow = c.row + 4;
+  EXPECT_EQ(Shown(ReadFile(terminal / "during"), 13, screenRow, 41), kWaiting);
+  EXPECT_EQ(Shown(ReadFile(terminal / "tty"), 13, screenRow, 41), c.after + std::string(41 - c.after.size(), ' '));
+  const std::string waited = "quilltop: waited 15 milliseconds for another run in " + dir.path() + "\n";
+  if (c.saysHowLong) {
+    EXPECT_EQ(result.err.substr(0, waited.size()), waited);
+  } else {
+    EXPECT_EQ(result.err, "");
+  }
+  EXPECT_NE(ReadFile(dir / "NEWMEM.ASC").find("Member 2"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WaitShown,
+                         ::testing::Values(WaitCase{"BeforeAnythingElse", true, {}, 4, "Reading quilltop.cfg", false},
+                                           WaitCase{"AfterAFirstRunsPlan", false, {"-v"}, 6, "Writing NEWMEM.ANS", true}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // After the wait the run gives up as a file failure does, touching nothing
 // (here after a fifth of a second rather than ten minutes).

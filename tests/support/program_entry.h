@@ -3,14 +3,16 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/system_calls.h"
 #include "run/program.h"
 
 namespace quilltop::testing {
 
-// The program's entry as `quilltop` with no arguments, on `sys`, for
+// The program's entry as `quilltop` with `args`, on `sys`, for
 // ProgramOptions::entry.
-std::function<int()> ProgramEntry(SystemCalls& sys, ProgramSettings settings = {});
+std::function<int()> ProgramEntry(SystemCalls& sys, ProgramSettings settings = {}, std::vector<std::string> args = {});
 
 }  // namespace quilltop::testing

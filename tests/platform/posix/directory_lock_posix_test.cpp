@@ -24,6 +24,7 @@
 #include "platform/file_error.h"
 #include "platform/posix/board_lock_posix.h"
 #include "support/forwarding_system_calls.h"
+#include "support/held_lock.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -134,7 +135,7 @@ class WithoutFlock final : public testing::ForwardingSystemCalls {
 class DirectoryLockTest : public ::testing::Test {
  protected:
   LockResult Lock(std::chrono::milliseconds limit, SystemCalls& sys = RealSystemCalls()) {
-    return LockCurrentDirectory(sys, kLockFile, limit, Never, MissingLockFile::kMake);
+    return LockCurrentDirectory(sys, kLockFile, {limit, Never}, MissingLockFile::kMake);
   }
   static bool Never() { return false; }
 
@@ -173,6 +174,35 @@ TEST_F(DirectoryLockTest, WaitsForTheOtherRun) {
   EXPECT_GE(waited, 150ms);
 }
 
+// A run held off is told so once, at the first look that finds the lock
+// held, and learns how long it waited: the pauses between its looks, 5 ms
+// at first and twice as long each time.
+struct HeldOffCase {
+  const char* what;
+  int heldLooks;
+  int toldWaiting;
+  std::chrono::milliseconds waited;
+  friend std::ostream& operator<<(std::ostream& os, const HeldOffCase& c) { return os << c.what; }
+};
+
+class HeldOff : public DirectoryLockTest, public ::testing::WithParamInterface<HeldOffCase> {};
+
+TEST_P(HeldOff, IsToldOnceAndLearnsHowLong) {
+  const HeldOffCase& c = GetParam();
+  testing::HeldForLooks sys(c.heldLooks);
+  int told = 0;
+  LockWait wait{10s, Never, [&told] { ++told; }, testing::PausesOnlyClock()};
+  LockResult taken = LockCurrentDirectory(sys, kLockFile, wait, MissingLockFile::kMake);
+  EXPECT_EQ(taken.outcome, LockOutcome::kHeld);
+  EXPECT_EQ(told, c.toldWaiting);
+  EXPECT_EQ(taken.waited, c.waited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldOff,
+                         ::testing::Values(HeldOffCase{"Free", 0, 0, 0ms}, HeldOffCase{"OneLook", 1, 1, 5ms},
+                                           HeldOffCase{"ThreeLooks", 3, 1, 35ms}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(DirectoryLockTest, GivesUpAfterTheWaitAsALockViolation) {
   OtherRun other;
   LockResult late = Lock(200ms);
@@ -188,8 +218,8 @@ TEST_F(DirectoryLockTest, GivesUpAfterTheWaitAsALockViolation) {
 TEST_F(DirectoryLockTest, StopsWaitingWhenAsked) {
   OtherRun other;
   int looks = 0;
-  LockResult stopped = LockCurrentDirectory(RealSystemCalls(), kLockFile, 10s, [&looks] { return ++looks == 3; },
-                                            MissingLockFile::kMake);
+  LockResult stopped =
+      LockCurrentDirectory(RealSystemCalls(), kLockFile, {10s, [&looks] { return ++looks == 3; }}, MissingLockFile::kMake);
   EXPECT_EQ(stopped.outcome, LockOutcome::kStopped);
   EXPECT_FALSE(stopped.lock.held());
   EXPECT_EQ(looks, 3);
@@ -242,7 +272,7 @@ TEST_F(DirectoryLockTest, WithoutAnyLockGoesOnAndSaysSo) {
 // A run that is to make no lock file takes none where the board has none,
 // and makes none.
 TEST_F(DirectoryLockTest, WithoutALockFileToMakeTakesNone) {
-  LockResult none = LockCurrentDirectory(RealSystemCalls(), kLockFile, 0ms, Never, MissingLockFile::kLeave);
+  LockResult none = LockCurrentDirectory(RealSystemCalls(), kLockFile, {0ms, Never}, MissingLockFile::kLeave);
   EXPECT_EQ(none.outcome, LockOutcome::kNoLockFile);
   EXPECT_FALSE(none.lock.held());
   EXPECT_FALSE(testing::FileExists(kLockFile));

@@ -28,7 +28,7 @@ constexpr const char* kLockFile = "Quilltop.lck";
 class WindowsLockTest : public ::testing::Test {
  protected:
   LockResult Lock(std::chrono::milliseconds limit) {
-    return LockCurrentDirectory(sys_, kLockFile, limit, Never, MissingLockFile::kMake);
+    return LockCurrentDirectory(sys_, kLockFile, {limit, Never}, MissingLockFile::kMake);
   }
   static bool Never() { return false; }
 
@@ -108,7 +108,7 @@ TEST_F(WindowsLockTest, StopsWaitingWhenAsked) {
   BoardLock held = OtherRun();
   int looks = 0;
   LockResult stopped =
-      LockCurrentDirectory(sys_, kLockFile, 10s, [&looks] { return ++looks == 3; }, MissingLockFile::kMake);
+      LockCurrentDirectory(sys_, kLockFile, {10s, [&looks] { return ++looks == 3; }}, MissingLockFile::kMake);
   EXPECT_EQ(stopped.outcome, LockOutcome::kStopped);
   EXPECT_EQ(looks, 3);
 }
