@@ -184,4 +184,11 @@ SystemFailure EnterDirectory(SystemCalls& sys, const std::string& path) {
   return sys.ChangeDirectory(path.c_str()) != 0 ? LastFailure() : SystemFailure{};
 }
 
+void EnterRunDirectory(SystemCalls& sys, const std::string& path) {
+  if (path.empty()) return;
+  if (SystemFailure entered = EnterDirectory(sys, path)) {
+    throw FileError(Failure(entered, FileRole::kDirectory, FileOp::kEnter, path));
+  }
+}
+
 }  // namespace quilltop

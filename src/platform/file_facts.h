@@ -190,6 +190,9 @@ SystemFailure CloseFile(SystemCalls& sys, int fd);
 
 // Makes `path` the current directory.
 SystemFailure EnterDirectory(SystemCalls& sys, const std::string& path);
+// Makes `path` (-C's directory) the run's current directory, where it is
+// not empty; a failure is thrown as FileError, the entering's.
+void EnterRunDirectory(SystemCalls& sys, const std::string& path);
 
 // Where the run stays root, what it does is what its configuration file
 // says: the file must be root's own and writable by no one else, as sshd and

@@ -13,7 +13,11 @@
 // - Where it stays root (the directory is root's), it follows no symbolic
 //   link that is not root's own, and it creates, replaces or writes no file
 //   in a directory that a user other than root may write (owned by another
-//   user, or writable by its group or by every user, sticky or not). Such a
+//   user, or writable by its group or by every user, sticky or not). It
+//   takes no path, nor -C's way to the board, through a directory in which
+//   another user may rename or replace entries (owned by another user, or
+//   writable by its group or every user without the sticky bit): there the
+//   user could put another of root's directories in the way. Such a
 //   file is refused as access denied, with the reason. A file
 //   it reads from a directory that another user may write must have no
 //   other hard link: that user could have made one to a file of root's
@@ -32,14 +36,14 @@
 
 namespace quilltop {
 
-// The system as a run uses it in the current directory, settled before it
-// opens anything. Run as root, the run takes the identity of the
-// directory's owner when that is not root: the owner's uid, primary group
-// and supplementary groups from the user database, or for a uid the
-// database does not know, that uid, the directory's group and no
-// supplementary groups. Where it stays root, every call goes through the
-// rules for root, which `rules` then holds. A failure is thrown as
-// FileError.
-SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>& rules);
+// The system as a run uses it in `directory` (-C's, entered here; the
+// current directory where it is empty), settled before it opens anything.
+// Run as root, the run takes the identity of the directory's owner when
+// that is not root: the owner's uid, primary group and supplementary groups
+// from the user database, or for a uid the database does not know, that
+// uid, the directory's group and no supplementary groups. Where it stays
+// root, every call goes through the rules for root, which `rules` then
+// holds. A failure or refusal is thrown as FileError.
+SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>& rules, const std::string& directory);
 
 }  // namespace quilltop

@@ -100,12 +100,12 @@ std::string WaitedWords(std::chrono::milliseconds waited, const std::string& dir
 
 // --check: as root, with the directory owner's rights or the rules for root,
 // as a run; no lock, since it writes nothing, and no screen.
-int Check(SystemCalls& system, LogEncoding encoding) {
+int Check(SystemCalls& system, const CommandLine& line) {
   std::unique_ptr<SystemCalls> rules;  // the rules for root, where the run stays root
   try {
-    SystemCalls& sys = RunSystem(system, rules);
+    SystemCalls& sys = RunSystem(system, rules, line.directory);
     std::setlocale(LC_CTYPE, "");
-    CheckResult result = CheckBoard(sys, encoding);
+    CheckResult result = CheckBoard(sys, line.encoding);
     WriteFd(system, kStandardOutput, result.report);
     return result.status;
   } catch (const FileError& error) {
@@ -129,9 +129,11 @@ int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine&
     if (screen) screen->Close();
   };
   try {
-    // Root takes the identity of the directory's owner before it opens
+    // -C comes before anything else, as if the program had been started
+    // there: the directory's owner and lock are that directory's. Root
+    // takes the identity of the directory's owner before it opens
     // anything; where it stays root, its rules hold for every file.
-    SystemCalls& sys = RunSystem(system, rules);
+    SystemCalls& sys = RunSystem(system, rules, line.directory);
     std::setlocale(LC_CTYPE, "");
     InstallSignalHandlers(&gBreakRequested);
     screen = OpenScreen(sys);
@@ -241,14 +243,7 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& s
       case CommandLineAction::kCheck:
         break;
     }
-    // -C comes before anything else, as if the program had been started
-    // there: the directory's owner and lock are that directory's.
-    if (!line.directory.empty()) {
-      if (SystemFailure entered = EnterDirectory(sys, line.directory)) {
-        return RuntimeErrorExit(sys, Failure(entered, FileRole::kDirectory, FileOp::kEnter, line.directory));
-      }
-    }
-    return line.action == CommandLineAction::kCheck ? Check(sys, line.encoding) : Run(sys, settings, line);
+    return line.action == CommandLineAction::kCheck ? Check(sys, line) : Run(sys, settings, line);
   } catch (const std::bad_alloc&) {
     return OutOfMemoryExit(sys);
   }

@@ -52,14 +52,33 @@ struct RootsFiles {
   TempDir dir;
 };
 
-// A board with three members, every page selected, and the earlier pages.
-struct Board {
-  Board() {
-    WriteFile(dir / "MEMBERS.LOG", Block("Olga Hart") + Block("Ann Lee"));
-    WriteFile(dir / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", pagePaths[0], "Y", pagePaths[1], "Y", pagePaths[2],
-                                                 "Y", pagePaths[3], "DATE"}));
-    for (const std::string& page : kPages) WriteFile(dir / page, Earlier(page));
+// A board with three members, every page selected, and the earlier pages,
+// in the directory `dir`.
+void WriteBoard(const std::string& dir) {
+  WriteFile(dir + "/MEMBERS.LOG", Block("Olga Hart") + Block("Ann Lee"));
+  WriteFile(dir + "/Quilltop.cfg",
+            ConfigText({"MEMBERS.LOG", "Y", kPages[0], "Y", kPages[1], "Y", kPages[2], "Y", kPages[3], "DATE"}));
+  for (const std::string& page : kPages) WriteFile(dir + "/" + page, Earlier(page));
+}
+
+// Every file below `dir` (links as their targets' names) with its bytes.
+std::map<std::string, std::string> Tree(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::string path = entry.path().string();
+    if (entry.is_symlink()) {
+      files[path] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      files[path] = ReadFile(path);
+    } else {
+      files[path] = "(directory)";
+    }
   }
+  return files;
+}
+
+struct Board {
+  Board() { WriteBoard(dir.path()); }
   // Everything below the directory, links too, handed to `user`.
   void GiveTo(const User& user) const {
     ASSERT_EQ(lchown(dir.path().c_str(), user.uid, user.gid), 0);
@@ -71,6 +90,7 @@ struct Board {
     std::filesystem::remove(dir / name);
     ASSERT_EQ(symlink(target.c_str(), (dir / name).c_str()), 0);
   }
+  std::string logPath = "MEMBERS.LOG";
   std::vector<std::string> pagePaths = {kPages.begin(), kPages.end()};
   TempDir dir;
 };
@@ -220,22 +240,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, RootsGroups,
 
 // ---- a board of root's --------------------------------------------------------
 
-// Every file below `dir` (links as their targets' names) with its bytes.
-std::map<std::string, std::string> Tree(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-    const std::string path = entry.path().string();
-    if (entry.is_symlink()) {
-      files[path] = "-> " + std::filesystem::read_symlink(entry.path()).string();
-    } else if (entry.is_regular_file()) {
-      files[path] = ReadFile(path);
-    } else {
-      files[path] = "(directory)";
-    }
-  }
-  return files;
-}
-
 struct RootCase {
   const char* name;
   std::function<void(Board&, const User&)> arrange;
@@ -254,7 +258,7 @@ TEST_P(BoardOfRoot, FollowsOnlyRootsLinksAndWritesOnlyWhereOnlyRootMay) {
   Board board;
   ASSERT_EQ(chmod(board.dir.path().c_str(), 0755), 0);
   c.arrange(board, user);
-  WriteFile(board.dir / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", board.pagePaths[0], "Y", board.pagePaths[1],
+  WriteFile(board.dir / "Quilltop.cfg", ConfigText({board.logPath, "Y", board.pagePaths[0], "Y", board.pagePaths[1],
                                                      "Y", board.pagePaths[2], "Y", board.pagePaths[3], "DATE"}));
 
   const std::map<std::string, std::string> before = Tree(board.dir.path());
@@ -276,7 +280,9 @@ TEST_P(BoardOfRoot, FollowsOnlyRootsLinksAndWritesOnlyWhereOnlyRootMay) {
     EXPECT_EQ(report.status, 1);
   }
   if (c.status == 0) {
-    for (const std::string& page : kPages) EXPECT_NE(ReadFile(board.dir / page).find("Ann Lee"), std::string::npos);
+    for (const std::string& page : board.pagePaths) {
+      EXPECT_NE(ReadFile(board.dir / page).find("Ann Lee"), std::string::npos) << page;
+    }
   } else {
     // Refused before anything is written: no file made, removed, renamed
     // or changed anywhere below the board, a left temporary page among them.
@@ -348,7 +354,63 @@ INSTANTIATE_TEST_SUITE_P(
                    ASSERT_EQ(lchown((b.dir / "LINKED").c_str(), u.uid, u.gid), 0);
                    b.pagePaths[1] = "LINKED/NEWMEM.ASC";
                  },
-                 5, "cannot create LINKED/NEWMEM.ASC: LINKED is a symbolic link of nobody, and root follows only its own"}),
+                 5, "cannot create LINKED/NEWMEM.ASC: LINKED is a symbolic link of nobody, and root follows only its own"},
+        // Every directory on the way is judged, not only the last: in one
+        // of another user's, or one its group or every user may write
+        // without the sticky bit, that user could rename root's directory
+        // below it and put another of root's in its place.
+        RootCase{"PageBeyondAnotherUsersDirectory",
+                 [](Board& b, const User& u) {
+                   MakeDirectory(b, "PUB", 0755, u.uid);
+                   MakeDirectory(b, "PUB/PAGES", 0755, 0);
+                   b.pagePaths[0] = "PUB/PAGES/NEWMEM.ANS";
+                 },
+                 5, "cannot create PUB/PAGES/NEWMEM.ANS: root takes no path through PUB, which belongs to nobody"},
+        RootCase{"PageBeyondADirectoryItsGroupMayWrite",
+                 [](Board& b, const User&) {
+                   MakeDirectory(b, "PUB", 0775, 0);
+                   MakeDirectory(b, "PUB/PAGES", 0755, 0);
+                   b.pagePaths[3] = "PUB/PAGES/NEWMEM.BBS";
+                 },
+                 5,
+                 "cannot create PUB/PAGES/NEWMEM.BBS: root takes no path through PUB, which its group may write and "
+                 "is not sticky"},
+        // A link of root's is no safer than the directory that holds it.
+        RootCase{"PageBeyondRootsLinkInAnotherUsersDirectory",
+                 [](Board& b, const User& u) {
+                   MakeDirectory(b, "PUB", 0755, u.uid);
+                   MakeDirectory(b, "PAGES", 0755, 0);
+                   ASSERT_EQ(symlink((b.dir / "PAGES").c_str(), (b.dir / "PUB/LINKED").c_str()), 0);
+                   b.pagePaths[0] = "PUB/LINKED/NEWMEM.ANS";
+                 },
+                 5, "cannot create PUB/LINKED/NEWMEM.ANS: root takes no path through PUB, which belongs to nobody"},
+        // In a sticky directory only an entry's owner may rename it: root's
+        // directory there stays where it is.
+        RootCase{"PageBeyondAStickyDirectoryEveryoneMayWrite",
+                 [](Board& b, const User&) {
+                   MakeDirectory(b, "PUB", 01777, 0);
+                   MakeDirectory(b, "PUB/PAGES", 0755, 0);
+                   b.pagePaths[0] = "PUB/PAGES/NEWMEM.ANS";
+                 },
+                 0, ""},
+        // A sticky directory's owner may rename every entry.
+        RootCase{"PageBeyondAStickyDirectoryOfAnotherUser",
+                 [](Board& b, const User& u) {
+                   MakeDirectory(b, "PUB", 01777, u.uid);
+                   MakeDirectory(b, "PUB/PAGES", 0755, 0);
+                   b.pagePaths[0] = "PUB/PAGES/NEWMEM.ANS";
+                 },
+                 5, "cannot create PUB/PAGES/NEWMEM.ANS: root takes no path through PUB, which belongs to nobody"},
+        RootCase{"MemberLogBeyondAnotherUsersDirectory",
+                 [](Board& b, const User& u) {
+                   MakeDirectory(b, "THEIRS", 0755, u.uid);
+                   MakeDirectory(b, "THEIRS/LOGS", 0755, 0);
+                   std::filesystem::rename(b.dir / "MEMBERS.LOG", b.dir / "THEIRS/LOGS/MEMBERS.LOG");
+                   b.logPath = "THEIRS/LOGS/MEMBERS.LOG";
+                 },
+                 5,
+                 "cannot open member log THEIRS/LOGS/MEMBERS.LOG: root takes no path through THEIRS, which belongs to "
+                 "nobody"}),
     [](const ::testing::TestParamInfo<RootCase>& info) { return std::string(info.param.name); });
 
 // Where another user may write the directory of a file that root reads, a
@@ -384,6 +446,68 @@ TEST(BoardOfRoot, ReadsNoFileWithOtherHardLinksFromADirectoryAnotherUserMayWrite
   EXPECT_EQ(result.status, 0) << result.out << result.err;
   EXPECT_NE(ReadFile(board.dir / kPages[1]).find("ROOT SECRET"), std::string::npos);
 }
+
+// -C's directory is judged on the way there too: through a directory of
+// another user's, that user could put another of root's boards in the way.
+// Where the board itself is that user's, the run takes their identity, and
+// the way is theirs to choose.
+struct WayCase {
+  const char* name;
+  bool theirsIsTheUsers;  // THEIRS, on the way, belongs to nobody; else to root
+  bool boardIsTheUsers;   // THEIRS/BOARD belongs to nobody; else to root
+  int status;
+  std::string words;  // the plain-words line
+};
+
+std::ostream& operator<<(std::ostream& os, const WayCase& c) { return os << c.name; }
+
+class WayToTheBoard : public ::testing::TestWithParam<WayCase> {};
+
+TEST_P(WayToTheBoard, IsJudgedWhereRootStaysRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  const WayCase& c = GetParam();
+  User user;
+  TempDir base;
+  for (const char* dir : {"THEIRS", "THEIRS/BOARD"}) ASSERT_EQ(mkdir((base / dir).c_str(), 0755), 0);
+  WriteBoard(base / "THEIRS/BOARD");
+  if (c.theirsIsTheUsers) {
+    ASSERT_EQ(chown((base / "THEIRS").c_str(), user.uid, user.gid), 0);
+  }
+  if (c.boardIsTheUsers) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(base / "THEIRS/BOARD")) {
+      ASSERT_EQ(lchown(entry.path().c_str(), user.uid, user.gid), 0);
+    }
+    ASSERT_EQ(chown((base / "THEIRS/BOARD").c_str(), user.uid, user.gid), 0);
+  }
+  const std::map<std::string, std::string> before = Tree(base.path());
+
+  testing::ProgramOptions check;
+  check.args = {"--check", "-C", "THEIRS/BOARD"};
+  testing::ProgramResult checked = testing::RunQuilltop(base.path(), check);
+  testing::ProgramOptions run;
+  run.args = {"-C", "THEIRS/BOARD"};
+  testing::ProgramResult result = testing::RunQuilltop(base.path(), run);
+
+  EXPECT_EQ(result.status, c.status) << result.out << result.err;
+  EXPECT_EQ(checked.status, c.status) << checked.out << checked.err;
+  if (c.status == 0) {
+    for (const std::string& page : kPages) {
+      EXPECT_NE(ReadFile(base / "THEIRS/BOARD/" + page).find("Ann Lee"), std::string::npos) << page;
+    }
+    return;
+  }
+  EXPECT_EQ(checked.err, "quilltop: " + c.words + "\n");
+  EXPECT_EQ(result.err, "quilltop: " + c.words + "\n");
+  EXPECT_EQ(Tree(base.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WayToTheBoard,
+    ::testing::Values(WayCase{"ThroughAnotherUsersDirectory", true, false, 5,
+                              "cannot enter THEIRS/BOARD: root takes no path through THEIRS, which belongs to nobody"},
+                      WayCase{"ThroughRootsOwn", false, false, 0, ""},
+                      WayCase{"ToABoardOfThatUser", true, true, 0, ""}),
+    [](const ::testing::TestParamInfo<WayCase>& info) { return std::string(info.param.name); });
 
 // ---- the configuration root runs by ------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "platform/dos_error.h"
 #include "platform/file_error.h"
@@ -48,28 +49,54 @@ void CloseKeepingErrno(SystemCalls& sys, int fd) {
 }
 
 // Run as root, takes the identity of the current directory's owner when
-// that is not root (RunSystem). Returns whether the process runs as root
-// afterwards.
-bool TakeDirectoryOwner(SystemCalls& sys, PosixIdentity& identity) {
-  if (!sys.RunsAsRoot()) return false;
+// that is not root (RunSystem): the owner's uid, primary group and
+// supplementary groups, or for an owner the user database does not know,
+// the directory's group and none. Returns the owner's uid, or nothing
+// where the process stays root.
+std::optional<uid_t> TakeDirectoryOwner(SystemCalls& sys, PosixIdentity& identity) {
   auto fail = [&sys](int err) {
     throw FileError(Failure(SystemFailure::Of(err), FileRole::kDirectory, FileOp::kIdentity, sys.CurrentDirectory()));
   };
   struct stat st;
   if (sys.PathStatus(".", &st) != 0) fail(errno);
-  if (st.st_uid == 0) return true;
+  if (st.st_uid == 0) return std::nullopt;
   UserEntry owner;
-  int result = identity.LookUpUser(st.st_uid, owner) ? identity.BecomeUser(st.st_uid, owner.gid, owner.name)
-                                                      : identity.BecomeUser(st.st_uid, st.st_gid, "");
+  const bool known = identity.LookUpUser(st.st_uid, owner);
+  int result = known ? identity.BecomeUser(st.st_uid, owner.gid, owner.name)
+                     : identity.BecomeUser(st.st_uid, st.st_gid, "");
   if (result != 0) fail(errno);
-  return false;
+  return st.st_uid;
+}
+
+// Why root may not act in `directory` (-C's) as root, judged in the
+// directory it was started in: a directory on the way in which another
+// user may rename or replace entries, or another user's link; empty where
+// it may.
+std::string RefusalOnTheWayTo(SystemCalls& sys, PosixIdentity& identity, const std::string& directory) {
+  RootRules rules(sys, identity);
+  std::string refusal;
+  // The directory is walked into, as a directory on the way to its own
+  // ".", so that the one holding it is judged too.
+  int fd = rules.Open((directory + "/.").c_str(), O_RDONLY | O_DIRECTORY, 0, &refusal);
+  if (fd >= 0) sys.Close(fd);
+  return refusal;
 }
 
 }  // namespace
 
-SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>& rules) {
+SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>& rules, const std::string& directory) {
+  if (!system.RunsAsRoot()) {
+    EnterRunDirectory(system, directory);
+    return system;
+  }
   PosixIdentity& identity = RealPosixIdentity();
-  if (!TakeDirectoryOwner(system, identity)) return system;
+  // Judged before it is entered, as the way is judged from where the run
+  // was started: what another user could swap on the way is refused
+  // whenever it is looked at, so the way looked at is the way taken.
+  const std::string way = directory.empty() ? "" : RefusalOnTheWayTo(system, identity, directory);
+  EnterRunDirectory(system, directory);
+  if (TakeDirectoryOwner(system, identity)) return system;
+  if (!way.empty()) throw FileError(Refusal(FileRole::kDirectory, FileOp::kEnter, directory, way));
   rules = std::make_unique<RootRules>(system, identity);
   return *rules;
 }
@@ -99,6 +126,13 @@ std::string RootRules::OthersWhoMayWrite(const FileStatus& dir) {
   if ((dir.st_mode & S_IWOTH) != 0) return "which every user may write";
   if ((dir.st_mode & S_IWGRP) != 0) return "which its group may write";
   return {};
+}
+
+std::string RootRules::OthersWhoMayReplace(const FileStatus& dir) {
+  if (dir.st_uid != 0) return OthersWhoMayWrite(dir);
+  if ((dir.st_mode & S_ISVTX) != 0) return {};
+  std::string why = OthersWhoMayWrite(dir);
+  return why.empty() ? why : why + " and is not sticky";
 }
 
 std::string RootRules::Shown(const std::string& walked) {
@@ -140,7 +174,7 @@ bool RootRules::Walk(const std::string& path, bool followLast, bool writing, Pla
       return Abandon(walk);
     }
     if (S_ISLNK(st.st_mode) && (!last || followLast)) {
-      if (!FollowLink(walk, name, st)) return false;
+      if (!OnlyRootMay(DirectoryUse::kGoThrough, walk) || !FollowLink(walk, name, st)) return false;
       continue;
     }
     if (last) {
@@ -152,9 +186,9 @@ bool RootRules::Walk(const std::string& path, bool followLast, bool writing, Pla
       }
       break;
     }
-    if (!EnterDirectory(walk, name)) return false;
+    if (!OnlyRootMay(DirectoryUse::kGoThrough, walk) || !EnterDirectory(walk, name)) return false;
   }
-  if (writing && !OnlyRootMayWrite(walk)) return false;
+  if (writing && !OnlyRootMay(DirectoryUse::kWriteIn, walk)) return false;
   place = Place{walk.dir, name, walk.shown};
   return true;
 }
@@ -212,13 +246,16 @@ bool RootRules::EnterDirectory(Walking& walk, const std::string& name) {
   return true;
 }
 
-bool RootRules::OnlyRootMayWrite(Walking& walk) {
+bool RootRules::OnlyRootMay(DirectoryUse use, Walking& walk) {
   struct stat st;
   if (next_.OpenFileStatus(walk.dir, &st) != 0) return Abandon(walk);
-  std::string why = OthersWhoMayWrite(st);
+  const bool through = use == DirectoryUse::kGoThrough;
+  std::string why = through ? OthersWhoMayReplace(st) : OthersWhoMayWrite(st);
   if (why.empty()) return true;
   next_.Close(walk.dir);
-  return Refuse(walk.refusal, "root writes no file in " + Shown(walk.shown) + ", " + why);
+  return Refuse(walk.refusal,
+                std::string(through ? "root takes no path through " : "root writes no file in ") + Shown(walk.shown) +
+                    ", " + why);
 }
 
 bool RootRules::Abandon(Walking& walk) {

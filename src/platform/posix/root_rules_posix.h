@@ -50,8 +50,14 @@ class RootRules final : public PosixSystemCallsDecorator {
   // the kernel follows.
   bool FollowLink(Walking& walk, const std::string& name, const FileStatus& link);
   bool EnterDirectory(Walking& walk, const std::string& name);
-  // Whether no user but root may write the directory the walk reached.
-  bool OnlyRootMayWrite(Walking& walk);
+  // What the walk does with a directory it reached: writes in it (the
+  // last), or goes through it to a name beyond.
+  enum class DirectoryUse { kWriteIn, kGoThrough };
+  // Whether no user but root may write the directory the walk reached, or,
+  // going through, rename or replace an entry of it: every directory on
+  // the way is judged, not only the last, as sshd's StrictModes judges
+  // every component of a path.
+  bool OnlyRootMay(DirectoryUse use, Walking& walk);
   // Closes the walk's directory, errno kept: false.
   bool Abandon(Walking& walk);
   bool RefuseForeignLink(const std::string& link, uid_t owner, std::string* refusal);
@@ -62,6 +68,11 @@ class RootRules final : public PosixSystemCallsDecorator {
   // "which belongs to USER", "which its group may write", ...: who other
   // than root may write a directory; empty for none.
   std::string OthersWhoMayWrite(const FileStatus& dir);
+  // Who other than root may rename or replace an entry of a directory, in
+  // the same words ("... and is not sticky"); empty for none. In a sticky
+  // directory only an entry's owner may, so a root-owned entry there is
+  // root's to keep.
+  std::string OthersWhoMayReplace(const FileStatus& dir);
   std::string Shown(const std::string& walked);  // the current directory for ""
   std::string UserName(uid_t uid);
 

@@ -4,8 +4,13 @@
 // system as it is, with no rules for a run that stays root.
 #include "platform/root_rules.h"
 
+#include "platform/file_facts.h"
+
 namespace quilltop {
 
-SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>&) { return system; }
+SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>&, const std::string& directory) {
+  EnterRunDirectory(system, directory);
+  return system;
+}
 
 }  // namespace quilltop

@@ -123,16 +123,19 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- a page's directory swapped while it is replaced --------------------------
 
 // The real system, but right after the replacement has opened the page's
-// directory (as it looks there for left temporary pages), another user swaps
-// that directory, one of root's below their own, for one of theirs that
-// holds a page of theirs with every mode bit set.
+// directory (as it looks there for left temporary pages), that directory,
+// one of root's, is swapped for one of another user's that holds a page of
+// theirs with every mode bit set. No user could swap it where the rules
+// have judged the way (they take no path through a directory another user
+// may rename in); the fake stages what a way the rules could not see would
+// allow.
 class DirectorySwappedMidway final : public testing::ForwardingSystemCalls {
  public:
   int ListOpenDirectory(int dirFd, std::vector<std::string>& names) override {
     if (!swapped_) {
       swapped_ = true;
-      std::filesystem::rename("THEIRS/www", "THEIRS/www.root");
-      std::filesystem::rename("THEIRS/own", "THEIRS/www");
+      std::filesystem::rename("PUB/www", "PUB/www.root");
+      std::filesystem::rename("PUB/own", "PUB/www");
     }
     return next_.ListOpenDirectory(dirFd, names);
   }
@@ -146,19 +149,18 @@ TEST(RootRulesReplacement, EveryStepStaysInTheDirectoryThatWasOpened) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root";
   testing::Nobody user;
   testing::CurrentTempDir board;
-  for (const char* dir : {"THEIRS", "THEIRS/www", "THEIRS/own"}) ASSERT_EQ(mkdir(dir, 0755), 0);
-  ASSERT_EQ(chown("THEIRS", user.uid, user.gid), 0);
-  ASSERT_EQ(chown("THEIRS/own", user.uid, user.gid), 0);
-  WriteFile("THEIRS/www/NEWMEM.ANS", "the earlier page\r\n");
-  ASSERT_EQ(chmod("THEIRS/www/NEWMEM.ANS", 0644), 0);
-  WriteFile("THEIRS/own/NEWMEM.ANS", "theirs\r\n");
-  ASSERT_EQ(chown("THEIRS/own/NEWMEM.ANS", user.uid, user.gid), 0);
-  ASSERT_EQ(chmod("THEIRS/own/NEWMEM.ANS", 06777), 0);
+  for (const char* dir : {"PUB", "PUB/www", "PUB/own"}) ASSERT_EQ(mkdir(dir, 0755), 0);
+  ASSERT_EQ(chown("PUB/own", user.uid, user.gid), 0);
+  WriteFile("PUB/www/NEWMEM.ANS", "the earlier page\r\n");
+  ASSERT_EQ(chmod("PUB/www/NEWMEM.ANS", 0644), 0);
+  WriteFile("PUB/own/NEWMEM.ANS", "theirs\r\n");
+  ASSERT_EQ(chown("PUB/own/NEWMEM.ANS", user.uid, user.gid), 0);
+  ASSERT_EQ(chmod("PUB/own/NEWMEM.ANS", 06777), 0);
   DirectorySwappedMidway swapping;
   RootRules rules(swapping);
 
   ReplacingWriter writer(rules, FileRole::kBulletin);
-  writer.Create("THEIRS/www/NEWMEM.ANS");
+  writer.Create("PUB/www/NEWMEM.ANS");
   writer.Write("the new page\r\n");
   writer.Close();
 
@@ -166,17 +168,17 @@ TEST(RootRulesReplacement, EveryStepStaysInTheDirectoryThatWasOpened) {
   // The page replaced where the directory was opened, as root's, with the
   // earlier page's mode.
   struct stat st {};
-  ASSERT_EQ(lstat("THEIRS/www.root/NEWMEM.ANS", &st), 0);
-  EXPECT_EQ(ReadFile("THEIRS/www.root/NEWMEM.ANS"), "the new page\r\n");
+  ASSERT_EQ(lstat("PUB/www.root/NEWMEM.ANS", &st), 0);
+  EXPECT_EQ(ReadFile("PUB/www.root/NEWMEM.ANS"), "the new page\r\n");
   EXPECT_EQ(st.st_uid, 0u);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
   // The other user's directory and page as they were, and no temporary
   // page left in either directory.
-  ASSERT_EQ(lstat("THEIRS/www/NEWMEM.ANS", &st), 0);
-  EXPECT_EQ(ReadFile("THEIRS/www/NEWMEM.ANS"), "theirs\r\n");
+  ASSERT_EQ(lstat("PUB/www/NEWMEM.ANS", &st), 0);
+  EXPECT_EQ(ReadFile("PUB/www/NEWMEM.ANS"), "theirs\r\n");
   EXPECT_EQ(st.st_uid, user.uid);
-  EXPECT_EQ(DotFiles("THEIRS/www.root"), std::vector<std::string>{});
-  EXPECT_EQ(DotFiles("THEIRS/www"), std::vector<std::string>{});
+  EXPECT_EQ(DotFiles("PUB/www.root"), std::vector<std::string>{});
+  EXPECT_EQ(DotFiles("PUB/www"), std::vector<std::string>{});
 }
 
 // A page's directory is cleared of the temporary pages an ended run left
