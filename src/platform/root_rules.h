@@ -10,6 +10,9 @@
 // - Started as root in a directory that another user owns, the run takes
 //   that user's identity before it opens anything (RunSystem), and
 //   everything happens with that user's rights: what it creates is theirs.
+//   It never keeps a group the owner is no member of: an owner the user
+//   database does not know has the directory's group, and where that is
+//   root's the board is refused.
 // - Where it stays root (the directory is root's), it follows no symbolic
 //   link that is not root's own, and it creates, replaces or writes no file
 //   in a directory that a user other than root may write (owned by another
@@ -41,9 +44,10 @@ namespace quilltop {
 // Run as root, the run takes the identity of the directory's owner when
 // that is not root: the owner's uid, primary group and supplementary groups
 // from the user database, or for a uid the database does not know, that
-// uid, the directory's group and no supplementary groups. Where it stays
-// root, every call goes through the rules for root, which `rules` then
-// holds. A failure or refusal is thrown as FileError.
+// uid, the directory's group (refused where that is root's) and no
+// supplementary groups. Where it stays root, every call goes through the
+// rules for root, which `rules` then holds. A failure or refusal is thrown
+// as FileError.
 SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>& rules, const std::string& directory);
 
 }  // namespace quilltop

@@ -238,6 +238,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, RootsGroups,
                                            GroupsCase{"OwnerUnknownToTheUserDatabase", false}),
                          [](const ::testing::TestParamInfo<GroupsCase>& info) { return std::string(info.param.name); });
 
+// An owner the user database does not know has no group of its own: where
+// the directory's group is root's (what `chown UID DIR` leaves), the run
+// would have root's group, and through the owner's links root's group's
+// files. The board is refused before anything is opened, by the run and by
+// --check alike, with what to do.
+TEST(BoardOfAnotherUser, AnUnknownOwnerIsGivenNoneOfRootsGroups) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  RootsFiles root;
+  ASSERT_EQ(chmod(root.dir.path().c_str(), 0750), 0);  // root's group may enter
+  WriteFile(root.dir / "GROUP.TXT", "root's group's file\n");
+  ASSERT_EQ(chmod((root.dir / "GROUP.TXT").c_str(), 0660), 0);
+  ASSERT_EQ(chmod((root.dir / "SECRET.LOG").c_str(), 0640), 0);
+  User owner;
+  owner.uid = Unknown(5000);
+  owner.gid = 0;
+  Board board;
+  board.Link("Ans.dat", root.dir / "GROUP.TXT");
+  board.Link("MEMBERS.LOG", root.dir / "SECRET.LOG");
+  board.GiveTo(owner);
+  const std::map<std::string, std::string> before = Tree(board.dir.path());
+  const std::string uid = std::to_string(owner.uid);
+  const std::string words = "quilltop: cannot take the identity of the owner of " + board.dir.path() + ": uid " + uid +
+                            " has no user entry, and the only group root could take for it, the directory's, is "
+                            "root's: give the directory a group of the owner's too (chown " + uid + ":GROUP " +
+                            board.dir.path() + ")\n";
+
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--check"}, std::vector<std::string>{}}) {
+    testing::ProgramOptions options;
+    options.args = args;
+    testing::ProgramResult result = testing::RunQuilltop(board.dir.path(), options);
+    EXPECT_EQ(result.status, 5) << result.out << result.err;
+    EXPECT_EQ(result.err, words);
+  }
+  EXPECT_EQ(ReadFile(root.dir / "GROUP.TXT"), "root's group's file\n");
+  EXPECT_EQ(Tree(board.dir.path()), before);
+}
+
 // ---- a board of root's --------------------------------------------------------
 
 struct RootCase {

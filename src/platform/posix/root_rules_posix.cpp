@@ -48,11 +48,20 @@ void CloseKeepingErrno(SystemCalls& sys, int fd) {
   errno = err;
 }
 
+// Why root takes no identity for the current directory's owner, looked at
+// as `dir`, who has no entry in the user database: the one group it could
+// take, the directory's, is root's own, which the owner is no member of.
+std::string NoGroupFor(const FileStatus& dir, const std::string& shown) {
+  const std::string uid = std::to_string(dir.st_uid);
+  return "uid " + uid + " has no user entry, and the only group root could take for it, the directory's, is root's: "
+         "give the directory a group of the owner's too (chown " + uid + ":GROUP " + shown + ")";
+}
+
 // Run as root, takes the identity of the current directory's owner when
 // that is not root (RunSystem): the owner's uid, primary group and
 // supplementary groups, or for an owner the user database does not know,
-// the directory's group and none. Returns the owner's uid, or nothing
-// where the process stays root.
+// the directory's group and none, never root's group. Returns the owner's
+// uid, or nothing where the process stays root.
 std::optional<uid_t> TakeDirectoryOwner(SystemCalls& sys, PosixIdentity& identity) {
   auto fail = [&sys](int err) {
     throw FileError(Failure(SystemFailure::Of(err), FileRole::kDirectory, FileOp::kIdentity, sys.CurrentDirectory()));
@@ -62,6 +71,10 @@ std::optional<uid_t> TakeDirectoryOwner(SystemCalls& sys, PosixIdentity& identit
   if (st.st_uid == 0) return std::nullopt;
   UserEntry owner;
   const bool known = identity.LookUpUser(st.st_uid, owner);
+  if (!known && st.st_gid == 0) {
+    const std::string here = sys.CurrentDirectory();
+    throw FileError(Refusal(FileRole::kDirectory, FileOp::kIdentity, here, NoGroupFor(st, here)));
+  }
   int result = known ? identity.BecomeUser(st.st_uid, owner.gid, owner.name)
                      : identity.BecomeUser(st.st_uid, st.st_gid, "");
   if (result != 0) fail(errno);
