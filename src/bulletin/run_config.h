@@ -88,8 +88,9 @@ struct ConfigRead {
 };
 
 // Reads Quilltop.cfg; a read or close failure is thrown as FileError. With
-// `refuseUntrusted`, where the run stays root a Quilltop.cfg that is not
-// root's own or that another user may write, or that the rules for root
+// `refuseUntrusted`, where root started the run a Quilltop.cfg that is not
+// root's own (or the board owner's, where the run took the owner's
+// identity) or that another user may write, or that the rules for root
 // refuse to open, is refused before it is read (access denied, with the
 // reason): for a run and for --check alike.
 ConfigRead ReadConfigFile(SystemCalls& sys, bool refuseUntrusted);

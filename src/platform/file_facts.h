@@ -194,14 +194,15 @@ SystemFailure EnterDirectory(SystemCalls& sys, const std::string& path);
 // not empty; a failure is thrown as FileError, the entering's.
 void EnterRunDirectory(SystemCalls& sys, const std::string& path);
 
-// Where the run stays root, what it does is what its configuration file
-// says: the file must be root's own and writable by no one else, as sshd and
-// logrotate hold their configuration files. The refusal of the open
-// configuration file (called `name` in the reason) that is not such a file;
-// nothing where it is, or where the run does not stay root (with the
-// owner's identity taken, the file is the owner's business). A failure to
-// look at it is its open's failure. Each system's own: only POSIX has a run
-// that stays root (root_rules.h).
+// Where root started the run, what it does is what its configuration file
+// says: the file must be root's own, or the board owner's where the run
+// took the owner's identity, and writable by no one else, as sshd and
+// logrotate hold their configuration files; a third user's would make
+// root's run that user's deputy. The refusal of the open configuration
+// file (called `name` in the reason) that is not such a file; nothing where
+// it is, or where a user runs the program as themselves. A failure to look
+// at it is its open's failure. Each system's own: only POSIX has a run
+// started as root (root_rules.h).
 std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader,
                                                         const std::string& name);
 

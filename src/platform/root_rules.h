@@ -12,7 +12,9 @@
 //   everything happens with that user's rights: what it creates is theirs.
 //   It never keeps a group the owner is no member of: an owner the user
 //   database does not know has the directory's group, and where that is
-//   root's the board is refused.
+//   root's the board is refused. It acts on no Quilltop.cfg but the
+//   owner's or root's that no one else may write: a third user's would
+//   make root's run that user's deputy against the owner.
 // - Where it stays root (the directory is root's), it follows no symbolic
 //   link that is not root's own, and it creates, replaces or writes no file
 //   in a directory that a user other than root may write (owned by another
@@ -46,8 +48,8 @@ namespace quilltop {
 // from the user database, or for a uid the database does not know, that
 // uid, the directory's group (refused where that is root's) and no
 // supplementary groups. Where it stays root, every call goes through the
-// rules for root, which `rules` then holds. A failure or refusal is thrown
-// as FileError.
+// rules for root. `rules` holds what the run then keeps. A failure or
+// refusal is thrown as FileError.
 SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>& rules, const std::string& directory);
 
 }  // namespace quilltop

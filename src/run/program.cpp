@@ -101,7 +101,7 @@ std::string WaitedWords(std::chrono::milliseconds waited, const std::string& dir
 // --check: as root, with the directory owner's rights or the rules for root,
 // as a run; no lock, since it writes nothing, and no screen.
 int Check(SystemCalls& system, const CommandLine& line) {
-  std::unique_ptr<SystemCalls> rules;  // the rules for root, where the run stays root
+  std::unique_ptr<SystemCalls> rules;  // what RunSystem keeps: the rules for root, or the owner's run
   try {
     SystemCalls& sys = RunSystem(system, rules, line.directory);
     std::setlocale(LC_CTYPE, "");
@@ -114,7 +114,7 @@ int Check(SystemCalls& system, const CommandLine& line) {
 }
 
 int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine& line) {
-  std::unique_ptr<SystemCalls> rules;  // the rules for root, where the run stays root
+  std::unique_ptr<SystemCalls> rules;  // what RunSystem keeps: the rules for root, or the owner's run
   std::vector<std::string> warnings;
   std::vector<std::string> pages;
   // After the run's own words: what -v says of each page, then the

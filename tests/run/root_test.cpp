@@ -632,5 +632,85 @@ INSTANTIATE_TEST_SUITE_P(
                    "cannot create Regs.dat: root writes no file in DIR, which its group may write"}),
     [](const ::testing::TestParamInfo<ConfigCase>& info) { return std::string(info.param.name); });
 
+// ---- the configuration of a board of another user's ---------------------------
+
+// Where root takes the board owner's identity, Quilltop.cfg says what the
+// owner's rights are used on: one that a third user wrote or may write
+// would make root's run that user's deputy against the owner. The board is
+// the owner's 0777 directory, and the configuration names the owner's
+// private file as the ANSI page. A user who runs the program as themselves
+// is their own deputy: for them the file is their business.
+struct OwnersConfigCase {
+  const char* name;
+  const char* configOwner;  // the user Quilltop.cfg belongs to: the board's owner is nobody
+  mode_t configMode;
+  int status;
+  std::string words;        // the plain-words line, the board's directory as DIR
+  bool byTheOwner = false;  // run by the board's owner, not by root
+};
+
+std::ostream& operator<<(std::ostream& os, const OwnersConfigCase& c) { return os << c.name; }
+
+class OwnersConfiguration : public ::testing::TestWithParam<OwnersConfigCase> {};
+
+TEST_P(OwnersConfiguration, IsRefusedWhereAThirdUserMayHaveWrittenIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  const OwnersConfigCase& c = GetParam();
+  User owner;
+  const passwd* configOwner = getpwnam(c.configOwner);
+  ASSERT_NE(configOwner, nullptr) << c.configOwner;
+  Board board;
+  WriteFile(board.dir / "PRIVATE", "the owner's own file\n");
+  WriteFile(board.dir / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", "PRIVATE", "N", "", "N", "", "N", "", "DATE"}));
+  board.GiveTo(owner);
+  ASSERT_EQ(chmod(board.dir.path().c_str(), 0777), 0);
+  ASSERT_EQ(chmod((board.dir / "PRIVATE").c_str(), 0600), 0);
+  ASSERT_EQ(chown((board.dir / "Quilltop.cfg").c_str(), configOwner->pw_uid, configOwner->pw_gid), 0);
+  ASSERT_EQ(chmod((board.dir / "Quilltop.cfg").c_str(), c.configMode), 0);
+  const std::map<std::string, std::string> before = Tree(board.dir.path());
+
+  testing::ProgramOptions options;
+  if (c.byTheOwner) {
+    options.binary = testing::ReachableQuilltopBinary();
+    options.inChild = [owner] {
+      if (!owner.Become()) _exit(122);
+    };
+  }
+  testing::ProgramOptions check = options;
+  check.args = {"--check"};
+  testing::ProgramResult checked = testing::RunQuilltop(board.dir.path(), check);
+  testing::ProgramResult result = testing::RunQuilltop(board.dir.path(), options);
+
+  EXPECT_EQ(result.status, c.status) << result.out << result.err;
+  if (c.status == 0) {
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_NE(ReadFile(board.dir / "PRIVATE").find("Ann Lee"), std::string::npos);
+    return;
+  }
+  std::string words = c.words;
+  words.replace(words.find("DIR"), 3, board.dir.path());
+  EXPECT_EQ(checked.status, c.status) << checked.out << checked.err;
+  EXPECT_EQ(checked.err, "quilltop: " + words + "\n");
+  EXPECT_EQ(result.err, "quilltop: " + words + "\n");
+  EXPECT_EQ(Tree(board.dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OwnersConfiguration,
+    ::testing::Values(
+        OwnersConfigCase{"AThirdUsersFile", "daemon", 0644, 5,
+                         "cannot open Quilltop.cfg in DIR: root runs nobody's board by no Quilltop.cfg of another "
+                         "user's (this one is daemon's)"},
+        OwnersConfigCase{"TheOwnersFileItsGroupMayWrite", "nobody", 0664, 5,
+                         "cannot open Quilltop.cfg in DIR: root runs nobody's board by no Quilltop.cfg that its group "
+                         "may write"},
+        OwnersConfigCase{"TheOwnersFileEveryUserMayWrite", "nobody", 0646, 5,
+                         "cannot open Quilltop.cfg in DIR: root runs nobody's board by no Quilltop.cfg that every "
+                         "user may write"},
+        OwnersConfigCase{"TheOwnersOwn", "nobody", 0644, 0, ""},
+        OwnersConfigCase{"RootsOwn", "root", 0644, 0, ""},
+        OwnersConfigCase{"AThirdUsersFileInTheOwnersOwnRun", "daemon", 0644, 0, "", true}),
+    [](const ::testing::TestParamInfo<OwnersConfigCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace quilltop

@@ -81,6 +81,18 @@ std::optional<uid_t> TakeDirectoryOwner(SystemCalls& sys, PosixIdentity& identit
   return st.st_uid;
 }
 
+// A run that root started and that took the board owner's identity: the
+// system as it is, known as such so that the run acts on no Quilltop.cfg
+// that a third user may have written (UntrustedConfiguration).
+class OwnersRun final : public PosixSystemCallsDecorator {
+ public:
+  OwnersRun(SystemCalls& next, uid_t owner) : PosixSystemCallsDecorator(next), owner_(owner) {}
+  uid_t owner() const { return owner_; }
+
+ private:
+  uid_t owner_;
+};
+
 // Why root may not act in `directory` (-C's) as root, judged in the
 // directory it was started in: a directory on the way in which another
 // user may rename or replace entries, or another user's link; empty where
@@ -108,7 +120,10 @@ SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>& rules,
   // whenever it is looked at, so the way looked at is the way taken.
   const std::string way = directory.empty() ? "" : RefusalOnTheWayTo(system, identity, directory);
   EnterRunDirectory(system, directory);
-  if (TakeDirectoryOwner(system, identity)) return system;
+  if (std::optional<uid_t> owner = TakeDirectoryOwner(system, identity)) {
+    rules = std::make_unique<OwnersRun>(system, *owner);
+    return *rules;
+  }
   if (!way.empty()) throw FileError(Refusal(FileRole::kDirectory, FileOp::kEnter, directory, way));
   rules = std::make_unique<RootRules>(system, identity);
   return *rules;
@@ -122,9 +137,17 @@ std::string NameOfUser(PosixIdentity& identity, uid_t uid) {
 }
 
 std::string UntrustedConfiguration(SystemCalls& sys, const FileStatus& st, const std::string& name) {
-  if (!sys.RunsAsRoot()) return {};
-  const std::string rule = "root runs by no " + name + " ";
-  if (st.st_uid != 0) {
+  // Besides root, the one user whose file the run may act on: none where it
+  // stays root, the owner where it took the owner's identity.
+  std::optional<uid_t> trusted;
+  std::string rule = "root runs by no " + name + " ";
+  if (auto* owners = dynamic_cast<OwnersRun*>(&PosixCallsOf(sys))) {
+    trusted = owners->owner();
+    rule = "root runs " + NameOfUser(RealPosixIdentity(), owners->owner()) + "'s board by no " + name + " ";
+  } else if (!sys.RunsAsRoot()) {
+    return {};
+  }
+  if (st.st_uid != 0 && st.st_uid != trusted) {
     return rule + "of another user's (this one is " + NameOfUser(RealPosixIdentity(), st.st_uid) + "'s)";
   }
   if ((st.st_mode & S_IWOTH) != 0) return rule + "that every user may write";

@@ -80,9 +80,10 @@ class RootRules final : public PosixSystemCallsDecorator {
 };
 
 // Why the configuration file looked at as `st`, called `name` in the
-// reason, is not one that a run which stays root may act on: not root's own,
-// or writable by its group or by every user; empty where it is, or where the
-// run does not stay root.
+// reason, is not one that a run root started may act on: not root's own
+// (or, where the run took the board owner's identity, the owner's), or
+// writable by its group or by every user; empty where it is, or where the
+// run was not started as root.
 std::string UntrustedConfiguration(SystemCalls& sys, const FileStatus& st, const std::string& name);
 
 }  // namespace quilltop
