@@ -1,6 +1,9 @@
 #include "preview/rip_painter.h"
 
+#include <cairo-svg.h>
+
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "preview/rip_script.h"
@@ -93,9 +96,33 @@ bool HasDescender(unsigned char c) {
 // was laid out for.
 constexpr double kScriptWidthStretch = 1.44;
 
+// A button command's place, hot key and label.
+struct ButtonCommand {
+  Rect base;
+  int hotKey;
+  std::string label;
+};
+
+std::optional<ButtonCommand> ReadButtonCommand(std::string_view args) {
+  MegaNumFields f(args);
+  ButtonCommand button{{f.Next(2), f.Next(2), f.Next(2), f.Next(2)}, f.Next(2), {}};
+  f.Next(1);  // drawn as selected: radio and check-box buttons only
+  f.Next(1);
+  if (!f.ok()) return std::nullopt;
+  button.label = SplitButtonText(f.rest()).label;
+  return button;
+}
+
 class Painter {
  public:
   Painter(cairo_t* cr, const RipFonts& fonts) : cr_(cr), fonts_(fonts) {}
+
+  // Fills what is still to be filled.
+  void Flush() {
+    if (pendingColour_ < 0) return;
+    cairo_fill(cr_);
+    pendingColour_ = -1;
+  }
 
   void Run(const RipCommand& command) {
     if (command.name == "*") {
@@ -115,24 +142,41 @@ class Painter {
     cairo_set_source_rgb(cr_, (rgb >> 16) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
   }
 
-  // Coordinates are inclusive, as RIPscrip gives them.
+  // Coordinates are inclusive, as RIPscrip gives them. Fills of one colour
+  // in a row are filled together when the colour changes or something else
+  // is drawn (Flush): the same pixels, and far fewer shapes in an SVG.
   void Fill(const Rect& r, int colour) {
     if (r.x1 < r.x0 || r.y1 < r.y0) return;
-    SetColour(colour);
+    if (colour != pendingColour_) {
+      Flush();
+      SetColour(colour);
+      pendingColour_ = colour;
+    }
     cairo_rectangle(cr_, r.x0, r.y0, r.Width(), r.Height());
-    cairo_fill(cr_);
   }
 
-  // The one-pixel border of `r`: top and left in one colour, bottom and right
-  // in another, the two corners where they meet in the corner colour.
-  void Ring(const Rect& r, int topLeft, int bottomRight, int corner) {
-    Fill({r.x0, r.y0, r.x1, r.y0}, topLeft);
-    Fill({r.x0, r.y0, r.x0, r.y1}, topLeft);
-    Fill({r.x0, r.y1, r.x1, r.y1}, bottomRight);
-    Fill({r.x1, r.y0, r.x1, r.y1}, bottomRight);
-    Fill({r.x1, r.y0, r.x1, r.y0}, corner);
-    Fill({r.x0, r.y1, r.x0, r.y1}, corner);
+  // The one-pixel borders of `r` grown by `from` to `to`: top and left in one
+  // colour, bottom and right in another, the two corners where they meet in
+  // the corner colour. The borders do not touch each other, so each colour
+  // is drawn for all of them at once.
+  void Rings(const Rect& r, int from, int to, int topLeft, int bottomRight, int corner) {
+    for (int k = from; k <= to; ++k) {
+      const Rect g = r.Grown(k);
+      Fill({g.x0, g.y0, g.x1, g.y0}, topLeft);
+      Fill({g.x0, g.y0, g.x0, g.y1}, topLeft);
+    }
+    for (int k = from; k <= to; ++k) {
+      const Rect g = r.Grown(k);
+      Fill({g.x0, g.y1, g.x1, g.y1}, bottomRight);
+      Fill({g.x1, g.y0, g.x1, g.y1}, bottomRight);
+    }
+    for (int k = from; k <= to; ++k) {
+      const Rect g = r.Grown(k);
+      Fill({g.x1, g.y0, g.x1, g.y0}, corner);
+      Fill({g.x0, g.y1, g.x0, g.y1}, corner);
+    }
   }
+  void Ring(const Rect& r, int topLeft, int bottomRight, int corner) { Rings(r, 0, 0, topLeft, bottomRight, corner); }
 
   void SetButtonStyle(std::string_view args) {
     MegaNumFields f(args);
@@ -164,12 +208,10 @@ class Painter {
   }
 
   void DrawButton(std::string_view args) {
-    MegaNumFields f(args);
-    Rect base{f.Next(2), f.Next(2), f.Next(2), f.Next(2)};
-    const int hotKey = f.Next(2);
-    f.Next(1);  // drawn as selected: radio and check-box buttons only
-    f.Next(1);
-    if (!f.ok()) return;
+    const std::optional<ButtonCommand> button = ReadButtonCommand(args);
+    if (!button) return;
+    Rect base = button->base;
+    const int hotKey = button->hotKey;
     if (style_.width > 0 && style_.height > 0) {
       base.x1 = base.x0 + style_.width - 1;
       base.y1 = base.y0 + style_.height - 1;
@@ -180,7 +222,7 @@ class Painter {
     if (style_.flags & kPlain) Fill(base, style_.surface);
     Rect outer = base;
     if (style_.flags & kBevel) {
-      for (int k = 1; k <= style_.bevel; ++k) Ring(base.Grown(k), style_.bright, style_.dark, style_.cornerColour);
+      Rings(base, 1, style_.bevel, style_.bright, style_.dark, style_.cornerColour);
       outer = base.Grown(style_.bevel);
     }
     if (style_.flags & kRecessed) {
@@ -189,7 +231,7 @@ class Painter {
       outer = outer.Grown(2);
     }
     if (style_.flags & kSunken) Ring(base.Grown(-1), style_.dark, style_.bright, style_.cornerColour);
-    DrawLabel(base, outer, SplitButtonText(f.rest()).label, hotKey);
+    DrawLabel(base, outer, button->label, hotKey);
   }
 
   bool Stroked() const { return font_.font != 0 && fonts_.script != nullptr; }
@@ -231,13 +273,23 @@ class Painter {
   }
 
   void DrawChar(int x, int cellTop, unsigned char c, int colour) {
+    Flush();
     SetColour(colour);
     if (!Stroked()) {
       const auto& rows = fonts_.bitmap->glyphs[c];
       const int size = font_.size;
+      // One rectangle for each run of pixels in a row: the same pixels, and
+      // a scene written as SVG stays small.
       for (int row = 0; row < kBitmapGlyphSize; ++row) {
-        for (int bit = 0; bit < kBitmapGlyphSize; ++bit) {
-          if (rows[row] & (0x80 >> bit)) cairo_rectangle(cr_, x + bit * size, cellTop + row * size, size, size);
+        for (int bit = 0; bit < kBitmapGlyphSize;) {
+          int end = bit;
+          while (end < kBitmapGlyphSize && rows[row] & (0x80 >> end)) ++end;
+          if (end > bit) {
+            cairo_rectangle(cr_, x + bit * size, cellTop + row * size, (end - bit) * size, size);
+            bit = end;
+          } else {
+            ++bit;
+          }
         }
       }
       cairo_fill(cr_);
@@ -315,6 +367,7 @@ class Painter {
   }
 
   cairo_t* cr_;
+  int pendingColour_ = -1;  // the colour of the fills not yet filled
   const RipFonts& fonts_;
   ButtonStyle style_;
   FontStyle font_;
@@ -322,15 +375,57 @@ class Painter {
 
 }  // namespace
 
+namespace {
+
+void PaintScene(cairo_t* cr, std::string_view scene, const RipFonts& fonts) {
+  // Whole-pixel rectangles and bitmap glyphs stay sharp at every scale.
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  Painter painter(cr, fonts);
+  for (const RipCommand& command : ReadRipCommands(scene)) painter.Run(command);
+  painter.Flush();
+}
+
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
 Surface RenderRipScene(std::string_view scene, const RipFonts& fonts, int scale) {
   Surface screen = NewSurface(kRipWidth * scale, kRipHeight * scale);
   Context cr(cairo_create(screen.get()));
   cairo_scale(cr.get(), scale, scale);
-  // Whole-pixel rectangles and bitmap glyphs stay sharp at every scale.
-  cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
-  Painter painter(cr.get(), fonts);
-  for (const RipCommand& command : ReadRipCommands(scene)) painter.Run(command);
+  PaintScene(cr.get(), scene, fonts);
   return screen;
+}
+
+std::string RipSceneSvg(std::string_view scene, const RipFonts& fonts) {
+  std::string svg;
+  Surface surface(cairo_svg_surface_create_for_stream(AppendToString, &svg, kRipWidth, kRipHeight));
+  cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PX);
+  {
+    Context cr(cairo_create(surface.get()));
+    // The screen is black before the scene draws on it, as the picture's is.
+    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+    cairo_paint(cr.get());
+    PaintScene(cr.get(), scene, fonts);
+  }
+  cairo_surface_finish(surface.get());
+  if (const cairo_status_t status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS) {
+    throw PreviewError(std::string("cannot draw the scene: ") + cairo_status_to_string(status));
+  }
+  return svg;
+}
+
+std::vector<std::string> RipButtonLabels(std::string_view scene) {
+  std::vector<std::string> labels;
+  for (const RipCommand& command : ReadRipCommands(scene)) {
+    if (command.name != "1U") continue;
+    const std::optional<ButtonCommand> button = ReadButtonCommand(command.args);
+    if (button && !button->label.empty()) labels.push_back(button->label);
+  }
+  return labels;
 }
 
 }  // namespace quilltop::preview

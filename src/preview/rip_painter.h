@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "preview/console_font.h"
 #include "preview/hershey_font.h"
@@ -30,5 +32,13 @@ struct RipFonts {
 // neither does text outside commands (the text window of a bulletin scene is
 // closed). Other commands are skipped.
 Surface RenderRipScene(std::string_view scene, const RipFonts& fonts, int scale);
+
+// The same scene as an SVG document of 640 x 350 pixels, drawn by the same
+// painter.
+std::string RipSceneSvg(std::string_view scene, const RipFonts& fonts);
+
+// The labels of the scene's buttons in the order they are drawn, escapes
+// undone; buttons without a label give none.
+std::vector<std::string> RipButtonLabels(std::string_view scene);
 
 }  // namespace quilltop::preview
