@@ -26,9 +26,11 @@ needs() {
 
 # What building quilltop itself takes.
 BUILD_PACKAGES=(g++ cmake make)
-# What the tests and quilltop-preview take besides.
+# What the tests and quilltop-preview take besides: the web pages are tried
+# in Chromium and checked with html5lib.
 TEST_PACKAGES=(libgtest-dev libgmock-dev pkg-config libvterm-dev libansilove-dev libcairo2-dev zlib1g-dev
-               console-setup-linux hershey-fonts-data mandoc dpkg-dev file systemd bash-completion)
+               console-setup-linux hershey-fonts-data mandoc dpkg-dev file systemd bash-completion
+               chromium fonts-dejavu-core python3-html5lib)
 # What building the Debian packages takes besides (debian/control's
 # Build-Depends), and what CI checks them with.
 PACKAGING_PACKAGES=(build-essential debhelper pkgconf lintian man-db)

@@ -1,11 +1,13 @@
 // quilltop-preview: shows the sysop each bulletin as a caller will see it.
 //
 //   quilltop-preview [--format F] [--scale N] [-o DIR] [FILE...]
+//   quilltop-preview --html [--format F] [-o DIR] [FILE...]
 //   quilltop-preview --terminal [--format F] FILE
 //
 // Without FILE it previews every bulletin that Quilltop.cfg in the current
 // directory selects and that exists.
 
+#include <algorithm>
 #include <clocale>
 #include <charconv>
 #include <fstream>
@@ -36,11 +38,13 @@ constexpr int kMaxScale = 8;
 
 constexpr const char* kUsage =
     "usage: quilltop-preview [--format ansi|ascii|rip|wildcat] [--scale N] [-o DIR] [FILE...]\n"
+    "       quilltop-preview --html [--format ansi|ascii|rip|wildcat] [-o DIR] [FILE...]\n"
     "       quilltop-preview --terminal [--format ansi|ascii|wildcat] FILE\n"
     "       quilltop-preview --help | --version\n"
     "Writes FILE.png for each bulletin into the current directory (into DIR\n"
     "with -o); without FILE, every bulletin that Quilltop.cfg in the current\n"
     "directory selects. --scale N draws each pixel N x N (default 2).\n"
+    "--html writes FILE.html instead, and index.html showing them all.\n"
     "--terminal shows a text bulletin here.\n";
 
 struct Options {
@@ -48,6 +52,7 @@ struct Options {
   int scale = 2;
   std::string outDir;
   bool terminal = false;
+  bool html = false;
   std::vector<std::string> files;
 };
 
@@ -75,6 +80,8 @@ Options ParseArgs(const std::vector<std::string>& args) {
       onlyFiles = true;
     } else if (arg == "--terminal") {
       options.terminal = true;
+    } else if (arg == "--html") {
+      options.html = true;
     } else if (is("--format")) {
       const std::string name = OptionValue(args, i, "--format");
       options.format = ParseFormatName(name);
@@ -94,6 +101,7 @@ Options ParseArgs(const std::vector<std::string>& args) {
     }
   }
   if (options.terminal && options.files.size() != 1) throw UsageError{"--terminal shows one FILE"};
+  if (options.terminal && options.html) throw UsageError{"--terminal and --html do not go together"};
   return options;
 }
 
@@ -108,13 +116,16 @@ bool IsFile(const std::string& path) {
   return quilltop::LookAt(quilltop::RealSystemCalls(), path).kind == quilltop::PathKind::kRegular;
 }
 
-// FILE.png in DIR, or in the current directory: never beside the bulletin,
-// whose directory the board may serve to its callers.
-std::string PngPath(const std::string& file, const std::string& outDir) {
+std::string BaseName(const std::string& file) {
   const std::size_t slash = file.rfind('/');
-  const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
-  if (outDir.empty()) return base + ".png";
-  return outDir + (outDir.ends_with('/') ? "" : "/") + base + ".png";
+  return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+// NAME in DIR, or in the current directory: never beside the bulletin,
+// whose directory the board may serve to its callers.
+std::string OutputPath(const std::string& name, const std::string& outDir) {
+  if (outDir.empty()) return name;
+  return outDir + (outDir.ends_with('/') ? "" : "/") + name;
 }
 
 int ShowInTerminal(const Options& options) {
@@ -168,17 +179,18 @@ std::optional<std::vector<Job>> BoardJobs() {
   return jobs;
 }
 
-int WritePictures(const Options& options) {
+// The bulletins named, or those of the board in the current directory.
+std::optional<std::vector<Job>> JobsOf(const Options& options) {
+  if (options.files.empty()) return BoardJobs();
   std::vector<Job> jobs;
-  if (options.files.empty()) {
-    auto board = BoardJobs();
-    if (!board) return kStatusFailed;
-    jobs = std::move(*board);
-  } else {
-    for (const std::string& file : options.files) jobs.push_back({file, options.format});
-  }
+  for (const std::string& file : options.files) jobs.push_back({file, options.format});
+  return jobs;
+}
 
-  RipFontCache fonts;
+// Each bulletin read and made into what `make` writes (returning the path
+// written), the failures told; the exit status.
+template <typename Make>
+int ForEachBulletin(const std::vector<Job>& jobs, RipFontCache& fonts, Make make) {
   bool toldFont = false;
   int status = 0;
   for (const Job& job : jobs) {
@@ -190,10 +202,9 @@ int WritePictures(const Options& options) {
       continue;
     }
     const quilltop::BulletinFormat& format = job.format ? *job.format : DetectFormat(page);
-    const std::string png = PngPath(job.file, options.outDir);
+    std::string written;
     try {
-      Surface picture = RenderPage(page, format, options.scale, fonts);
-      WritePng(picture.get(), png);
+      written = make(job, page, format);
     } catch (const PreviewError& error) {
       std::cerr << "quilltop-preview: " << job.file << ": " << error.what() << "\n";
       status = kStatusFailed;
@@ -204,8 +215,51 @@ int WritePictures(const Options& options) {
                 << " (hershey-fonts-data): font 7 drawn with the 8 x 8 font\n";
       toldFont = true;
     }
-    std::cout << job.file << " (" << FormatName(format) << ") -> " << png << "\n";
+    std::cout << job.file << " (" << FormatName(format) << ") -> " << written << "\n";
   }
+  return status;
+}
+
+int WritePictures(const Options& options) {
+  auto jobs = JobsOf(options);
+  if (!jobs) return kStatusFailed;
+  RipFontCache fonts;
+  return ForEachBulletin(*jobs, fonts, [&](const Job& job, std::string_view page,
+                                          const quilltop::BulletinFormat& format) {
+    const std::string png = OutputPath(BaseName(job.file) + ".png", options.outDir);
+    Surface picture = RenderPage(page, format, options.scale, fonts);
+    WritePng(picture.get(), png);
+    return png;
+  });
+}
+
+// NAME.html for each bulletin, then index.html with them all in the order
+// quilltop writes them.
+int WriteWebPages(const Options& options) {
+  auto jobs = JobsOf(options);
+  if (!jobs) return kStatusFailed;
+  RipFontCache fonts;
+  std::vector<IndexEntry> entries;
+  int status = ForEachBulletin(*jobs, fonts, [&](const Job& job, std::string_view page,
+                                                 const quilltop::BulletinFormat& format) {
+    const std::string name = BaseName(job.file);
+    const std::string html = OutputPath(name + ".html", options.outDir);
+    IndexEntry entry{name, name + ".html", &format, RenderWebPart(page, format, fonts)};
+    WriteWebPage(html, WebPage(name + " (" + format.name + ")", entry.part));
+    entries.push_back(std::move(entry));
+    return html;
+  });
+  std::stable_sort(entries.begin(), entries.end(), [](const IndexEntry& a, const IndexEntry& b) {
+    return a.format->position < b.format->position;
+  });
+  const std::string index = OutputPath("index.html", options.outDir);
+  try {
+    WriteWebPage(index, IndexPage(entries));
+  } catch (const PreviewError& error) {
+    std::cerr << "quilltop-preview: " << error.what() << "\n";
+    return kStatusFailed;
+  }
+  std::cout << "-> " << index << "\n";
   return status;
 }
 
@@ -230,5 +284,6 @@ int main(int argc, char** argv) {
     std::cerr << "quilltop-preview: " << error.message << "\n" << kUsage;
     return kStatusUsage;
   }
-  return options.terminal ? ShowInTerminal(options) : WritePictures(options);
+  if (options.terminal) return ShowInTerminal(options);
+  return options.html ? WriteWebPages(options) : WritePictures(options);
 }

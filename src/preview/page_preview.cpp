@@ -2,6 +2,7 @@
 
 #include "preview/dos_renditions.h"
 #include "preview/text_page.h"
+#include "preview/text_screen.h"
 #include "preview/wildcat_codes.h"
 
 namespace quilltop::preview {
@@ -22,6 +23,14 @@ Surface RenderPage(std::string_view page, const BulletinFormat& format, int scal
     return RenderTextPage(WildcatToAnsi(page, ColourDialect::kPc), {.iceColours = true, .scale = scale});
   }
   return RenderTextPage(DosRenditions(page), {.iceColours = false, .scale = scale});
+}
+
+WebPart RenderWebPart(std::string_view page, const BulletinFormat& format, RipFontCache& fonts) {
+  if (&format == &kRipFormat) return RipScenePart(page, fonts.Fonts());
+  if (&format == &kWildcatFormat) {
+    return TextScreenPart(ReadTextScreen(WildcatToAnsi(page, ColourDialect::kPc), BlinkShown::kBrightBackground));
+  }
+  return TextScreenPart(ReadTextScreen(page, BlinkShown::kNot));
 }
 
 }  // namespace quilltop::preview

@@ -11,6 +11,7 @@
 #include "bulletin/bulletin_format.h"
 #include "preview/png_surface.h"
 #include "preview/rip_painter.h"
+#include "preview/web_page.h"
 
 namespace quilltop::preview {
 
@@ -37,5 +38,9 @@ class RipFontCache {
 // board shows it (its @-codes as ANSI, bright backgrounds as on a PC with
 // blinking off); a RIP scene at 640 x 350. Each pixel is drawn scale x scale.
 Surface RenderPage(std::string_view page, const BulletinFormat& format, int scale, RipFontCache& fonts);
+
+// The same page for a web page: a text page's screen as text, cell for cell
+// as RenderPage draws it; a RIP scene as SVG.
+WebPart RenderWebPart(std::string_view page, const BulletinFormat& format, RipFontCache& fonts);
 
 }  // namespace quilltop::preview

@@ -86,7 +86,8 @@ if [[ $PREVIEW == 1 ]]; then
   check 'rip'                                  quilltop-preview --scale 3 --format=r
   check ''                                     quilltop-preview --scale ''
   check '--terminal'                           quilltop-preview --t
-  check '-- --format --help --output --scale --terminal --version -V -h -o'  quilltop-preview -
+  check '--help --html'                        quilltop-preview --h
+  check '-- --format --help --html --output --scale --terminal --version -V -h -o'  quilltop-preview -
   check 'boards bulletins'                     quilltop-preview -o b
   check 'boards bulletins'                     quilltop-preview --output=b
   check 'bfile.ans boards bulletins'           quilltop-preview b

@@ -124,8 +124,15 @@ TEST_F(ExampleBoard, CommandLineChoices) {
   EXPECT_EQ(Preview("MISSING.ANS newmem.asc"), 1);
   EXPECT_TRUE(FileExists(board_ / "newmem.asc.png"));
   EXPECT_EQ(Preview("--terminal newmem.rip"), 1);
+
+  // Web pages, and the index in the order quilltop writes the bulletins.
+  EXPECT_EQ(Preview("--html -o out newmem.rip newmem.ans"), 0);
+  const std::string index = ReadFile(board_ / "out/index.html");
+  EXPECT_LT(index.find("newmem.ans.html"), index.find("newmem.rip.html"));
+  EXPECT_TRUE(ReadFile(board_ / "out/newmem.rip.html").starts_with("<!DOCTYPE html>"));
+  EXPECT_FALSE(FileExists(board_ / "newmem.ans.html"));
   for (const char* wrong : {"--scale 0", "--scale 9", "--scale x", "--format bbs newmem.asc", "--bogus", "--scale",
-                            "--terminal", "--terminal newmem.asc newmem.ans"}) {
+                            "--terminal", "--terminal newmem.asc newmem.ans", "--html --terminal newmem.asc"}) {
     EXPECT_EQ(Preview(wrong), 2) << wrong;
   }
 }
@@ -146,12 +153,36 @@ TEST_F(ExampleBoard, PicturesGoToTheCurrentDirectory) {
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(elsewhere / "err");
   EXPECT_TRUE(FileExists(elsewhere / "newmem.asc.png"));
   EXPECT_FALSE(FileExists(board_ / "newmem.asc.png"));
+  const std::string pages = "cd '" + elsewhere.path() + "' && '" QUILLTOP_PREVIEW_BINARY "' --html '" +
+                            (board_ / "newmem.asc") + "' >out 2>err";
+  ASSERT_EQ(std::system(pages.c_str()), 0) << ReadFile(elsewhere / "err");
+  for (const char* page : {"newmem.asc.html", "index.html"}) {
+    EXPECT_TRUE(FileExists(elsewhere / page)) << page;
+    EXPECT_FALSE(FileExists(board_ / page)) << page;
+  }
 
   EXPECT_EQ(Preview("-o nosuch newmem.asc"), 1);
   EXPECT_EQ(ReadFile(board_ / "preview.err"),
             "quilltop-preview: newmem.asc: cannot write nosuch/newmem.asc.png: No such file or directory\n");
+  EXPECT_EQ(Preview("--html -o nosuch newmem.asc"), 1);
+  EXPECT_EQ(ReadFile(board_ / "preview.err"),
+            "quilltop-preview: newmem.asc: cannot write nosuch/newmem.asc.html: No such file or directory\n"
+            "quilltop-preview: cannot write nosuch/index.html: No such file or directory\n");
   ASSERT_EQ(Preview("--version"), 0);
   EXPECT_EQ(ReadFile(board_ / "preview.out"), "quilltop-preview 1.04\n");
+}
+
+// A web page is replaced whole, so that a web server showing it meanwhile
+// sends the old page or the new one: a file that shares the old page's
+// bytes keeps them.
+TEST_F(ExampleBoard, WebPagesAreReplacedWhole) {
+  std::filesystem::create_directory(board_ / "out");
+  WriteFile(board_ / "out/newmem.asc.html", "old page");
+  std::filesystem::create_hard_link(board_ / "out/newmem.asc.html", board_ / "out/served.html");
+  ASSERT_EQ(Preview("--html -o out newmem.asc"), 0) << ReadFile(board_ / "preview.err");
+  EXPECT_EQ(ReadFile(board_ / "out/served.html"), "old page");
+  EXPECT_TRUE(ReadFile(board_ / "out/newmem.asc.html").starts_with("<!DOCTYPE html>"));
+  EXPECT_FALSE(FileExists(board_ / "out/newmem.asc.html.new"));
 }
 
 // Without UTF-8 the frame is drawn as quilltop draws its own: + = |.
