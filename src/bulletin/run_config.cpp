@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "memberlog/utf8_field.h"
 #include "platform/dos_error.h"
+#include "platform/dos_name.h"
 #include "platform/file_facts.h"
 
 namespace quilltop {
@@ -76,6 +78,19 @@ RunConfig ParseLines(Lines& reader) {
   return config;
 }
 
+// Where Quilltop.cfg is missing (a name in another case is Quilltop.cfg
+// all the same), a file beside it that its editor named nearly so:
+// Notepad's Quilltop.cfg.txt, in any case. Nothing where there is none.
+std::string NamedNearlyAsTheConfiguration(SystemCalls& sys) {
+  std::vector<std::string> names;
+  if (sys.ListDirectory(".", names) != 0) return {};
+  const std::string withTxt = std::string(kConfigName) + ".txt";
+  for (const std::string& name : names) {
+    if (EqualIgnoringAsciiCase(name, withTxt)) return name;
+  }
+  return {};
+}
+
 }  // namespace
 
 RunConfig ParseConfig(TextReader& reader) {
@@ -95,6 +110,11 @@ ConfigRead ReadConfigFile(SystemCalls& sys, bool refuseUntrusted) {
   TextReader reader(sys, FileRole::kConfig, 4096);
   reader.ReadAsBoardText();  // written on Linux, Windows or DOS, the same ten values
   if (std::optional<FileFailure> failure = reader.Open(kConfigName)) {
+    const SystemFailure why = SystemFailure::Of(failure->sysErrno);
+    if (const std::string nearly = why.IsNotFound() ? NamedNearlyAsTheConfiguration(sys) : std::string();
+        !nearly.empty()) {
+      failure->reason = why.Words() + " (" + nearly + " is there: rename it " + kConfigName + ")";
+    }
     // What the rules for root refuse to open (another user's link, other
     // hard links) is refused as an untrusted file is, not taken for a
     // missing one.

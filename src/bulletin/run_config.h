@@ -87,9 +87,10 @@ struct ConfigRead {
   RunConfig config;                     // the values, where it was read
 };
 
-// Reads Quilltop.cfg; a read or close failure is thrown as FileError. With
-// `refuseUntrusted`, where root started the run a Quilltop.cfg that is not
-// root's own (or the board owner's, where the run took the owner's
+// Reads Quilltop.cfg; a read or close failure is thrown as FileError. Where
+// it is missing, the failure's reason names a Quilltop.cfg.txt beside it.
+// With `refuseUntrusted`, where root started the run a Quilltop.cfg that is
+// not root's own (or the board owner's, where the run took the owner's
 // identity) or that another user may write, or that the rules for root
 // refuse to open, is refused before it is read (access denied, with the
 // reason): for a run and for --check alike.

@@ -416,6 +416,16 @@ TEST(Check, SaysWhatARunWouldFailOn) {
   EXPECT_EQ(noConfig.status, 1);
   EXPECT_EQ(noConfig.out, "cannot open Quilltop.cfg in " + dir.path() +
                               ": No such file or directory: a run stops with its stop screen\n");
+  WriteFile(dir / "Quilltop.cfg.txt", "");
+  EXPECT_EQ(Check(dir.path()).out, "cannot open Quilltop.cfg in " + dir.path() +
+                                       ": No such file or directory (Quilltop.cfg.txt is there: rename it "
+                                       "Quilltop.cfg): a run stops with its stop screen\n");
+  // One that is there but cannot be read is not taken for a missing one.
+  std::filesystem::create_directory(dir / "Quilltop.cfg");
+  EXPECT_EQ(Check(dir.path()).out,
+            "cannot open Quilltop.cfg in " + dir.path() + ": Is a directory: a run stops with its stop screen\n");
+  std::filesystem::remove(dir / "Quilltop.cfg");
+  std::filesystem::remove(dir / "Quilltop.cfg.txt");
   WriteFile(dir / "Quilltop.cfg", ConfigText({"nosuch.log", "Y", "nodir/page", "N", "", "N", "", "N", "", "DATE"}));
   ProgramResult check = Check(dir.path());
   EXPECT_EQ(check.status, 1);

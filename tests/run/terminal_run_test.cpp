@@ -309,26 +309,42 @@ TEST(TerminalRunTest, WithoutUtf8TheFrameIsDrawnInAscii) {
   EXPECT_EQ(run.screen().RowText(6).substr(73, 1), "|") << run.screen().RowText(6);
 }
 
+// The same screen where a file beside it is nearly Quilltop.cfg, as Notepad
+// names what it saves: the line on standard error names that file.
 TEST(TerminalRunTest, MissingConfigurationShowsItsStopScreen) {
-  TempDir dir;
-  TerminalRun run(dir.path());
-  ASSERT_EQ(run.Finish(), 1);
-  EXPECT_EQ(run.out(), "");
-  EXPECT_EQ(run.err(), "quilltop: cannot open Quilltop.cfg in " + std::filesystem::canonical(dir.path()).string() +
-                           ": No such file or directory\n");
+  struct Case {
+    const char* beside;  // a file in the directory, or nullptr
+    std::string words;   // after "No such file or directory"
+  };
+  const Case cases[] = {
+      {nullptr, ""},
+      {"Quilltop.cfg.txt", " (Quilltop.cfg.txt is there: rename it Quilltop.cfg)"},
+      {"QUILLTOP.CFG.TXT", " (QUILLTOP.CFG.TXT is there: rename it Quilltop.cfg)"},
+      {"Quilltop.txt", ""},
+      {"Quilltop.cfg.bak", ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (c.beside != nullptr) WriteFile(dir / c.beside, ConfigText(NoneSelected("members.log")));
+    TerminalRun run(dir.path());
+    ASSERT_EQ(run.Finish(), 1);
+    EXPECT_EQ(run.out(), "");
+    EXPECT_EQ(run.err(), "quilltop: cannot open Quilltop.cfg in " + std::filesystem::canonical(dir.path()).string() +
+                             ": No such file or directory" + c.words + "\n");
 
-  ExpectedScreen want;
-  TitleBox(want);
-  want.Fill(1, 1, 75, 25, kBlack);
-  want.Put(1, 1, 75, 1, 4, Text("QUILLTOP.CFG NOT FOUND!"), kLightRed, kBlack);
-  want.Put(1, 1, 75, 1, 6, Text("Please make sure that QUILLTOP.EXE & QUILLTOP.CFG are in"), kLightGreen, kBlack);
-  want.Put(1, 1, 75, 1, 7, Text("the same directory, and change to that directory before"), kLightGreen, kBlack);
-  want.Put(1, 1, 75, 1, 8, Text("running QUILLTOP.EXE"), kLightGreen, kBlack);
-  ExpectScreen(run.screen(), want);
-  EXPECT_EQ(run.screen().cursorColumn(), 1);
-  EXPECT_EQ(run.screen().cursorRow(), 9);
-  EXPECT_EQ(testing::ForeignControl(run.sent()), "");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
+    ExpectedScreen want;
+    TitleBox(want);
+    want.Fill(1, 1, 75, 25, kBlack);
+    want.Put(1, 1, 75, 1, 4, Text("QUILLTOP.CFG NOT FOUND!"), kLightRed, kBlack);
+    want.Put(1, 1, 75, 1, 6, Text("Please make sure that QUILLTOP.EXE & QUILLTOP.CFG are in"), kLightGreen, kBlack);
+    want.Put(1, 1, 75, 1, 7, Text("the same directory, and change to that directory before"), kLightGreen, kBlack);
+    want.Put(1, 1, 75, 1, 8, Text("running QUILLTOP.EXE"), kLightGreen, kBlack);
+    ExpectScreen(run.screen(), want);
+    EXPECT_EQ(run.screen().cursorColumn(), 1);
+    EXPECT_EQ(run.screen().cursorRow(), 9);
+    EXPECT_EQ(testing::ForeignControl(run.sent()), "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), c.beside != nullptr ? 1 : 0);
+  }
 }
 
 // Ctrl-Break while the ANSI collect stage waits for the member log (the
