@@ -135,6 +135,10 @@ std::string Quoted(const std::string& value) {
   return out + "\"";
 }
 
+std::string TornInPlaceWarning(const std::string& page, const char* why) {
+  return page + " cannot be replaced whole (" + why + "), so it is written in place: a failure part way leaves it torn";
+}
+
 std::vector<std::string> ConfigWarnings(const RunConfig& config, const std::string& configName) {
   std::vector<std::string> warnings;
   if (std::optional<std::string> missing = MissingLines(config, configName)) warnings.push_back(*missing);

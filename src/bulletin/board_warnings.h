@@ -29,6 +29,10 @@ struct LogPlace {
 // selects.
 std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& shape, const LogPlace& place);
 
+// A page that a run writes in place, `why` as WhyWrittenInPlace
+// (replace_file.h) says it; `page` as the disk spells it.
+std::string TornInPlaceWarning(const std::string& page, const char* why);
+
 // A value as quoted in a report: in double quotes, with each control byte
 // (below 32, and 127) shown as ^ and its letter, so that trailing blanks and
 // stray bytes can be seen.

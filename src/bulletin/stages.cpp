@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "bulletin/board_warnings.h"
 #include "memberlog/field_bytes.h"
+#include "platform/dos_name.h"
 #include "platform/replace_file.h"
 #include "platform/text_file.h"
 
@@ -134,6 +136,11 @@ void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode
   const std::string& path = LinesOf(run.config, format).path;
   ReplacingWriter bulletin(run.sys, FileRole::kBulletin, run.planned);
   bulletin.Create(path, WrittenPathOf(run.config, format));
+  // Said before the first byte, so that a run that fails part way says it
+  // too.
+  if (const char* why = bulletin.WhyWrittenInPlace(); why != nullptr && run.warnings != nullptr) {
+    run.warnings->push_back(TornInPlaceWarning(SpellingOnDisk(run.sys, path), why));
+  }
   bulletin.Write(format.head(mode));
 
   ReverseIntoRegs(run, format.workingFile);

@@ -14,6 +14,7 @@
 #include "platform/file_status.h"
 #include "platform/open_flags.h"
 #include "platform/path_names.h"
+#include "platform/shell_command.h"
 #include "platform/system_types.h"
 #include "platform/temporary_name.h"
 
@@ -21,20 +22,32 @@ namespace quilltop {
 namespace {
 
 // The temporary file's name, for a signal handler as much as for the
-// destructor: written before the file exists, published once it does. The
-// handler removes it by its last component in the directory the run opened
-// for it, where the system has such names.
+// destructor: written before the file exists, published once it does. Every
+// step takes it by its last component in the directory the run opened for
+// it, so it needs only a name's room, however long the directory's path is:
+// the whole path stands in front where it fits, for the handler of a system
+// that removes by path alone (Windows).
 char gTemporaryName[kLongestPath];
 volatile std::sig_atomic_t gTemporaryLeaf = 0;  // where its last component starts
+volatile std::sig_atomic_t gTemporaryWhole = 0;  // the whole path stands in front of it
 volatile std::sig_atomic_t gTemporaryDir = -1;
 volatile std::sig_atomic_t gTemporaryPublished = 0;
+
+// Words for a page that is written in place, where a failure part way
+// leaves it torn.
+constexpr const char* kNoRegularFile = "it is no regular file";
+constexpr const char* kLinkWrittenThrough = "it is a link, written through";
+constexpr const char* kNoNewEntry = "its directory takes no new entry";
+constexpr const char* kOwnerAloneRenames = "in its sticky directory only its owner may replace it";
 
 }  // namespace
 
 const char* PendingTemporaryFile() { return gTemporaryPublished ? gTemporaryName : nullptr; }
 
 void RemovePendingTemporaryAtOnce() {
-  if (gTemporaryPublished) RemoveAtOnce(gTemporaryDir, gTemporaryName + gTemporaryLeaf, gTemporaryName);
+  if (gTemporaryPublished) {
+    RemoveAtOnce(gTemporaryDir, gTemporaryName + gTemporaryLeaf, gTemporaryWhole ? gTemporaryName : "");
+  }
 }
 
 std::optional<FileFailure> RulesRefuseToReplace(SystemCalls& sys, FileRole role, const std::string& resolved) {
@@ -44,6 +57,23 @@ std::optional<FileFailure> RulesRefuseToReplace(SystemCalls& sys, FileRole role,
   if (!target.empty()) reason = RulesRefuseToWriteIn(sys, DirectoryOf(target));
   if (reason.empty()) return std::nullopt;
   return Refusal(role, FileOp::kCreate, resolved, std::move(reason));
+}
+
+const char* WhyWrittenInPlace(SystemCalls& sys, const std::string& resolved) {
+  FileStatus page;
+  if (resolved.empty() || HoldsNul(resolved) || sys.PathStatus(resolved.c_str(), &page) != 0) return nullptr;
+  const std::string target = FollowLinks(sys, resolved);
+  if (target.empty()) return kLinkWrittenThrough;
+  if (IsDevice(page)) return nullptr;
+  if (!IsRegularFile(page)) return kNoRegularFile;
+  const std::string dir = DirectoryOf(target);
+  if (CreateDeniedIn(sys, dir)) return kNoNewEntry;
+  FileStatus dirStatus;
+  if (!sys.RunsAsRoot() && !sys.IsOwnFile(page) && sys.PathStatus(dir.c_str(), &dirStatus) == 0 &&
+      IsSticky(dirStatus) && !sys.IsOwnFile(dirStatus)) {
+    return kOwnerAloneRenames;
+  }
+  return nullptr;
 }
 
 namespace {
@@ -100,7 +130,12 @@ void ReplacingWriter::CreateInPlace() {
 
 bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
   target_ = FollowLinks(sys_, resolved);
-  if (target_.empty()) return false;
+  if (target_.empty()) {
+    // Where links are not followed by hand (Windows) the page is written
+    // through them; a loop is the plain create's to report.
+    if (FileStatus st; sys_.PathStatus(resolved.c_str(), &st) == 0) tornInPlace_ = kLinkWrittenThrough;
+    return false;
+  }
   base_ = target_.substr(LastComponentStart(target_));
   directory_ = DirectoryOf(target_);
   if (base_.empty() || base_ == "." || base_ == "..") return false;
@@ -118,7 +153,11 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
     return LastFailure().IsNotFound();
   }
   existed_ = true;
-  if (!IsRegularFile(existing_)) return false;
+  if (!IsRegularFile(existing_)) {
+    // A device takes the bytes as they come and keeps no page to be torn.
+    if (!IsDevice(existing_)) tornInPlace_ = kNoRegularFile;
+    return false;
+  }
 
   // A bulletin the program may not write is refused here, as the plain
   // create would refuse it, before anything is made beside it.
@@ -131,6 +170,7 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
   FileStatus dir;
   if (!sys_.RunsAsRoot() && !sys_.IsOwnFile(existing_) && sys_.OpenFileStatus(dirFd_, &dir) == 0 &&
       IsSticky(dir) && !sys_.IsOwnFile(dir)) {
+    tornInPlace_ = kOwnerAloneRenames;
     return false;
   }
   return true;
@@ -176,26 +216,27 @@ void ReplacingWriter::Create(const std::string& name, const std::string& spellin
   otherLinks_ = 0;
   mayBeUnchanged_ = false;
   written_.clear();
+  tornInPlace_ = nullptr;
   resolved_ = name.empty() ? std::string() : ResolveNewName(sys_, name, spelling);
   if (name.empty() || HoldsNul(resolved_) || !PlanReplacement(resolved_)) {
     CreateInPlace();
     return;
   }
 
+  // TemporaryPrefixOf keeps the name within a directory entry's room.
   const std::string leaf = TemporaryPrefixOf(base_) + std::string(kTemporaryPlaceholder);
-  const std::string templ = directory_ + "/" + leaf;
-  if (templ.size() >= sizeof gTemporaryName) {
-    CreateInPlace();  // too long to be a name of its own: in place
-    return;
-  }
-  std::memcpy(gTemporaryName, templ.c_str(), templ.size() + 1);
-  gTemporaryLeaf = static_cast<std::sig_atomic_t>(templ.size() - leaf.size());
+  const std::string whole = InDirectory(directory_, leaf);
+  const std::string& kept = whole.size() < sizeof gTemporaryName ? whole : leaf;
+  std::memcpy(gTemporaryName, kept.c_str(), kept.size() + 1);
+  gTemporaryLeaf = static_cast<std::sig_atomic_t>(kept.size() - leaf.size());
+  gTemporaryWhole = &kept == &whole ? 1 : 0;
 
   int fd = CreateTemporary();
   if (fd < 0) {
     const SystemFailure why = LastFailure();
     // The directory takes no new entry, yet the file itself is writable.
     if (existed_ && why.IsDenied()) {
+      tornInPlace_ = kNoNewEntry;
       CreateInPlace();
       return;
     }

@@ -6,8 +6,11 @@
 // run that fails half way must leave the last good bulletin standing. Where
 // a file cannot be replaced so, it is written in place, as a plain create
 // would: the standard output (empty name), anything but a regular file (a
-// device, a FIFO, a terminal), and a file whose directory does not let the
-// program make a new entry in it although the file itself is writable. A
+// device, a FIFO, a terminal), a file whose directory does not let the
+// program make a new entry in it although the file itself is writable, and
+// another user's file in a sticky directory of a third user's. Where a
+// failure part way would leave such a file torn (not on a device, nor on
+// the standard output), WhyWrittenInPlace says why, for the run to warn. A
 // file with other hard links is replaced too, so that no page is ever torn;
 // its other names keep the earlier bytes (OtherLinks tells the caller).
 // A file whose new bytes are its earlier ones is left as it stands, its
@@ -33,7 +36,9 @@
 
 namespace quilltop {
 
-// The temporary file being written at this moment, or nullptr. It lives in
+// The temporary file being written at this moment, or nullptr: its whole
+// path, or its name alone (in the page's directory) where the path is
+// longer than the system's paths may be. It lives in
 // a static buffer and may be read from a signal handler. The program writes
 // one bulletin at a time, so there is never more than one.
 const char* PendingTemporaryFile();
@@ -61,6 +66,14 @@ enum class NameMatch {
 // where the whole would be longer than a directory entry may be), ".", and
 // six letters or digits.
 bool IsTemporaryNameOf(std::string_view name, std::string_view page, NameMatch match);
+
+// Why a page at `resolved` (the name as ResolveNewName gives it) would be
+// written in place, where a failure part way leaves it torn, in words for a
+// warning; nullptr where a run replaces it whole
+// or makes it new, and for the standard output (the empty name) and a
+// device, which take the bytes as they come and keep no page. Looks only,
+// as ReplacingWriter decides.
+const char* WhyWrittenInPlace(SystemCalls& sys, const std::string& resolved);
 
 class ReplacingWriter {
  public:
@@ -91,8 +104,14 @@ class ReplacingWriter {
   // still show the earlier bytes.
   std::size_t OtherLinks() const { return otherLinks_; }
 
+  // Why the file was written in place although a failure part way would
+  // have left it torn, as WhyWrittenInPlace says it; nullptr where it was
+  // not.
+  const char* WhyWrittenInPlace() const { return tornInPlace_; }
+
  private:
-  // The decision whether and where to replace; false: write in place.
+  // The decision whether and where to replace; false: write in place,
+  // with tornInPlace_ saying why where the page could be torn.
   bool PlanReplacement(const std::string& resolved);
   // Removes the temporary files of this page that an ended run left beside
   // it (a SIGKILL, a power cut): regular files of the running user with the
@@ -124,6 +143,7 @@ class ReplacingWriter {
   bool existed_ = false;
   FileStatus existing_ {};
   std::size_t otherLinks_ = 0;
+  const char* tornInPlace_ = nullptr;
   int tempFd_ = -1;
   bool pending_ = false;   // the temporary file exists under its name
   // The bytes written so far, kept while they may still be the earlier

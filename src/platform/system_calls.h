@@ -122,7 +122,7 @@ SystemCalls& RealSystemCalls();
 // outside any SystemCalls (a handler cannot know which one the run uses):
 // async-signal-safe, without allocating, errors ignored. A file is removed
 // by its name in an open directory (`dirFd`) where the system has such
-// names, else by its whole path.
+// names, else by its whole path (empty: not known, nothing is removed).
 void RemoveAtOnce(int dirFd, const char* name, const char* path);
 void WriteAtOnce(int fd, const char* bytes, std::size_t size);
 

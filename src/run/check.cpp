@@ -21,6 +21,7 @@
 #include "platform/file_facts.h"
 #include "platform/locale_glyphs.h"
 #include "platform/path_names.h"
+#include "platform/replace_file.h"
 #include "platform/text_file.h"
 #include "run/config_reader.h"
 #include "run/page_summary.h"
@@ -46,6 +47,9 @@ std::string Numbered(std::size_t n, std::size_t width) {
 struct Place {
   std::string resolved;  // the file's name on disk; empty for a standard stream
   std::string words;
+  // Why a page is written in place where a failure part way leaves it torn
+  // (WhyWrittenInPlace); nullptr where it is not.
+  const char* tornInPlace = nullptr;
 };
 
 // `read`: whether a collect stage reads the log, and so stops on it.
@@ -81,6 +85,8 @@ Place Writing(SystemCalls& sys, const std::string& path, const std::string& writ
       fails(place.resolved + " is a directory");
     } else if (WriteDenied(sys, place.resolved)) {
       fails(place.resolved + " is not writable");
+    } else if ((place.tornInPlace = WhyWrittenInPlace(sys, place.resolved)) != nullptr) {
+      place.words = "found as " + place.resolved + ", written in place: a failure part way leaves it torn";
     } else {
       place.words = "found as " + place.resolved +
                     (facts.kind == PathKind::kRegular ? ", which a run replaces" : ", no regular file: written in place");
@@ -360,6 +366,12 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
   bool fails = forecast.failure.has_value();
 
   std::vector<std::string> warnings = ConfigWarnings(config, configName);
+  for (const BulletinFormat* format : kBulletinFormats) {
+    const std::optional<Place>& page = places.pages[format->position];
+    if (page && page->tornInPlace != nullptr && plan.writing[format->position]) {
+      warnings.push_back(TornInPlaceWarning(page->resolved, page->tornInPlace));
+    }
+  }
   LogShape shape(encoding);
   PageLists lists;
   const std::optional<FileFailure> unreadable =

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -205,6 +206,17 @@ void MakeDirectory(Board& board, const std::string& name, mode_t mode) {
 
 void Nothing(Board&) {}
 
+// A directory below `base` whose path is `length` bytes long, made one
+// component at a time, each mkdir's path within the system's limit.
+std::string DeepDirectory(const std::string& base, std::size_t length) {
+  std::string path = base;
+  while (path.size() + 1 < length) {
+    path += "/" + std::string(std::min<std::size_t>(length - path.size() - 1, 200), 'd');
+    EXPECT_EQ(mkdir(path.c_str(), 0755), 0) << path.size();
+  }
+  return path;
+}
+
 // A FIFO that no one has open in place of a file of the board.
 void MakeFifo(Board& board, const std::string& name) {
   unlink((board.dir / name).c_str());
@@ -218,6 +230,18 @@ INSTANTIATE_TEST_SUITE_P(
         // A page with another name is replaced whole too: no page is torn.
         FaultCase{"DiskFullWithAPageOfTwoNames",
                   [](Board& b) { ASSERT_EQ(link((b.dir / kPageName[kAnsi]).c_str(), (b.dir / "OTHER").c_str()), 0); },
+                  false, true, 101, {kAnsi, kAscii, kRip, kWildcat}},
+        // The temporary page beside the link's target is named in the
+        // directory opened for it: a path of 4,090 bytes leaves no room for
+        // the temporary's whole path, yet the page is replaced whole.
+        FaultCase{"DiskFullBehindALongLink",
+                  [](Board& b) {
+                    const std::string page = DeepDirectory(b.dir.path(), 4090 - 1 - kPageName[kAnsi].size()) + "/" +
+                                             kPageName[kAnsi];
+                    ASSERT_EQ(page.size(), 4090u);
+                    ASSERT_EQ(rename((b.dir / kPageName[kAnsi]).c_str(), page.c_str()), 0);
+                    ASSERT_EQ(symlink(page.c_str(), (b.dir / kPageName[kAnsi]).c_str()), 0);
+                  },
                   false, true, 101, {kAnsi, kAscii, kRip, kWildcat}},
         FaultCase{"PageOnAFullDevice", [](Board& b) { b.paths[kAnsi] = "/DEV/FULL"; }, false, false, 101,
                   {kAnsi, kAscii, kRip, kWildcat}},
@@ -278,6 +302,88 @@ TEST(Fault, PageWithOtherHardLinksIsReplacedWholeWithAWarning) {
   EXPECT_EQ(result.err, "quilltop: warning: " + kPageName[kAscii] +
                             " had other hard links, which still show the earlier page\n");
 }
+
+// A page that cannot be replaced whole is written in place, where a
+// failure part way leaves it torn: --check says so and warns, a run warns
+// on standard error before it writes the page, and --strict writes nothing.
+struct InPlaceCase {
+  const char* name;
+  // Puts the ANSI page, writable by the run, where it cannot be replaced
+  // whole; the board is nobody's by then.
+  std::function<void(Board&)> arrange;
+  const char* why;  // as the warning gives it
+};
+
+std::ostream& operator<<(std::ostream& os, const InPlaceCase& c) { return os << c.name; }
+
+class PageWrittenInPlace : public ::testing::TestWithParam<InPlaceCase> {};
+
+TEST_P(PageWrittenInPlace, IsSaidAndStrictWritesNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as nobody";
+  const InPlaceCase& c = GetParam();
+  Board board;
+  board.paths[kAnsi] = "PAGES/" + kPageName[kAnsi];
+  MakeDirectory(board, "PAGES", 0755);
+  WriteFile(board.dir / board.paths[kAnsi], EarlierPage(kAnsi));
+  board.WriteConfig();
+  const Nobody nobody;
+  board.GiveToNobody(nobody);
+  c.arrange(board);
+  const std::map<std::string, std::string> before = testing::DirectoryFiles(board.dir.path());
+  const std::string torn = " cannot be replaced whole ("s + c.why +
+                           "), so it is written in place: a failure part way leaves it torn\n";
+
+  auto run = [&](std::vector<std::string> args) {
+    ProgramOptions options;
+    options.args = std::move(args);
+    options.binary = testing::ReachableQuilltopBinary();
+    options.inChild = [nobody] {
+      alarm(60);
+      signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+      rlimit limit{512, 512};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(121);
+      if (!nobody.Become()) _exit(122);
+    };
+    return testing::RunQuilltop(board.dir.path(), options);
+  };
+
+  ProgramResult check = run({"--check"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("found as PAGES/ANSI.TXT, written in place: a failure part way leaves it torn\n"),
+            std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("\nwarning: PAGES/ANSI.TXT" + torn), std::string::npos) << check.out;
+
+  ProgramResult strict = run({"--strict"});
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_NE(strict.err.find("quilltop: warning: PAGES/ANSI.TXT" + torn), std::string::npos) << strict.err;
+  EXPECT_EQ(testing::DirectoryFiles(board.dir.path()), before) << "--strict wrote";
+
+  // The page is torn where the file-size limit stops its write.
+  ProgramResult written = run({});
+  EXPECT_EQ(written.status, 101) << written.err;
+  EXPECT_NE(written.err.find("quilltop: warning: PAGES/ANSI.TXT" + torn), std::string::npos) << written.err;
+  EXPECT_EQ(ReadFile(board.dir / board.paths[kAnsi]).size(), 512u);
+  for (Fmt f : {kAscii, kRip, kWildcat}) EXPECT_EQ(board.Page(f), EarlierPage(f)) << kPageName[f];
+  EXPECT_EQ(TemporaryFiles(board.dir.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageWrittenInPlace,
+    ::testing::Values(
+        InPlaceCase{"InADirectoryThatTakesNoNewEntry",
+                    [](Board& b) { ASSERT_EQ(chmod((b.dir / "PAGES").c_str(), 0555), 0); },
+                    "its directory takes no new entry"},
+        // Another user's page, which all may write, in a sticky directory
+        // of a third user's.
+        InPlaceCase{"AnotherUsersPageInAStickyDirectory",
+                    [](Board& b) {
+                      ASSERT_EQ(chown((b.dir / "PAGES").c_str(), 4321, 4321), 0);
+                      ASSERT_EQ(chmod((b.dir / "PAGES").c_str(), 01777), 0);
+                      ASSERT_EQ(chown((b.dir / b.paths[kAnsi]).c_str(), 4322, 4322), 0);
+                      ASSERT_EQ(chmod((b.dir / b.paths[kAnsi]).c_str(), 0666), 0);
+                    },
+                    "in its sticky directory only its owner may replace it"}),
+    [](const ::testing::TestParamInfo<InPlaceCase>& info) { return std::string(info.param.name); });
 
 // ---- where a failure is reported ---------------------------------------------
 

@@ -371,7 +371,7 @@ class WindowsSystemCalls final : public SystemCalls {
 
 void RemoveAtOnce(int, const char*, const char* path) {
   wchar_t wide[1024];
-  if (WideNameInto(path, wide, sizeof wide / sizeof wide[0])) ::DeleteFileW(wide);
+  if (path[0] != '\0' && WideNameInto(path, wide, sizeof wide / sizeof wide[0])) ::DeleteFileW(wide);
 }
 
 void WriteAtOnce(int fd, const char* bytes, std::size_t size) {

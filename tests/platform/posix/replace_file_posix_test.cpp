@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -241,12 +242,34 @@ TEST(ReplaceFile, DeviceIsWrittenInPlace) {
   EXPECT_TRUE(S_ISCHR(NameStatus("/dev/null").st_mode));
 }
 
+// A device takes the bytes as they come and keeps no page that a failure
+// could leave torn: nothing to say of it. A null device of the test's own.
+TEST(ReplaceFile, DeviceIsNoPageToTear) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root makes device nodes";
+  TempDir dir;
+  ASSERT_EQ(mknod((dir / "NULL").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  EXPECT_EQ(WhyWrittenInPlace(RealSystemCalls(), dir / "NULL"), nullptr);
+  ReplacingWriter writer(RealSystemCalls(), FileRole::kBulletin);
+  writer.Create(dir / "NULL");
+  writer.Write(kNew);
+  writer.Close();
+  EXPECT_EQ(writer.WhyWrittenInPlace(), nullptr);
+  EXPECT_TRUE(S_ISCHR(NameStatus(dir / "NULL").st_mode));
+}
+
 TEST(ReplaceFile, FifoIsWrittenInPlace) {
   TempDir dir;
   ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0666), 0);
   int reader = open((dir / "PIPE").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  WritePage(dir / "PIPE");
+  // It keeps what a failure part way leaves, and both the look and the
+  // writer say why.
+  EXPECT_STREQ(WhyWrittenInPlace(RealSystemCalls(), dir / "PIPE"), "it is no regular file");
+  ReplacingWriter writer(RealSystemCalls(), FileRole::kBulletin);
+  writer.Create(dir / "PIPE");
+  writer.Write(kNew);
+  writer.Close();
+  EXPECT_STREQ(writer.WhyWrittenInPlace(), "it is no regular file");
   char buf[64];
   ssize_t n = read(reader, buf, sizeof buf);
   close(reader);
