@@ -3,7 +3,8 @@
 # board directory whose name needs escaping, with ExecStart= pointed at the
 # built quilltop and Documentation= looked up among the project's manual
 # pages. systemd-analyze reports unknown settings without failing, so any
-# word from it fails the test.
+# word from it fails the test. The service's exposure, as
+# `systemd-analyze security` rates the unit file, is 3.0 or lower.
 #   systemd_units.sh QUILLTOP SOURCE_DIR
 set -eu
 quilltop=$1 source=$2
@@ -34,4 +35,15 @@ for kind in service timer path; do
     status=1
   fi
 done
+# "→ Overall exposure level for quilltop@i.service: 1.4 OK 🙂"
+service="$work/units/quilltop@.service"
+overall=$(systemd-analyze security --offline=yes "$service" 2>&1 | sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\) .*/\1/p')
+if [ -z "$overall" ]; then
+  echo "FAIL: systemd-analyze security gives no exposure for quilltop@.service"
+  status=1
+elif ! awk -v score="$overall" 'BEGIN { exit !(score <= 3.0) }'; then
+  echo "FAIL: quilltop@.service is exposed $overall, above 3.0"
+  systemd-analyze security --offline=yes "$service" 2>&1 | grep '✗'
+  status=1
+fi
 exit $status
