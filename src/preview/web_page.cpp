@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/file_facts.h"
+#include "preview/web_font.h"
 
 #include "platform/cp437.h"
 
@@ -14,14 +15,16 @@ constexpr std::string_view kDocumentStart =
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
 
 // The rules every page takes. A screen cell is 9 x 16 pixels, as the
-// picture's: the line height gives the rows, the letter spacing brings any
-// monospace font's advance to 9 pixels, and cells are boxes of the full row
-// height, so that box-drawing lines join and the backgrounds tile.
+// picture's: the line height gives the rows, and cells are boxes of the full
+// row height, so that box-drawing lines join and the backgrounds tile. The
+// font is the pictures' own, embedded; should a browser refuse it, the
+// letter spacing brings any monospace font's advance to 9 pixels.
 constexpr std::string_view kBaseRules =
     "html{background:#000;color:#aaa}\n"
     "body{margin:0}\n"
-    ".screen{margin:0;width:720px;font:15px/16px \"DejaVu Sans Mono\",\"Liberation Mono\",Menlo,Consolas,"
-    "\"Courier New\",monospace;letter-spacing:calc(9px - 1ch);font-variant-ligatures:none;white-space:pre}\n"
+    ".screen{margin:0;width:720px;font:16px/16px \"QuillTop VGA\",\"DejaVu Sans Mono\",\"Liberation Mono\",Menlo,"
+    "Consolas,\"Courier New\",monospace;letter-spacing:calc(9px - 1ch);font-variant-ligatures:none;"
+    "white-space:pre}\n"
     ".screen span{display:inline-block;height:16px;vertical-align:top}\n"
     "svg.scene{display:block;width:100vw;height:100vh}\n"
     ".labels{position:absolute;width:1px;height:1px;margin:0;padding:0;overflow:hidden;clip-path:inset(50%);"
@@ -145,6 +148,9 @@ std::string BoardNameHtml(std::string_view bytes) { return IsUtf8(bytes) ? Escap
 
 WebPart TextScreenPart(const std::vector<ScreenRow>& rows) {
   WebPart part;
+  // First among the rules, so that the font is there before it is used.
+  part.rules.insert(std::string("@font-face{font-family:\"") + kVgaFontFamily +
+                    "\";src:url(data:font/ttf;base64," + kVgaWebFontBase64 + ") format(\"truetype\")}\n");
   part.body = "<pre class=\"screen\">";
   for (const ScreenRow& row : rows) {
     std::size_t end = row.size();

@@ -28,6 +28,9 @@ using quilltop::testing::WriteFile;
 
 constexpr int kScale = 2;  // the pictures' own default size
 constexpr double kCellsAlike = 0.98, kPixelsAlike = 0.95;
+// Text pages are drawn in the pictures' own glyphs, embedded as a web font:
+// where the browser fell back to another font, far fewer pixels agree.
+constexpr double kGlyphPixelsAlike = 0.99;
 const char* const kPages[] = {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs"};
 
 const std::string kImageName = "<img src=x onerror=alert(1)>";
@@ -126,14 +129,18 @@ TEST(WebPages, ShowInChromiumWhatThePicturesShow) {
     for (const char* page : kPages) {
       Surface picture = ReadPng(ReadFile(dir / (std::string(page) + ".png")));
       Surface shot = ReadPng(ReadFile(dir / (std::string(page) + ".shot.png")));
-      const bool scene = std::string(page).ends_with(".rip");
-      const double alike =
-          scene ? testing::PixelAgreement(picture.get(), shot.get())
-                : testing::CellAgreement(testing::PictureCellLooks(picture.get(), kScale),
-                                         testing::PictureCellLooks(shot.get(), kScale));
-      std::cout << board.what << ", " << page << ".html: " << 100 * alike << " % of "
-                << (scene ? "pixels" : "cells") << " as in the picture\n";
-      EXPECT_GE(alike, scene ? kPixelsAlike : kCellsAlike) << board.what << ", " << page;
+      const double pixels = testing::PixelAgreement(picture.get(), shot.get());
+      std::cout << board.what << ", " << page << ".html: " << 100 * pixels << " % of pixels";
+      if (std::string(page).ends_with(".rip")) {
+        EXPECT_GE(pixels, kPixelsAlike) << board.what << ", " << page;
+      } else {
+        const double cells = testing::CellAgreement(testing::PictureCellLooks(picture.get(), kScale),
+                                                    testing::PictureCellLooks(shot.get(), kScale));
+        std::cout << ", " << 100 * cells << " % of cells";
+        EXPECT_GE(cells, kCellsAlike) << board.what << ", " << page;
+        EXPECT_GE(pixels, kGlyphPixelsAlike) << board.what << ", " << page;
+      }
+      std::cout << " as in the picture\n";
     }
   }
 }

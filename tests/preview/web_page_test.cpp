@@ -7,6 +7,7 @@
 
 #include "bulletin_pages.h"
 #include "preview/page_preview.h"
+#include "preview/web_font.h"
 
 namespace quilltop::preview {
 namespace {
@@ -30,7 +31,7 @@ TEST(WebPage, ScreenIsTextInSpansOfItsColours) {
       {"blink stays still", "\x1b[5;44;33mX", &kAnsiFormat, {"<span class=\"c16\">X</span>"}, {}},
       {"a bright ground", "@9F@ x@07@", &kWildcatFormat, {"<span class=\"c9F\"> x</span>"}, {}},
       {"box and letters", "\xC9\xCD\xBB Zo\x89 \x01", &kAsciiFormat, {"\u2554\u2550\u2557 Zo\u00EB \u263A"}, {}},
-      {"the concealed banner", testing::AnsiPage({}), &kAnsiFormat, {"Proudly Presents"}, {"QuillTop", "Maplerun"}},
+      {"the concealed banner", testing::AnsiPage({}), &kAnsiFormat, {"Proudly Presents"}, {"QuillTop 1.04", "Maplerun"}},
       {"an image tag", testing::AnsiPage({"\x1b[1;40;31m<img src=x onerror=alert(1)>"}), &kAnsiFormat,
        {"&lt;img src=x onerror=alert(1)&gt;"}, {"<img"}},
       {"a closing pre", testing::WildcatPage({"@0C@</pre><script>&\"'"}), &kWildcatFormat,
@@ -67,6 +68,24 @@ TEST(WebPage, SceneIsInlineSvgWithItsLabels) {
   EXPECT_FALSE(Has(part.body, "width=\"640px\""));
   EXPECT_TRUE(Has(part.body, "<li>Proudly Presents Our Newest Supporting Members</li>"));
   EXPECT_TRUE(Has(part.body, "<li>&lt;b&gt;Zo\u00EB</li>"));
+}
+
+// The web font's bytes go into a data URI as base64 (RFC 4648's examples).
+TEST(WebFont, Base64) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"foobar", "Zm9vYmFy"},
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(Base64(bytes), text) << bytes;
+  EXPECT_EQ(Base64(std::string("\xFB\xFF\x00", 3)), "+/8A");
+}
+
+// A text page carries the pictures' glyphs with it, first in its fonts.
+TEST(WebFont, TextPagesEmbedThePicturesGlyphs) {
+  RipFontCache fonts;
+  const std::string page = WebPage("page", RenderWebPart("x", kAsciiFormat, fonts));
+  EXPECT_TRUE(Has(page, std::string("@font-face{font-family:\"QuillTop VGA\";src:url(data:font/ttf;base64,") +
+                            kVgaWebFontBase64 + ")"));
+  EXPECT_TRUE(Has(page, "font:16px/16px \"QuillTop VGA\","));
 }
 
 }  // namespace
