@@ -70,7 +70,7 @@ std::vector<Board> Boards() {
   return {
       {"example board", "", ""},
       {"hostile and accented names", "AMOUNT", Log(28, [&](int i) {
-         const char* names[] = {"", "Zo\x89 M\x81ller", "Zo\xC3\xAB M\xC3\xBCller", "\x92r\x9Bsk\x9B" "bing"};
+         const char* names[] = {"", "Zo\x89 M\x81ller", "Zo\xC3\xAB M\xC3\xBCller", "\x92r\x9Bsk\233bing"};
          std::string name = i == 27 ? kImageName : i == 28 ? kScriptName : i <= 3 ? names[i] : Numbered("Member ", i);
          return MemberEntry{.date = Numbered("02/", i) + "/94", .name = name, .amount = "$" + std::to_string(i)};
        })},
