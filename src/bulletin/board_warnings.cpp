@@ -170,6 +170,25 @@ std::vector<std::string> ConfigWarnings(const RunConfig& config, const std::stri
   return warnings;
 }
 
+std::vector<std::string> FewerMembersWarnings(const EarlierRun& earlier,
+                                              const std::array<std::optional<std::size_t>, 4>& yielded,
+                                              std::size_t blocks, const LogPlace& place) {
+  const std::string log = "the member log " + (place.name.empty() ? std::string("on standard input") : place.name);
+  for (std::size_t p = 0; p < earlier.size(); ++p) {
+    if (!earlier[p] || !earlier[p]->members || !yielded[p] || *yielded[p] >= *earlier[p]->members) continue;
+    return {log + " yields " + Plural(*yielded[p], "member", "members") + ", fewer than the " +
+            Number(*earlier[p]->members) + " that the last run read, as " + earlier[p]->workingFile + " shows"};
+  }
+  if (blocks > 0) return {};
+  for (std::size_t p = 0; p < earlier.size(); ++p) {
+    if (earlier[p] && yielded[p] && earlier[p]->listsMembers) {
+      return {log + " yields no member, and " + earlier[p]->page +
+              " lists some: a run replaces it with a page that lists nobody"};
+    }
+  }
+  return {};
+}
+
 std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& shape, const LogPlace& place) {
   std::vector<std::string> warnings;
   const std::string log = place.name.empty() ? std::string("on standard input") : place.name;

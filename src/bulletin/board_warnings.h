@@ -6,9 +6,13 @@
 // named as the disk spells them, and a command suggested works as written.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bulletin/earlier_run.h"
 #include "bulletin/run_config.h"
 #include "memberlog/log_shape.h"
 
@@ -32,6 +36,15 @@ std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& sh
 // A page that a run writes in place, `why` as WhyWrittenInPlace
 // (replace_file.h) says it; `page` as the disk spells it.
 std::string TornInPlaceWarning(const std::string& page, const char* why);
+
+// A member log that yields fewer members than the last run read, as the
+// working files it left show (where none is left, nothing is compared), or
+// no member at all while a page on disk lists some: the pages a run makes
+// of it would drop good ones. `yielded`: the members the log gave each
+// format that read it (RunContext::logMembers); `blocks`: the blocks read.
+std::vector<std::string> FewerMembersWarnings(const EarlierRun& earlier,
+                                              const std::array<std::optional<std::size_t>, 4>& yielded,
+                                              std::size_t blocks, const LogPlace& place);
 
 // A value as quoted in a report: in double quotes, with each control byte
 // (below 32, and 127) shown as ^ and its letter, so that trailing blanks and

@@ -20,6 +20,9 @@ namespace {
 
 constexpr std::uint16_t kReversalBufferSize = 1024;
 constexpr std::size_t kRegsLineChars = 255;
+// Where a working line is read back to count its members: longer than any
+// line that names of any sensible length make.
+constexpr std::size_t kLongestWorkingLine = 64 * 1024;
 
 void RightPad(std::string& field, std::size_t width) {
   if (field.size() < width) field.append(width - field.size(), ' ');
@@ -35,9 +38,57 @@ void PrepareRecord(MemberRecord& record, const BulletinFormat& format) {
   BlankControlBytes(record.amount);
 }
 
+// What tells a format's working line that holds two members (in a
+// ListingMode that puts two on a line) from one that holds one: the bytes
+// between the two members, and the bytes the line ends with where the
+// second is empty, the last line of an odd count.
+struct PairShape {
+  std::string between;
+  std::string emptySecond;
+};
+
+std::vector<PairShape> PairShapesOf(const BulletinFormat& format) {
+  // Members of fields at the widths that padding gives, marked by a byte
+  // that no prepared field holds (control bytes are blanked): the first
+  // member's at the end of each field, the second's at the start, so that
+  // what stands between the marks is the line's own.
+  const MemberRecord first{std::string(format.nameWidth - 1, ' ') + '\x01', "\x01",
+                           std::string(format.amountWidth - 1, ' ') + '\x01'};
+  const MemberRecord second{'\x02' + std::string(format.nameWidth - 1, ' '), "\x02",
+                            '\x02' + std::string(format.amountWidth - 1, ' ')};
+  MemberRecord empty;
+  PrepareRecord(empty, format);
+  std::vector<PairShape> shapes;
+  for (ListingMode mode : kListingModes) {
+    if (format.membersPerLine[static_cast<std::size_t>(mode)] != 2) continue;
+    std::string both;
+    format.workingLine(mode, first, &second, both);
+    const std::size_t end = both.rfind('\x01') + 1;
+    std::string withEmpty;
+    format.workingLine(mode, first, &empty, withEmpty);
+    shapes.push_back({both.substr(end, both.find('\x02') - end), withEmpty.substr(withEmpty.rfind('\x01') + 1)});
+  }
+  return shapes;
+}
+
+// How many members a working line holds, in whichever ListingMode it was
+// made, so that a working file that an earlier run left under another mode
+// counts as it was collected.
+std::size_t MembersOfLine(const std::vector<PairShape>& shapes, std::string_view line) {
+  for (const PairShape& shape : shapes) {
+    if (line.ends_with(shape.emptySecond)) return 1;
+  }
+  for (const PairShape& shape : shapes) {
+    if (line.find(shape.between) != std::string_view::npos) return 2;
+  }
+  return 1;
+}
+
 // Reads the member log as the format's collect stage does, handing each
-// step's one or two members, prepared, to `step` (the second nullptr where
-// a step takes one). A log that cannot be opened is returned.
+// step's one or two members, prepared, and the working line made of them
+// (without its CR LF) to `step` (the second member nullptr where a step
+// takes one), and counts the members in `run.logMembers`. A log that
+// cannot be opened is returned.
 template <typename Step>
 std::optional<FileFailure> ReadSteps(RunContext& run, const BulletinFormat& format, ListingMode mode, Step step) {
   MemberLog log(run.sys);
@@ -51,8 +102,11 @@ std::optional<FileFailure> ReadSteps(RunContext& run, const BulletinFormat& form
   run.logRead = true;
 
   const bool pairs = format.membersPerLine[static_cast<std::size_t>(mode)] == 2;
+  const std::vector<PairShape> shapes = PairShapesOf(format);
+  std::size_t members = 0;
   MemberRecord a;
   MemberRecord b;
+  std::string line;
   while (!log.AtEnd(format.endTest)) {
     log.ReadMemberRecord(a);
     PrepareRecord(a, format);
@@ -60,9 +114,13 @@ std::optional<FileFailure> ReadSteps(RunContext& run, const BulletinFormat& form
       log.ReadMemberRecord(b);
       PrepareRecord(b, format);
     }
-    step(a, pairs ? &b : nullptr);
+    line.clear();
+    format.workingLine(mode, a, pairs ? &b : nullptr, line);
+    members += MembersOfLine(shapes, line);
+    step(a, pairs ? &b : nullptr, line);
   }
   log.Close();
+  run.logMembers[format.position] = members;
   return std::nullopt;
 }
 
@@ -74,11 +132,8 @@ std::optional<FileFailure> CollectStage(RunContext& run, const BulletinFormat& f
   // the file on disk always holds every line written so far.
   TextWriter working(run.sys, FileRole::kWorkingFile);
   working.CreateScratch(format.workingFile);
-  std::string line;
   std::optional<FileFailure> failure =
-      ReadSteps(run, format, mode, [&](const MemberRecord& a, const MemberRecord* b) {
-        line.clear();
-        format.workingLine(mode, a, b, line);
+      ReadSteps(run, format, mode, [&](const MemberRecord&, const MemberRecord*, std::string& line) {
         line += "\r\n";
         working.WriteThrough(line);
       });
@@ -91,12 +146,41 @@ std::optional<FileFailure> ListPageRows(RunContext& run, const BulletinFormat& f
                                         std::vector<std::vector<MemberRecord>>& rows) {
   std::deque<std::vector<MemberRecord>> newest;
   std::optional<FileFailure> failure =
-      ReadSteps(run, format, mode, [&](const MemberRecord& a, const MemberRecord* b) {
+      ReadSteps(run, format, mode, [&](const MemberRecord& a, const MemberRecord* b, const std::string&) {
         if (newest.size() == static_cast<std::size_t>(format.rowCount)) newest.pop_front();
         newest.push_back(b != nullptr ? std::vector<MemberRecord>{a, *b} : std::vector<MemberRecord>{a});
       });
   rows.assign(newest.rbegin(), newest.rend());
   return failure;
+}
+
+std::optional<std::size_t> WorkingFileMembers(SystemCalls& sys, const BulletinFormat& format) {
+  try {
+    TextReader working(sys, FileRole::kWorkingFile);
+    if (working.Open(format.workingFile, FileKind::kRegular)) return std::nullopt;
+    const std::vector<PairShape> shapes = PairShapesOf(format);
+    std::size_t members = 0;
+    std::string line;
+    while (!working.AtEnd()) {
+      working.ReadLine(line, kLongestWorkingLine);
+      members += MembersOfLine(shapes, line);
+    }
+    working.Close();
+    return members;
+  } catch (const FileError&) {
+    return std::nullopt;  // unreadable: nothing to weigh the log against
+  }
+}
+
+std::string PageOfNoMember(const BulletinFormat& format, ListingMode mode) {
+  std::string page = format.head(mode);
+  for (int row = 1; row <= format.rowCount; ++row) {
+    page += format.rowPrefix(mode, row);
+    format.rowText("", page);
+    page += format.rowSuffix;
+    page += "\r\n";
+  }
+  return page + format.foot(mode);
 }
 
 void ReverseIntoRegs(RunContext& run, const std::string& workingFile) {

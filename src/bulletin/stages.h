@@ -1,6 +1,8 @@
 // The collect and render skeleton that every bulletin format goes through.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,6 +43,9 @@ struct RunContext {
   // The files of the run's plan, which no page's stage clears away as a
   // temporary page an ended run left (RunPlan::Files).
   std::vector<FileIdentity> planned{};
+  // The members that each format's last whole reading of the log yielded,
+  // counted as its working lines hold them (WorkingFileMembers).
+  std::array<std::optional<std::size_t>, 4> logMembers{};
 };
 
 // Reads the member log into the format's working file, oldest member first,
@@ -55,6 +60,16 @@ std::optional<FileFailure> CollectStage(RunContext& run, const BulletinFormat& f
 // returned, any other failure thrown.
 std::optional<FileFailure> ListPageRows(RunContext& run, const BulletinFormat& format, ListingMode mode,
                                         std::vector<std::vector<MemberRecord>>& rows);
+
+// The members the format's working file holds, as the collect stage that
+// wrote it counted them: two to a line that holds a pair, one where the
+// second of the pair is empty or the line holds one member, in whichever
+// ListingMode the line was made. None where no working file can be read.
+std::optional<std::size_t> WorkingFileMembers(SystemCalls& sys, const BulletinFormat& format);
+
+// The bytes of the format's page under `mode` that lists no member: what a
+// run makes of an empty member log.
+std::string PageOfNoMember(const BulletinFormat& format, ListingMode mode);
 
 // Writes the bulletin: head, the newest working lines in the rows, foot.
 // Failures are thrown as FileError.

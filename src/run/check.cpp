@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bulletin/board_warnings.h"
+#include "bulletin/earlier_run.h"
 #include "bulletin/run_plan.h"
 #include "bulletin/bulletin_format.h"
 #include "bulletin/run_config.h"
@@ -261,11 +262,13 @@ void ReportRunEnd(Report& report, const RunPlan& plan, const RunForecast& foreca
 }
 
 // The member log, as each selected bulletin that the run writes reads it,
-// into `lists`, its shape into `shape`; or read once all the same where no
-// bulletin reads it. The failure that stopped the reading, if any.
+// into `lists`, its shape into `shape` and the members it yields each of
+// them into `yielded`; or read once all the same where no bulletin reads
+// it. The failure that stopped the reading, if any.
 std::optional<FileFailure> ReadLog(SystemCalls& sys, const RunConfig& config, std::optional<ListingMode> mode,
                                    const Places& places, const RunForecast& forecast, LogEncoding encoding,
-                                   StandardInput* input, LogShape& shape, PageLists& lists) {
+                                   StandardInput* input, LogShape& shape, PageLists& lists,
+                                   std::array<std::optional<std::size_t>, 4>& yielded) {
   BackwardReader reader(sys);
   StandardInput ownInput(sys);
   RunContext run{config, sys, reader, &shape, encoding, input != nullptr ? input : &ownInput};
@@ -278,6 +281,7 @@ std::optional<FileFailure> ReadLog(SystemCalls& sys, const RunConfig& config, st
       lists.emplace_back(format, std::vector<std::vector<MemberRecord>>());
       unreadable = ListPageRows(run, *format, *mode, lists.back().second);
     }
+    yielded = run.logMembers;
     if (!run.logRead && !unreadable) {
       std::vector<std::vector<MemberRecord>> rows;
       unreadable = ListPageRows(run, kRipFormat, ListingMode::kDate, rows);
@@ -374,15 +378,18 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
   }
   LogShape shape(encoding);
   PageLists lists;
+  std::array<std::optional<std::size_t>, 4> yielded{};
   const std::optional<FileFailure> unreadable =
-      ReadLog(sys, config, mode, places, forecast, encoding, input, shape, lists);
+      ReadLog(sys, config, mode, places, forecast, encoding, input, shape, lists, yielded);
   report.Line();
   if (unreadable) {
     report.Line(PlainWords(*unreadable, here));
     fails = fails || places.logRead;
   } else {
     shape.SampleFile(sys, config.logPath);
-    for (std::string& warning : LogWarnings(config, shape, {places.log.resolved, here})) {
+    const LogPlace place{places.log.resolved, here};
+    for (std::string& warning : LogWarnings(config, shape, place)) warnings.push_back(std::move(warning));
+    for (std::string& warning : FewerMembersWarnings(LookAtEarlierRun(sys, config, plan), yielded, shape.blocks(), place)) {
       warnings.push_back(std::move(warning));
     }
     report.Line("Member log " + (config.logPath.empty() ? std::string("on standard input") : places.log.resolved) +

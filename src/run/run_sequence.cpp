@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bulletin/board_warnings.h"
+#include "bulletin/earlier_run.h"
 #include "bulletin/run_plan.h"
 #include "bulletin/stages.h"
 #include "platform/dos_name.h"
@@ -31,13 +32,20 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std
   run.planned = plan.Files();
   // The log's warnings once a collect stage has read it, however the run
   // ends.
+  EarlierRun earlier;
   auto addLogWarnings = [&] {
     if (!run.logRead) return;  // no collect stage read the log
     shape.SampleFile(sys, config.logPath);
     const LogPlace place{SpellingOnDisk(sys, config.logPath), sys.CurrentDirectory()};
     for (std::string& warning : LogWarnings(config, shape, place)) warnings.push_back(std::move(warning));
+    for (std::string& warning : FewerMembersWarnings(earlier, run.logMembers, shape.blocks(), place)) {
+      warnings.push_back(std::move(warning));
+    }
   };
   if (plan.writes) lock();
+  // What the last run left, looked at before the collect stages make the
+  // working files anew.
+  earlier = LookAtEarlierRun(sys, config, plan);
   try {
     for (const BulletinFormat* format : kBulletinFormats) {
       const BulletinLines& lines = LinesOf(config, *format);

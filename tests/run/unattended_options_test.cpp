@@ -118,6 +118,91 @@ TEST(StrictOnACleanBoard, WritesWhatARunWrites) {
   }
 }
 
+// A member log of fewer members than the last run read, as its working
+// files show, or of none while a page lists some: --check warns, --strict
+// keeps every file as it is, a run without it writes the pages and warns.
+// Where the count holds, or nothing is left to weigh it against, nothing
+// is said.
+struct FewerCase {
+  const char* name;
+  std::string earlierMode;
+  std::size_t earlierMembers;
+  std::string mode;
+  std::size_t members;
+  std::string warning;  // empty: none
+  bool onStandardInput = false;
+  bool workingFilesRemoved = false;
+};
+
+std::ostream& operator<<(std::ostream& os, const FewerCase& c) { return os << c.name; }
+
+class StrictWeighsTheLog : public ::testing::TestWithParam<FewerCase> {};
+
+TEST_P(StrictWeighsTheLog, AgainstWhatTheLastRunRead) {
+  const FewerCase& c = GetParam();
+  const std::string logPath = c.onStandardInput ? "" : "members.log";
+  TempDir dir;
+  auto board = [&](const std::string& mode, std::size_t members) {
+    WriteFile(dir / "Quilltop.cfg", ConfigText(Config(mode, logPath)));
+    if (!c.onStandardInput) WriteFile(dir / "members.log", NumberedMembers(members));
+    return c.onStandardInput ? NumberedMembers(members) : std::string();
+  };
+  ASSERT_EQ(Quilltop(dir, {}, board(c.earlierMode, c.earlierMembers)).status, 0);
+  if (c.workingFilesRemoved) {
+    for (const char* name : {"Ans.dat", "Asc.dat", "Rip.dat", "Wc.dat"}) std::filesystem::remove(dir / name);
+  }
+  const std::string input = board(c.mode, c.members);
+  const std::map<std::string, std::string> before = DirectoryFiles(dir.path());
+
+  ProgramResult check = Quilltop(dir, {"--check"}, input);
+  ProgramResult strict = Quilltop(dir, {"--strict", "-v"}, input);
+  if (c.warning.empty()) {
+    EXPECT_TRUE(check.out.ends_with("\nNo warnings.\n")) << check.out;
+    EXPECT_EQ(strict.status, 0) << strict.err;
+    EXPECT_EQ(strict.err.find("warning"), std::string::npos) << strict.err;
+    return;
+  }
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("\nwarning: " + c.warning + "\n"), std::string::npos) << check.out;
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_EQ(strict.err, "quilltop: warning: " + c.warning + "\n");
+  EXPECT_EQ(DirectoryFiles(dir.path()), before) << "--strict writes nothing";
+  ProgramResult run = Quilltop(dir, {}, input);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "quilltop: warning: " + c.warning + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrictWeighsTheLog,
+    ::testing::Values(
+        FewerCase{"AnEmptiedLog", "DATE", 20, "DATE", 0,
+                  "the member log members.log yields 0 members, fewer than the 20 that the last run read, as Ans.dat "
+                  "shows"},
+        // An odd count: the last working line's second member is empty.
+        FewerCase{"OneMemberFewer", "DATE", 21, "DATE", 20,
+                  "the member log members.log yields 20 members, fewer than the 21 that the last run read, as "
+                  "Ans.dat shows"},
+        FewerCase{"TheSameOddCount", "AMOUNT", 21, "AMOUNT", 21, ""},
+        FewerCase{"MoreMembers", "DATE", 20, "DATE", 21, ""},
+        // The working files of a run under another listing, counted as that
+        // run collected them: one to a line in BOTH, two in DATE and AMOUNT.
+        FewerCase{"FromOneToALineToTwo", "BOTH", 21, "DATE", 21, ""},
+        FewerCase{"FromTwoToALineToOne", "DATE", 21, "BOTH", 20,
+                  "the member log members.log yields 20 members, fewer than the 21 that the last run read, as "
+                  "Ans.dat shows"},
+        FewerCase{"BetweenTheListingsOfPairs", "AMOUNT", 21, "DATE", 21, ""},
+        FewerCase{"AnEmptyStandardInput", "DATE", 20, "DATE", 0,
+                  "the member log on standard input yields 0 members, fewer than the 20 that the last run read, as "
+                  "Ans.dat shows",
+                  true},
+        FewerCase{"NoWorkingFileLeft", "DATE", 5, "DATE", 0,
+                  "the member log members.log yields no member, and newmem.ans lists some: a run replaces it with a "
+                  "page that lists nobody",
+                  false, true},
+        FewerCase{"NoWorkingFileLeftAndMembersToList", "DATE", 5, "DATE", 3, "", false, true},
+        FewerCase{"NoWorkingFileLeftAndNoMemberListed", "DATE", 0, "DATE", 0, "", false, true}),
+    [](const ::testing::TestParamInfo<FewerCase>& info) { return std::string(info.param.name); });
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines) out += "quilltop: " + line + "\n";
@@ -141,13 +226,17 @@ TEST(Verbose, TellsEachPageAfterTheRun) {
                    "newmem.rip: 15 members, newest Member 32 01/32/93, unchanged",
                    "newmem.bbs: 28 members, newest Member 32 01/32/93, unchanged"}));
 
-  // Name, amount and date: 14 to a page.
+  // Name, amount and date: 14 to a page. A log of fewer members than the
+  // last run read is worth a warning after the pages' lines.
   WriteFile(dir / "Quilltop.cfg", ConfigText(Config("BOTH")));
   WriteFile(dir / "members.log", NumberedMembers(3));
-  EXPECT_EQ(Quilltop(dir, {"-v"}).err, Lines({"newmem.ans: 3 members, newest Member 03 $03 01/03/93, replaced",
-                                         "newmem.asc: 3 members, newest Member 03 $03 01/03/93, replaced",
-                                         "newmem.rip: 3 members, newest Member 03 $03 01/03/93, replaced",
-                                         "newmem.bbs: 3 members, newest Member 03 $03 01/03/93, replaced"}));
+  EXPECT_EQ(Quilltop(dir, {"-v"}).err,
+            Lines({"newmem.ans: 3 members, newest Member 03 $03 01/03/93, replaced",
+                   "newmem.asc: 3 members, newest Member 03 $03 01/03/93, replaced",
+                   "newmem.rip: 3 members, newest Member 03 $03 01/03/93, replaced",
+                   "newmem.bbs: 3 members, newest Member 03 $03 01/03/93, replaced",
+                   "warning: the member log members.log yields 3 members, fewer than the 32 that the last run read, "
+                   "as Ans.dat shows"}));
 
   // Only the pages written, and the standard output as such.
   WriteFile(dir / "Quilltop.cfg",

@@ -1,0 +1,48 @@
+#include "bulletin/earlier_run.h"
+
+#include "bulletin/bulletin_format.h"
+#include "bulletin/stages.h"
+#include "platform/dos_name.h"
+#include "platform/file_facts.h"
+
+namespace quilltop {
+namespace {
+
+// Whether the regular file at `resolved` is other than the format's page of
+// no member: a page that lists members, or one of another making.
+bool ListsMembers(SystemCalls& sys, const std::string& resolved, const BulletinFormat& format, ListingMode mode) {
+  if (resolved.empty() || HoldsNul(resolved)) return false;
+  const int fd = OpenToLook(sys, resolved);
+  if (fd < 0) return false;
+  const PathFacts facts = LookAtOpen(sys, fd);
+  bool lists = false;
+  if (facts.kind == PathKind::kRegular) {
+    const std::string none = PageOfNoMember(format, mode);
+    // One byte more than the page of no member tells a longer page.
+    lists = facts.size != none.size() || ReadAt(sys, fd, 0, none.size() + 1) != none;
+  }
+  CloseFile(sys, fd);
+  return lists;
+}
+
+}  // namespace
+
+EarlierRun LookAtEarlierRun(SystemCalls& sys, const RunConfig& config, const RunPlan& plan) {
+  EarlierRun earlier;
+  const std::optional<ListingMode> mode = ListingOf(config);
+  if (!mode) return earlier;
+  for (const BulletinFormat* format : kBulletinFormats) {
+    const std::size_t p = format->position;
+    if (!plan.writing[p]) continue;
+    EarlierPage& page = earlier[p].emplace();
+    page.workingFile = SpellingOnDisk(sys, plan.WorkingFile(p).resolved);
+    page.members = WorkingFileMembers(sys, *format);
+    if (plan.bulletins[p]) {
+      page.page = SpellingOnDisk(sys, plan.bulletins[p]->resolved);
+      page.listsMembers = ListsMembers(sys, plan.bulletins[p]->resolved, *format, *mode);
+    }
+  }
+  return earlier;
+}
+
+}  // namespace quilltop
