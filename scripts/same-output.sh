@@ -108,11 +108,15 @@ if [ "$kind" = windows ]; then
   [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
   export WINEPREFIX=${WINEPREFIX:-$work/wineprefix}
   mkdir -p "$WINEPREFIX"
-  run_env+=(WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all)
+  # Wine's words off but for its err:virtual channel, which tells of a start
+  # that failed to map Windows' fixed pages; every Wine process started with
+  # address-space randomisation off, as the tests' emulator starts it
+  # (cmake/mingw-w64-x86_64.cmake says why).
+  run_env+=(WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all,err+virtual)
+  launcher=(setarch "$(uname -m)" -R "$wine")
   # One wineserver for every run, the prefix made before the first.
   env -i "${run_env[@]}" "$wineserver" -p
-  env -i "${run_env[@]}" "$wine" cmd /c exit >/dev/null 2>&1 || true
-  launcher=("$wine")
+  env -i "${run_env[@]}" "${launcher[@]}" cmd /c exit >/dev/null 2>&1 || true
 fi
 
 # Every case's tree: the board in $tree/board, a directory outside it in

@@ -15,14 +15,18 @@ cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.
 
 # A Wine prefix of the build's own, so that a fresh machine needs no set-up,
 # and one wineserver kept for every run, started while the build goes on.
-export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
+# Wine's words are off but for its err:virtual channel, which tells of a
+# start that failed to map Windows' fixed pages.
+export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all,err+virtual
 # wine64's own programs, where Debian keeps them (the wine package adds the
 # links in /usr/bin).
 wineserver=/usr/lib/wine/wineserver
 mkdir -p "$WINEPREFIX"
 "$wineserver" -p
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
-/usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1 &
+# Every Wine process starts with address-space randomisation off, as the
+# tests' emulator does (cmake/mingw-w64-x86_64.cmake says why).
+setarch "$(uname -m)" -R /usr/lib/wine/wine64 cmd /c exit >/dev/null 2>&1 &
 boot=$!
 cmake --build "$build" -j "$(nproc)"
 wait "$boot" || true

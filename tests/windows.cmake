@@ -17,15 +17,19 @@ add_library(quilltop_test_support STATIC support/test_files.cpp)
 target_include_directories(quilltop_test_support PUBLIC .)
 target_link_libraries(quilltop_test_support PUBLIC quilltop_platform gtest)
 
+# What every Wine process of the tests starts with: a Wine prefix of the
+# build's own, made on the first start, so that a fresh machine needs no
+# set-up; and Wine's words off but for its err:virtual channel, so that a
+# start that fails to map Windows' fixed pages says so.
+set(QUILLTOP_WINE_ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all,err+virtual")
+
 # One program per layer, each one Wine process for all its cases (a Wine
 # start costs far more than a case), linked with the layer it tests.
 function(quilltop_windows_tests name layer)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE quilltop_${layer} quilltop_test_support gtest gtest_main)
   add_test(NAME windows.${name} COMMAND ${name} --gtest_brief=1)
-  # A Wine prefix of the build's own, made on the first start, so that a
-  # fresh machine needs no set-up.
-  set_tests_properties(windows.${name} PROPERTIES ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all")
+  set_tests_properties(windows.${name} PROPERTIES ENVIRONMENT "${QUILLTOP_WINE_ENVIRONMENT}")
 endfunction()
 
 quilltop_windows_tests(platform_tests platform
@@ -66,13 +70,13 @@ add_dependencies(run_tests quilltop)
 
 # Ctrl-C needs a console to be pressed in: Wine makes one for a program whose
 # standard streams are a terminal, so this one runs under script(1)'s
-# pseudo-terminal.
+# pseudo-terminal, Wine started there as the emulator starts it.
 add_executable(break_tests run/windows_break_test.cpp)
 target_link_libraries(break_tests PRIVATE quilltop_run quilltop_test_support gtest gtest_main)
 find_program(QUILLTOP_SCRIPT script REQUIRED)
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "' '" QUILLTOP_WINE_COMMAND)
 add_test(NAME windows.break_tests
-         COMMAND ${QUILLTOP_SCRIPT} -qec "'${QUILLTOP_WINE}' '$<TARGET_FILE:break_tests>' --gtest_brief=1" /dev/null)
+         COMMAND ${QUILLTOP_SCRIPT} -qec "'${QUILLTOP_WINE_COMMAND}' '$<TARGET_FILE:break_tests>' --gtest_brief=1" /dev/null)
 # A break the handler does not take ends the process or leaves it waiting on
 # the handler's lock: the time limit fails the latter.
-set_tests_properties(windows.break_tests PROPERTIES ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all"
-                     TIMEOUT 120)
+set_tests_properties(windows.break_tests PROPERTIES ENVIRONMENT "${QUILLTOP_WINE_ENVIRONMENT}" TIMEOUT 120)

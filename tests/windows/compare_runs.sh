@@ -13,12 +13,14 @@
 # run's plan refuses.
 #   tests/windows/compare_runs.sh LINUX_QUILLTOP QUILLTOP_EXE
 # WINEPREFIX and WINEDEBUG as the caller sets them; MAKE_LOG names the member
-# log generator when it is not in the Linux build's bench/.
+# log generator when it is not in the Linux build's bench/. Wine starts with
+# address-space randomisation off, as the tests' emulator starts it
+# (cmake/mingw-w64-x86_64.cmake says why).
 set -euo pipefail
 linux=$(realpath "$1")
 exe=$(realpath "$2")
 top=$(cd "$(dirname "$0")/../.." && pwd)
-wine=${WINE:-/usr/lib/wine/wine64}
+wine=(setarch "$(uname -m)" -R "${WINE:-/usr/lib/wine/wine64}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -48,7 +50,7 @@ run_windows() {
   local name=$1 input=$2 win="$work/$1.windows"
   rm -rf "$win" && cp -r "$work/$name" "$win"
   ws=0
-  (cd "$win" && "$wine" "$exe" "${args[@]}" <"$input" >"$work/$name.windows.out" 2>"$work/$name.windows.err") || ws=$?
+  (cd "$win" && "${wine[@]}" "$exe" "${args[@]}" <"$input" >"$work/$name.windows.out" 2>"$work/$name.windows.err") || ws=$?
 }
 # Whether the two runs of board $1 (statuses ls and ws) left and said the
 # same; what differs goes to `why`.
@@ -72,13 +74,13 @@ compare() {
   local ls=0 ws why note=""
   (cd "$lin" && "$linux" "${args[@]}" <"$input" >"$work/$name.linux.out" 2>"$work/$name.linux.err") || ls=$?
   run_windows "$name" "$input"
-  if ! same_runs "$name"; then
-    # Under Wine on a busy machine a run has, a few times in some thousands,
-    # ended with status 1 having touched nothing, and never twice running.
-    # The case is run once more on a fresh board, and what the first run
-    # said is printed, so that such a run shows in the log; a difference
-    # that comes again fails.
-    note=" after a retry; the first Windows run: $why; status $ws, standard output '$(head -c 200 "$work/$name.windows.out" | tr -c '[:print:]' '?')', standard error '$(head -c 300 "$work/$name.windows.err" | tr -c '[:print:]' '?')'"
+  if ! same_runs "$name" && grep -q 'err:virtual:' "$work/$name.windows.err"; then
+    # Wine itself failed to map Windows' fixed pages at its start (its
+    # err:virtual channel says so), before the program ran: the case is run
+    # once more on a fresh board, and what the first run said is printed.
+    # Any other difference fails at once, so that a fault of the program
+    # that shows only now and then is never run away from.
+    note=" after a retry; the first Windows run: $why; status $ws, standard error '$(head -c 300 "$work/$name.windows.err" | tr -c '[:print:]' '?')'"
     run_windows "$name" "$input"
     if same_runs "$name"; then retried=$((retried + 1)); fi
   fi
@@ -195,12 +197,12 @@ config members.log DATE /dev/full >"$work/full-disk.linux/Quilltop.cfg"
 config members.log DATE 'Z:\dev\full' >"$work/full-disk.windows/Quilltop.cfg"
 ls=0 ws=0
 lout=$(cd "$work/full-disk.linux" && "$linux" </dev/null 2>/dev/null) || ls=$?
-wout=$(cd "$work/full-disk.windows" && "$wine" "$exe" </dev/null 2>/dev/null) || ws=$?
+wout=$(cd "$work/full-disk.windows" && "${wine[@]}" "$exe" </dev/null 2>"$work/full-disk.windows.err") || ws=$?
 if [ "$ls" = 101 ] && [ "$ws" = "$ls" ] && [ "$lout" = "$wout" ]; then
   echo "ok full-disk (status $ls, $wout)"
   passed=$((passed + 1))
 else
-  echo "FAILED full-disk: Linux $ls '$lout', Windows $ws '$wout'"
+  echo "FAILED full-disk: Linux $ls '$lout', Windows $ws '$wout', $(head -c 300 "$work/full-disk.windows.err")"
   failures=$((failures + 1))
 fi
 
@@ -219,13 +221,13 @@ config "$wroot\\LOGS\\MEMBERS.LOG" DATE '..\GFILES\NEWMEM.ANS' '..\GFILES\NEWMEM
   '..\GFILES\NEWMEM.BBS' >"$work/paths.windows/BBS/QUILLTOP/Quilltop.cfg"
 ls=0 ws=0
 lout=$(cd "$lroot/QUILLTOP" && "$linux" </dev/null 2>/dev/null) || ls=$?
-wout=$(cd "$work/paths.windows/BBS/QUILLTOP" && "$wine" "$exe" </dev/null 2>/dev/null) || ws=$?
+wout=$(cd "$work/paths.windows/BBS/QUILLTOP" && "${wine[@]}" "$exe" </dev/null 2>"$work/paths.windows.err") || ws=$?
 if [ "$ls" = 0 ] && [ "$ws" = 0 ] && [ "$lout" = "$wout" ] && [ -s "$lroot/GFILES/NEWMEM.ANS" ] &&
   diff -r -x Quilltop.cfg "$work/paths.linux" "$work/paths.windows" >"$work/paths.diff" 2>&1; then
   echo "ok windows-paths (status $ls, $(find "$lroot" -type f | wc -l) files)"
   passed=$((passed + 1))
 else
-  echo "FAILED windows-paths: Linux $ls, Windows $ws: $(head -c 300 "$work/paths.diff")"
+  echo "FAILED windows-paths: Linux $ls, Windows $ws: $(head -c 300 "$work/paths.diff") $(head -c 300 "$work/paths.windows.err")"
   failures=$((failures + 1))
 fi
 

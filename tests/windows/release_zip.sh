@@ -5,10 +5,12 @@
 # says to run works under Wine as written: the example board from its own
 # folder, and the board-event batch file in C:\BBS (the Wine prefix's C:).
 #   tests/windows/release_zip.sh ZIP
-# WINEPREFIX and WINEDEBUG as the caller sets them.
+# WINEPREFIX and WINEDEBUG as the caller sets them; Wine starts with
+# address-space randomisation off, as the tests' emulator starts it
+# (cmake/mingw-w64-x86_64.cmake says why).
 set -euo pipefail
 zip=$(realpath "$1")
-wine=${WINE:-/usr/lib/wine/wine64}
+wine=(setarch "$(uname -m)" -R "${WINE:-/usr/lib/wine/wine64}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -34,21 +36,21 @@ fi
 
 # The example, as the README says: cd board, ..\quilltop.exe.
 status=0
-(cd "$top/board" && "$wine" ../quilltop.exe </dev/null >/dev/null 2>&1) || status=$?
+(cd "$top/board" && "${wine[@]}" ../quilltop.exe </dev/null >/dev/null 2>&1) || status=$?
 [ "$status" = 0 ] || fail "the example board ends with $status"
 for page in newmem.ans newmem.asc newmem.rip newmem.bbs; do
   [ -s "$top/board/$page" ] || fail "the example board has no $page"
 done
 
 # The board-event batch file, cut out of the README, in the folders it names.
-drive=$("$wine" winepath -u 'C:\' 2>/dev/null | tr -d '\r')
+drive=$("${wine[@]}" winepath -u 'C:\' 2>/dev/null | tr -d '\r')
 mkdir -p "$drive/BBS/UTIL" "$drive/BBS/QUILLTOP"
 trap 'rm -rf "$work" "$drive/BBS"' EXIT
 cp "$top/quilltop.exe" "$drive/BBS/UTIL/"
 sed -n '/^  @echo off/,/^  :end/p' "$readme" | sed 's/^  //' >"$drive/BBS/QUILLTOP/NEWMEM.BAT"
 run_batch() {
   # The batch file's errorlevel is no failure of this script.
-  (cd "$drive/BBS/QUILLTOP" && { "$wine" cmd /c 'C:\BBS\QUILLTOP\NEWMEM.BAT' </dev/null 2>/dev/null || true; } |
+  (cd "$drive/BBS/QUILLTOP" && { "${wine[@]}" cmd /c 'C:\BBS\QUILLTOP\NEWMEM.BAT' </dev/null 2>/dev/null || true; } |
     tr -d '\r')
 }
 said=$(run_batch)
