@@ -393,10 +393,14 @@ new_board && cp "$(log_of 3)" "$cb/members.log" && config members.log YYYY DATE 
 compare two-bulletins-one-file
 new_board && cp "$(log_of 3)" "$cb/Ans.dat" && config ans.dat YYYY DATE >"$cb/Quilltop.cfg"
 compare log-names-a-working-file
-full=/dev/full
-[ "$kind" = windows ] && full='Z:\dev\full'
-new_board && cp "$(log_of 3)" "$cb/members.log" && config members.log YYYY DATE "$full" >"$cb/Quilltop.cfg"
-compare disk-full
+# A full disk: a full device of the board's own, as Linux's /dev/full, where
+# the script runs as root (only root makes a device node), so that no run
+# writes to the machine's own devices.
+full_disk() {  # a board whose ANSI page is its own full device
+  new_board && cp "$(log_of 3)" "$cb/members.log" && config members.log YYYY DATE full >"$cb/Quilltop.cfg" &&
+    mknod "$cb/full" c 1 7 2>/dev/null
+}
+if full_disk; then compare disk-full; else echo "skipped disk-full: a device node is made as root"; fi
 # A bulletin with a second hard link, which keeps the earlier page.
 new_board && cp "$(log_of 30)" "$cb/members.log" && config members.log YYYY BOTH >"$cb/Quilltop.cfg"
 printf 'an earlier page\r\n' >"$cb/newmem.asc" && ln "$cb/newmem.asc" "$cb/pages-copy.asc"
@@ -437,8 +441,7 @@ if [ "$kind" = linux ]; then
   terminal=yes compare terminal-missing-config
   new_board && cp "$(log_of 3)" "$cb/members.log" && config members.log YYYY DATE newmem.ans MEMBERS.LOG >"$cb/Quilltop.cfg"
   terminal=yes compare terminal-bulletin-names-the-log
-  new_board && cp "$(log_of 3)" "$cb/members.log" && config members.log YYYY DATE /dev/full >"$cb/Quilltop.cfg"
-  terminal=yes compare terminal-disk-full
+  if full_disk; then terminal=yes compare terminal-disk-full; fi
 fi
 
 # The rules for root, on Linux: a board of another user, where the run takes

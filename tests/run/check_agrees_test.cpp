@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/device_node.h"
 #include "support/member_block.h"
 #include "support/nobody.h"
 #include "support/program_run.h"
@@ -125,7 +126,7 @@ CheckAndRun ExpectCheckAgreesWithTheRun(const Board& board) {
   for (auto it = std::sregex_iterator(report.out.begin(), report.out.end(), lists); it != std::sregex_iterator();
        ++it) {
     const std::string path = (*it)[2];
-    if (path == "on" || path.starts_with("/")) continue;  // the standard output, a device
+    if (path == "on" || std::filesystem::is_character_file(dir / path)) continue;  // the standard output, a device
     // By its name in the board directory, where it is there (HERE/ is a
     // link to the board directory itself).
     const std::filesystem::path file = std::filesystem::weakly_canonical(dir / path);
@@ -214,7 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A lock file that the run cannot open for its lock, before its first write.
         AgreeCase{"ALockFileThatIsADirectory", {Config("members.log", kUsual, "DATE"), Make("Quilltop.lck", "dir")}},
         AgreeCase{"ALockFileThatIsAFifo", {Config("members.log", kUsual, "DATE"), Make("Quilltop.lck", "fifo")}},
-        AgreeCase{"PagesOnDevices", {Config("members.log", {"/dev/null", "/DEV/NULL", "", "newmem.bbs"}, "BOTH")}},
+        AgreeCase{"PagesOnDevices",
+                  {Config("members.log", {"null", "NULL", "", "newmem.bbs"}, "BOTH"),
+                   [](const TempDir& dir) {
+                     ASSERT_TRUE(testing::MakeDeviceNode(dir / "null", testing::DeviceNode::kNull));
+                   },
+                   true}},
         AgreeCase{"NothingSelected", {Config("missing.log", kUsual, "DATE", "NNNN")}},
         AgreeCase{"TwoPagesOneName", {Config("members.log", With(2, "NEWMEM.ASC"), "AMOUNT")}},
         AgreeCase{"APageWithASlash", {Config("members.log", With(3, "newmem.bbs/"), "DATE")}},
@@ -318,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CheckAgreesOnGeneratedBoards, WithTheRun) {
   const std::vector<std::string> paths = {"newmem.ans", "NEWMEM.ANS", "newmem.asc", "members.log", "ans.dat",
                                           "WC.DAT",     "regs.dat",   "quilltop.cfg", "x/",        "nodir/page",
-                                          "",           "/dev/null",  "here/newmem.rip", "pages"};
+                                          "",           "null",       "here/newmem.rip", "pages"};
   const std::vector<std::string> logs = {"members.log", "MEMBERS.LOG", "missing.log", "asc.dat", "here/members.log",
                                          "members.log/"};
   const std::vector<std::string> modes = {"DATE", "AMOUNT", "BOTH", "LIST"};
@@ -334,6 +340,8 @@ TEST(CheckAgreesOnGeneratedBoards, WithTheRun) {
                 [](const TempDir& dir) {
                   std::filesystem::create_directory_symlink(".", dir / "here");
                   std::filesystem::create_directory(dir / "pages");
+                  // A null device as root; for another user, a page's name.
+                  testing::MakeDeviceNode(dir / "null", testing::DeviceNode::kNull);
                 }};
     SCOPED_TRACE("board " + std::to_string(i));
     ExpectCheckAgreesWithTheRun(board);

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/device_node.h"
 #include "support/forwarding_system_calls.h"
 #include "platform/dos_error.h"
 #include "support/formats.h"
@@ -168,6 +169,7 @@ TEST_P(Fault, EndsWithItsStatusAndLeavesTheEarlierPages) {
   const FaultCase& c = GetParam();
   Board board;
   c.arrange(board);
+  if (IsSkipped()) return;
   board.WriteConfig();
   Nobody nobody;
   const bool drop = c.unprivileged && geteuid() == 0;
@@ -217,6 +219,15 @@ std::string DeepDirectory(const std::string& base, std::size_t length) {
   return path;
 }
 
+// The ANSI page on a full device of the board's own (needs root, skipped
+// otherwise), as Linux's /dev/full: every write fails as on a full disk.
+void PageOnAFullDevice(Board& board) {
+  if (!testing::MakeDeviceNode(board.dir / "full", testing::DeviceNode::kFull)) {
+    GTEST_SKIP() << "makes a device as root";
+  }
+  board.paths[kAnsi] = "FULL";
+}
+
 // A FIFO that no one has open in place of a file of the board.
 void MakeFifo(Board& board, const std::string& name) {
   unlink((board.dir / name).c_str());
@@ -243,8 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ASSERT_EQ(symlink(page.c_str(), (b.dir / kPageName[kAnsi]).c_str()), 0);
                   },
                   false, true, 101, {kAnsi, kAscii, kRip, kWildcat}},
-        FaultCase{"PageOnAFullDevice", [](Board& b) { b.paths[kAnsi] = "/DEV/FULL"; }, false, false, 101,
-                  {kAnsi, kAscii, kRip, kWildcat}},
+        FaultCase{"PageOnAFullDevice", PageOnAFullDevice, false, false, 101, {kAnsi, kAscii, kRip, kWildcat}},
         FaultCase{"PageInAMissingDirectory", [](Board& b) { b.paths[kAscii] = "NOSUCH/ASCII.TXT"; }, false, false,
                   3, {kAscii, kRip, kWildcat}},
         FaultCase{"PagePathNamesADirectory",
@@ -432,6 +442,7 @@ TEST_P(FailureLocation, IsTheFileAndTheOperation) {
   const LocationCase& c = GetParam();
   Board board;
   c.arrange(board);
+  if (IsSkipped()) return;
   board.WriteConfig();
   ProgramOptions options;
   std::unique_ptr<ScratchCloseFails> sys;
@@ -446,7 +457,7 @@ TEST_P(FailureLocation, IsTheFileAndTheOperation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailureLocation,
-    ::testing::Values(LocationCase{"BulletinWrite", [](Board& b) { b.paths[kAnsi] = "/DEV/FULL"; }, nullptr,
+    ::testing::Values(LocationCase{"BulletinWrite", PageOnAFullDevice, nullptr,
                                    "Runtime error 101 at 0005:0040.\r\n"},
                       LocationCase{"WorkingFileClose", Nothing, "Ans.dat", "Runtime error 005 at 0003:0060.\r\n"},
                       LocationCase{"RegsDatClose", Nothing, "Regs.dat", "Runtime error 005 at 0004:0060.\r\n"},

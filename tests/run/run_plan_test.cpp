@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/device_node.h"
 #include "support/member_block.h"
 #include "support/program_run.h"
 
@@ -286,8 +287,9 @@ TEST(Plan, KeepsItsFilesWhereItClearsLeftTemporaryPages) {
 // device twice, and the member log that Quilltop.cfg names too.
 TEST(Plan, LetsStreamsAndDevicesBe) {
   TempDir dir;
+  if (!testing::MakeDeviceNode(dir / "null", testing::DeviceNode::kNull)) GTEST_SKIP() << "makes a device as root";
   WriteFile(dir / "Quilltop.cfg",
-            ConfigText({"members.log", "Y", "", "Y", "", "Y", "/dev/null", "Y", "/DEV/NULL", "DATE"}));
+            ConfigText({"members.log", "Y", "", "Y", "", "Y", "null", "Y", "NULL", "DATE"}));
   WriteFile(dir / "members.log", Log());
   ProgramResult run = testing::RunQuilltop(dir.path());
   EXPECT_EQ(run.status, 0) << run.err;

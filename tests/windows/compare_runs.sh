@@ -188,22 +188,28 @@ mkdir "$work/missing-directory" && log 3 >"$work/missing-directory/members.log"
 config members.log DATE nodir/newmem.ans >"$work/missing-directory/Quilltop.cfg"
 compare missing-directory
 
-# A full disk: Linux's /dev/full, which Wine reaches as Z:\dev\full; the
-# boards differ in that path alone, so only the statuses and the run-time
-# error lines are compared.
+# A full disk: a full device of the board's own (as Linux's /dev/full, made
+# where the script runs as root, so that no run writes to the machine's own
+# devices), which Wine reaches by the same name; only the statuses and the
+# run-time error lines are compared.
 mkdir "$work/full-disk.linux" "$work/full-disk.windows"
-log 3 >"$work/full-disk.linux/members.log" && cp "$work/full-disk.linux/members.log" "$work/full-disk.windows/"
-config members.log DATE /dev/full >"$work/full-disk.linux/Quilltop.cfg"
-config members.log DATE 'Z:\dev\full' >"$work/full-disk.windows/Quilltop.cfg"
-ls=0 ws=0
-lout=$(cd "$work/full-disk.linux" && "$linux" </dev/null 2>/dev/null) || ls=$?
-wout=$(cd "$work/full-disk.windows" && "${wine[@]}" "$exe" </dev/null 2>"$work/full-disk.windows.err") || ws=$?
-if [ "$ls" = 101 ] && [ "$ws" = "$ls" ] && [ "$lout" = "$wout" ]; then
-  echo "ok full-disk (status $ls, $wout)"
-  passed=$((passed + 1))
+if mknod "$work/full-disk.linux/full" c 1 7 2>/dev/null && mknod "$work/full-disk.windows/full" c 1 7; then
+  log 3 >"$work/full-disk.linux/members.log" && cp "$work/full-disk.linux/members.log" "$work/full-disk.windows/"
+  config members.log DATE full >"$work/full-disk.linux/Quilltop.cfg"
+  cp "$work/full-disk.linux/Quilltop.cfg" "$work/full-disk.windows/"
+  ls=0 ws=0
+  lout=$(cd "$work/full-disk.linux" && "$linux" </dev/null 2>/dev/null) || ls=$?
+  wout=$(cd "$work/full-disk.windows" && "${wine[@]}" "$exe" </dev/null 2>"$work/full-disk.windows.err") || ws=$?
+  if [ "$ls" = 101 ] && [ "$ws" = "$ls" ] && [ "$lout" = "$wout" ] && [ -c "$work/full-disk.linux/full" ] &&
+    [ -c "$work/full-disk.windows/full" ]; then
+    echo "ok full-disk (status $ls, $wout)"
+    passed=$((passed + 1))
+  else
+    echo "FAILED full-disk: Linux $ls '$lout', Windows $ws '$wout', $(head -c 300 "$work/full-disk.windows.err")"
+    failures=$((failures + 1))
+  fi
 else
-  echo "FAILED full-disk: Linux $ls '$lout', Windows $ws '$wout', $(head -c 300 "$work/full-disk.windows.err")"
-  failures=$((failures + 1))
+  echo "skipped full-disk: a device node is made as root"
 fi
 
 # Windows paths, as the release README writes them: an absolute log path with

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/device_node.h"
 #include "support/forwarding_system_calls.h"
 #include "support/program_run.h"
 
@@ -238,8 +239,14 @@ TEST(ReplaceFile, DanglingLinkGetsItsTargetMade) {
 }
 
 TEST(ReplaceFile, DeviceIsWrittenInPlace) {
-  WritePage("/dev/null");
-  EXPECT_TRUE(S_ISCHR(NameStatus("/dev/null").st_mode));
+  TempDir dir;
+  if (!testing::MakeDeviceNode(dir / "NULL", testing::DeviceNode::kNull)) GTEST_SKIP() << "makes a device as root";
+  const struct stat before = NameStatus(dir / "NULL");
+  WritePage(dir / "NULL");
+  const struct stat after = NameStatus(dir / "NULL");
+  EXPECT_TRUE(S_ISCHR(after.st_mode));
+  EXPECT_EQ(after.st_ino, before.st_ino);  // the node itself, no file renamed over it
+  EXPECT_TRUE(DotFiles(dir.path()).empty());
 }
 
 // A device takes the bytes as they come and keeps no page that a failure
