@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/device_node.h"
 #include "support/member_block.h"
 #include "support/nobody.h"
 #include "support/program_run.h"
@@ -281,7 +283,9 @@ struct RootCase {
   const char* name;
   std::function<void(Board&, const User&)> arrange;
   int status;
-  std::string words;  // the plain-words line, the board's directory as DIR
+  // The plain-words line, the board's directory as DIR; none where the case
+  // holds the run to its status and files alone.
+  std::optional<std::string> words;
 };
 
 std::ostream& operator<<(std::ostream& os, const RootCase& c) { return os << c.name; }
@@ -305,15 +309,18 @@ TEST_P(BoardOfRoot, FollowsOnlyRootsLinksAndWritesOnlyWhereOnlyRootMay) {
   testing::ProgramResult result = testing::RunQuilltop(board.dir.path());
 
   EXPECT_EQ(result.status, c.status) << result.out << result.err;
-  std::string words = c.words;
+  std::string words = c.words.value_or("");
   if (std::size_t at = words.find("DIR"); at != std::string::npos) words.replace(at, 3, board.dir.path());
-  EXPECT_EQ(result.err, words.empty() ? "" : "quilltop: " + words + "\n");
+  if (c.words) {
+    EXPECT_EQ(result.err, words.empty() ? "" : "quilltop: " + words + "\n");
+  }
   // --check, under the same rules, tells the same end in the same words.
   const std::string ends = "\na run ends with status ";
   if (c.status == 0) {
     EXPECT_EQ(report.out.find(ends), std::string::npos) << report.out;
   } else {
-    EXPECT_NE(report.out.find(ends + std::to_string(c.status) + ": " + words + "\n"), std::string::npos) << report.out;
+    const std::string end = ends + std::to_string(c.status) + ": " + (c.words ? words + "\n" : "");
+    EXPECT_NE(report.out.find(end), std::string::npos) << report.out;
     EXPECT_EQ(report.status, 1);
   }
   if (c.status == 0) {
@@ -346,9 +353,23 @@ INSTANTIATE_TEST_SUITE_P(
         RootCase{"GroupWritableDirectory",
                  [](Board& b, const User&) { ASSERT_EQ(chmod(b.dir.path().c_str(), 0775), 0); }, 5,
                  "cannot create Ans.dat: root writes no file in DIR, which its group may write"},
+        // Within the first format's place, a page that has no directory
+        // comes before the rules' refusal of the board's directory.
+        RootCase{"PageInAMissingDirectoryOfAGroupWritableBoard",
+                 [](Board& b, const User&) {
+                   ASSERT_EQ(chmod(b.dir.path().c_str(), 0775), 0);
+                   b.pagePaths[0] = "NODIR/NEWMEM.ANS";
+                 },
+                 3, std::nullopt},
         RootCase{"StickyDirectoryEveryoneMayWrite",
                  [](Board& b, const User&) { ASSERT_EQ(chmod(b.dir.path().c_str(), 01777), 0); }, 5,
                  "cannot create Ans.dat: root writes no file in DIR, which every user may write"},
+        RootCase{"LockFileLinkedToADevice",
+                 [](Board& b, const User&) {
+                   ASSERT_TRUE(testing::MakeDeviceNode(b.dir / "null", testing::DeviceNode::kNull));
+                   b.Link("Quilltop.lck", "null");
+                 },
+                 5, std::nullopt},
         RootCase{"MemberLogLinkOfAnotherUser",
                  [](Board& b, const User& u) {
                    std::filesystem::rename(b.dir / "MEMBERS.LOG", b.dir / "REAL.LOG");
