@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,65 @@ TEST(Plan, LetsStreamsAndDevicesBe) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Ann Lee"), std::string::npos);
 }
+
+// Boards the plan lets be: the run ends with 0, makes (or writes again) the
+// files named and no other, and leaves every other file as it was.
+struct LetCase {
+  const char* name;
+  std::vector<std::string> config;
+  std::function<void(const TempDir&)> arrange;
+  std::set<std::string> written;
+};
+
+std::ostream& operator<<(std::ostream& os, const LetCase& c) { return os << c.name; }
+
+class LetBe : public ::testing::TestWithParam<LetCase> {};
+
+TEST_P(LetBe, WritesOnlyItsPages) {
+  const LetCase& c = GetParam();
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(c.config));
+  WriteFile(dir / "members.log", Log());
+  c.arrange(dir);
+  std::map<std::string, std::string> before = DirectoryFiles(dir.path());
+
+  ProgramResult run = testing::RunQuilltop(dir.path());
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  std::map<std::string, std::string> after = DirectoryFiles(dir.path());
+  for (const std::string& name : c.written) {
+    EXPECT_TRUE(after.contains(name)) << name << " not made";
+    before.erase(name);
+    after.erase(name);
+  }
+  EXPECT_EQ(after, before) << "a file was written, made or lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LetBe,
+    ::testing::Values(
+        // Quilltop.cfg is no file of the run's that reading would spoil.
+        LetCase{"ALogThatNamesTheConfiguration",
+                {"quilltop.cfg", "Y", "newmem.ans", "N", "", "N", "", "N", "", "DATE"},
+                FreshBoard,
+                {"newmem.ans", "Ans.dat", "Regs.dat", "Quilltop.lck"}},
+        // Under a listing that names no ListingMode the log is not read,
+        // so not judged either: a device that never ends is no refusal.
+        LetCase{"ADeviceAsTheLogUnderNoListing",
+                {"/DEV/ZERO", "N", "", "N", "", "Y", "newmem.rip", "N", "", "LIST"},
+                FreshBoard,
+                {"newmem.rip", "Regs.dat", "Quilltop.lck"}},
+        // A page selected that no listing writes: nothing is written, so no
+        // lock is taken and no lock file made, nor one that is no file
+        // refused.
+        LetCase{"APageThatNoListingWrites",
+                {"members.log", "Y", "newmem.ans", "N", "", "N", "", "N", "", "LIST"},
+                FreshBoard,
+                {}},
+        LetCase{"APageThatNoListingWritesBesideALockFileThatIsADirectory",
+                {"members.log", "Y", "newmem.ans", "N", "", "N", "", "N", "", "LIST"},
+                [](const TempDir& dir) { std::filesystem::create_directory(dir / "Quilltop.lck"); },
+                {}}),
+    [](const ::testing::TestParamInfo<LetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quilltop
