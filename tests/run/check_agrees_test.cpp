@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <regex>
@@ -62,6 +63,7 @@ struct Board {
 struct AgreeCase {
   const char* name;
   Board board;
+  std::optional<int> status = std::nullopt;  // the run's, where the case holds it to one
 };
 
 std::ostream& operator<<(std::ostream& os, const AgreeCase& c) { return os << c.name; }
@@ -150,7 +152,11 @@ class CheckAgrees : public ::testing::TestWithParam<AgreeCase> {};
 TEST_P(CheckAgrees, WithTheRun) {
   const Board& board = GetParam().board;
   if (board.asRootOnly && geteuid() != 0) GTEST_SKIP() << "runs as root";
-  ExpectCheckAgreesWithTheRun(board);
+  const CheckAndRun result = ExpectCheckAgreesWithTheRun(board);
+  if (GetParam().status) {
+    EXPECT_EQ(result.run.status, *GetParam().status);
+    EXPECT_EQ(result.report.status, 1);
+  }
 }
 
 std::vector<std::string> Config(const std::string& log, std::array<std::string, 4> paths, const std::string& mode,
@@ -194,6 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
         AgreeCase{"AWorkingFileThatIsADirectory", {Config("members.log", kUsual, "BOTH"), Make("Ans.dat", "dir")}},
         AgreeCase{"AWorkingFileThatIsAFifo", {Config("members.log", kUsual, "AMOUNT"), Make("Asc.dat", "fifo")}},
         AgreeCase{"RegsDatADirectory", {Config("members.log", kUsual, "DATE"), Make("Regs.dat", "dir")}},
+        AgreeCase{"RegsDatALinkToADevice",
+                  {Config("members.log", kUsual, "DATE"),
+                   [](const TempDir& dir) {
+                     ASSERT_TRUE(testing::MakeDeviceNode(dir / "null", testing::DeviceNode::kNull));
+                     std::filesystem::create_symlink("null", dir / "Regs.dat");
+                   },
+                   true},
+                  5},
         AgreeCase{"APageOverAWorkingFileThatExists",
                   {Config("members.log", With(0, "wc.dat"), "DATE"), Make("Wc.dat")}},
         AgreeCase{"NoLogUnderNoListing", {Config("missing.log", kUsual, "LIST")}},

@@ -2,6 +2,9 @@
 // --check` warns of it and ends with 1, and a run says the same warning on
 // standard error and otherwise does what it did (its status, its files). The
 // example board's report, and a clean board's silence.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -434,6 +437,25 @@ TEST(Check, SaysWhatARunWouldFailOn) {
   EXPECT_NE(check.out.find("the directory NODIR does not exist: a run fails on it"), std::string::npos) << check.out;
   EXPECT_NE(check.out.find("cannot open member log NOSUCH.LOG: No such file or directory"), std::string::npos);
   EXPECT_TRUE(check.out.ends_with("\nNo warnings, but a run would fail.\n")) << check.out;
+}
+
+// A member log on standard input that cannot be read, a directory there:
+// --check ends with 1, as the run fails on it.
+TEST(Check, SaysARunCannotReadADirectoryOnStandardInput) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config("")));
+  ProgramOptions options;
+  options.inChild = [&dir] {
+    int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(121);
+    close(fd);
+  };
+  ProgramOptions check = options;
+  check.args = {"--check"};
+  ProgramResult report = RunQuilltop(dir.path(), check);
+  EXPECT_EQ(report.status, 1) << report.out;
+  ProgramResult run = RunQuilltop(dir.path(), options);
+  EXPECT_NE(run.status, 0) << run.err;
 }
 
 // The plan's refusals in the run's words: the one a run ends with, with its
