@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "bulletin/bulletin_format.h"
 #include "platform/dos_name.h"
@@ -117,6 +118,105 @@ std::optional<std::string> MissingLines(const RunConfig& config, const std::stri
   return words;
 }
 
+// A field wider than its column, on the pages of `formats`.
+struct Overflow {
+  LogField field;
+  std::size_t widest;  // columns
+  std::size_t room;
+  std::size_t block;   // the newest member shown with the widest
+  std::vector<const BulletinFormat*> formats;
+};
+
+// Whether a member's field pushes what follows it in its row: a name
+// always; on a row of two members, the older one's (the left one's, an odd
+// block, as pairs are made from the log's first block) date or amount; on a
+// row of one, the amount, which the date follows.
+bool Pushes(LogField field, std::size_t block, std::size_t perLine) {
+  if (field == LogField::kName) return true;
+  return perLine == 2 ? block % 2 == 1 : field == LogField::kAmount;
+}
+
+// The members a page shows: the blocks after this one.
+std::size_t LastNotShown(const BulletinFormat& format, std::size_t perLine, std::size_t blocks) {
+  const std::size_t lines = (blocks + perLine - 1) / perLine;
+  const auto rows = static_cast<std::size_t>(format.rowCount);
+  return lines > rows ? (lines - rows) * perLine : 0;
+}
+
+// The RIP label of a member whose fields take these columns: its working
+// line, as long as the format makes it.
+std::size_t LabelLength(const BulletinFormat& format, ListingMode mode, const LogShape::Columns& member) {
+  MemberRecord record;
+  record.date.assign(member.columns[0], 'x');
+  record.name.assign(std::max(member.columns[1], format.nameWidth), 'x');
+  record.amount.assign(std::max(member.columns[2], format.amountWidth), 'x');
+  std::string line;
+  format.workingLine(mode, record, nullptr, line);
+  return line.size();
+}
+
+// Fields wider than the columns of the pages they go on, among the members
+// those pages show: on a text page they push the rest of the row out of
+// line with the column titles (a date of 10 characters, as a 4-digit year
+// makes it, 2 columns), on the RIP page a label longer than its button
+// spills out of it.
+void AddWidthWarnings(const RunConfig& config, ListingMode mode, const LogShape& shape,
+                      std::vector<std::string>& warnings) {
+  const std::vector<LogShape::Columns> newest = shape.newest();
+  std::vector<Overflow> overflows;
+  for (const BulletinFormat* format : Selected(config)) {
+    const auto perLine = static_cast<std::size_t>(format->membersPerLine[static_cast<std::size_t>(mode)]);
+    const std::size_t lastNotShown = LastNotShown(*format, perLine, shape.blocks());
+    if (format->labelRoom > 0) {
+      std::size_t widest = 0;
+      std::size_t block = 0;
+      for (const LogShape::Columns& member : newest) {
+        const std::size_t length = member.block > lastNotShown ? LabelLength(*format, mode, member) : 0;
+        if (length > 0 && length >= widest) {
+          widest = length;
+          block = member.block;
+        }
+      }
+      if (widest > format->labelRoom) {
+        warnings.push_back("labels of " + Number(widest) + " characters spill out of the " + format->name +
+                           " bulletin's buttons, which hold " + Number(format->labelRoom) + " (the newest is block " +
+                           Number(block) + ")");
+      }
+      continue;
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+      const auto field = static_cast<LogField>(i);
+      if (!Listed(field, mode)) continue;
+      const std::size_t room = field == LogField::kName     ? format->nameWidth
+                               : field == LogField::kAmount ? format->amountWidth
+                                                            : kDateColumns;
+      Overflow overflow{field, 0, room, 0, {format}};
+      for (const LogShape::Columns& member : newest) {
+        if (member.block > lastNotShown && Pushes(field, member.block, perLine) && member.columns[i] >= overflow.widest) {
+          overflow.widest = member.columns[i];
+          overflow.block = member.block;
+        }
+      }
+      if (overflow.widest <= room) continue;
+      auto same = std::find_if(overflows.begin(), overflows.end(), [&](const Overflow& o) {
+        return o.field == field && o.widest == overflow.widest && o.room == room;
+      });
+      if (same != overflows.end()) {
+        same->formats.push_back(format);
+      } else {
+        overflows.push_back(overflow);
+      }
+    }
+  }
+  for (const Overflow& o : overflows) {
+    const std::string field = kFieldNames[static_cast<std::size_t>(o.field)];
+    const std::size_t push = o.widest - o.room;
+    warnings.push_back(field + "s of " + Number(o.widest) + " characters push the rows " +
+                       Plural(push, "column", "columns") + " right on " + BulletinList(o.formats) + ", whose " +
+                       field + " columns hold " + Number(o.room) + " (the newest is block " + Number(o.block) + ")");
+  }
+}
+
 }  // namespace
 
 std::string Quoted(const std::string& value) {
@@ -220,6 +320,7 @@ std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& sh
                          Number(shape.insideWord(field).first) + ": the labels may be of another width than " + width);
     }
   }
+  if (mode) AddWidthWarnings(config, *mode, shape, warnings);
   // Blank lines past the last block are read by the plain end test as
   // members with empty fields; the blank-skipping one passes over them, so
   // they are worth a word only where a page of the plain test is selected.

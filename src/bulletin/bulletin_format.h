@@ -42,6 +42,10 @@ struct BulletinFormat {
   // again; false: only under a ListingMode, after its collect stage.
   bool renderedUnderAnyMode;
   int rowCount;
+  // RIP: the characters a row's button holds (33 of the 8 x 8 font in a
+  // cell of 271 pixels), beyond which its label spills out. 0: a text row,
+  // in which a field wider than its column pushes what follows it.
+  std::size_t labelRoom = 0;
 
   // The working line of one collect step, without its CR LF: `b` is the
   // second (newer) member where a line holds two, else nullptr. The records
@@ -68,6 +72,10 @@ extern const BulletinFormat kWildcatFormat;
 // `position`.
 constexpr std::array<const BulletinFormat*, 4> kBulletinFormats = {&kAnsiFormat, &kAsciiFormat, &kRipFormat,
                                                                     &kWildcatFormat};
+
+// The columns the text pages give a date: MM/DD/YY, as DOS boards write
+// it; the column titles line up with such dates.
+constexpr std::size_t kDateColumns = 8;
 
 // The format's two lines of the configuration.
 inline const BulletinLines& LinesOf(const RunConfig& config, const BulletinFormat& format) {

@@ -220,6 +220,7 @@ const BulletinFormat kRipFormat = {
     .amountWidth = 8,
     .renderedUnderAnyMode = true,
     .rowCount = 15,
+    .labelRoom = 33,
     .workingLine = WorkingLine,
     .head = Head,
     .rowPrefix = RowPrefix,

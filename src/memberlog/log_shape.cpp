@@ -105,6 +105,22 @@ void LogShape::OnBlock(std::string_view dateLabel, std::string_view nameLabel, s
     }
   }
   if (encoding_ == LogEncoding::kUtf8WhereValid) NoteUtf8Fields(block, record);
+  newest_[(block - 1) % kNewestKept] = {block, {ColumnsOf(record.date), ColumnsOf(record.name), ColumnsOf(record.amount)}};
+}
+
+std::size_t LogShape::ColumnsOf(const std::string& field) const {
+  if (encoding_ != LogEncoding::kUtf8WhereValid || !ReadsAsUtf8(field)) return field.size();
+  std::string shown = field;
+  Utf8FieldToCp437(shown);
+  return shown.size();
+}
+
+std::vector<LogShape::Columns> LogShape::newest() const {
+  std::vector<Columns> kept;
+  for (std::size_t block = blocks_ > kNewestKept ? blocks_ - kNewestKept + 1 : 1; block <= blocks_; ++block) {
+    kept.push_back(newest_[(block - 1) % kNewestKept]);
+  }
+  return kept;
 }
 
 void LogShape::NoteUtf8Fields(std::size_t block, const MemberRecord& record) {

@@ -71,6 +71,17 @@ class LogShape final : public BlockObserver {
   // own for, with what they became, in code point order.
   const std::map<char32_t, Cp437Spelling>& replaced() const { return replaced_; }
 
+  // The newest blocks read with something in them, oldest first, each with
+  // the columns its fields take on a page (a field read as UTF-8 as its
+  // code page 437 characters), by LogField: as many as the most members a
+  // page shows.
+  struct Columns {
+    std::size_t block;  // from 1
+    std::array<std::size_t, 3> columns;
+  };
+  static constexpr std::size_t kNewestKept = 28;
+  std::vector<Columns> newest() const;
+
   bool sampled() const { return sampled_; }
   // In the bytes looked at: line ends made of CR alone.
   bool crOnly() const { return sampled_ && crs_ > 0 && lfs_ == 0; }
@@ -92,6 +103,8 @@ class LogShape final : public BlockObserver {
  private:
   static std::size_t Index(LogField f) { return static_cast<std::size_t>(f); }
   void NoteUtf8Fields(std::size_t block, const MemberRecord& record);
+  // The columns `field` takes on a page, read as the collect stages read it.
+  std::size_t ColumnsOf(const std::string& field) const;
 
   LogEncoding encoding_;
   std::size_t blocks_ = 0;
@@ -103,6 +116,7 @@ class LogShape final : public BlockObserver {
   std::vector<Utf8Member> utf8Members_;
   std::size_t utf8MemberCount_ = 0;
   std::map<char32_t, Cp437Spelling> replaced_;
+  std::array<Columns, kNewestKept> newest_{};  // a ring: block b at (b - 1) % kNewestKept
   bool sampled_ = false;
   std::size_t crs_ = 0;
   std::size_t lfs_ = 0;

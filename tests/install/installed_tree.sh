@@ -40,14 +40,17 @@ diff "$work/expected-files" "$work/installed-files" >&2 || fail "installed files
 [ "$("$usr/bin/quilltop" --version)" = "quilltop 1.04" ] || fail "installed quilltop --version is not \"quilltop 1.04\""
 
 # A run on the installed example board, without a controlling terminal as
-# from cron: status 0, nothing on standard output or standard error.
+# from cron: status 0, nothing on standard output, and on standard error
+# only the warnings of the one long name that pushes its row.
 cp -R "$usr/share/doc/quilltop/examples/board" "$work/board"
 cd "$work/board"
 status=0
 setsid -w "$usr/bin/quilltop" </dev/null >"$work/stdout" 2>"$work/stderr" || status=$?
 [ "$status" = 0 ] || { cat "$work/stderr" >&2; fail "installed quilltop ended with status $status"; }
 [ ! -s "$work/stdout" ] || fail "installed quilltop wrote to standard output"
-[ ! -s "$work/stderr" ] || { cat "$work/stderr" >&2; fail "installed quilltop wrote to standard error"; }
+long_name="quilltop: warning: names of 28 characters push the rows 9 columns right on the ANSI and WILDCAT bulletins, whose name columns hold 19 (the newest is block 17)
+quilltop: warning: names of 28 characters push the rows 11 columns right on the ASCII bulletin, whose name columns hold 17 (the newest is block 17)"
+[ "$(cat "$work/stderr")" = "$long_name" ] || { cat "$work/stderr" >&2; fail "installed quilltop wrote other words to standard error"; }
 
 for bulletin in newmem.ans newmem.asc newmem.rip newmem.bbs; do
   [ -s "$bulletin" ] || fail "no bulletin $bulletin"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -85,6 +86,26 @@ TEST_P(Mistake, IsWarnedOfByCheckAndByARun) {
 
 const std::string kFine = Log({"Olga Hart", "Doug Smith", "Ann Lee"});
 
+// Members of a date and an amount each, oldest first.
+std::string LogOf(const std::vector<std::array<std::string, 3>>& members) {
+  std::string log;
+  for (const auto& [name, date, amount] : members) {
+    log += testing::MemberBlock({.date = date, .name = name, .amount = amount});
+  }
+  return log;
+}
+
+// Three members with dates of 4-digit years, as boards write them now.
+const std::string kModernDates =
+    LogOf({{"Olga Hart", "09/19/2025", "$5"}, {"Doug Smith", "09/20/2025", "$5"}, {"Ann Lee", "09/21/2025", "$5"}});
+
+std::vector<std::string> Only(std::size_t format, const std::string& mode) {
+  std::vector<std::string> config = {"members.log", "N", "newmem.ans", "N", "newmem.asc", "N", "newmem.rip",
+                                     "N", "newmem.bbs", mode};
+  config[1 + 2 * format] = "Y";
+  return config;
+}
+
 
 // Labels of six characters: the first 13 cut into the date.
 std::string NarrowLabels() {
@@ -147,6 +168,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "where the listing belongs on line 10\n", 0},
         MistakeCase{"NineLines", {"members.log", "Y", "newmem.ans", "N", "", "N", "", "N", ""}, kFine,
                     "Quilltop.cfg has 9 of the 10 lines: line 10 (listing) is empty\n", 0},
+        // Fields wider than the columns of the pages they go on, among the
+        // members shown.
+        MistakeCase{"FourDigitYears", Config(), kModernDates,
+                    "dates of 10 characters push the rows 2 columns right on the ANSI, ASCII and WILDCAT bulletins, "
+                    "whose date columns hold 8 (the newest is block 3)\n", 0},
+        MistakeCase{"RipLabelsSpill", Only(2, "BOTH"), kModernDates,
+                    "labels of 35 characters spill out of the RIP bulletin's buttons, which hold 33 (the newest is "
+                    "block 3)\n", 0},
+        MistakeCase{"AWideAmount", Only(0, "AMOUNT"),
+                    LogOf({{"Olga Hart", "09/19/93", "$1000.00"}, {"Doug Smith", "09/20/93", "$5"}}),
+                    "amounts of 8 characters push the rows 1 column right on the ANSI bulletin, whose amount columns "
+                    "hold 7 (the newest is block 1)\n", 0},
+        MistakeCase{"ALongName", Only(1, "BOTH"), Log({"Olga Hart", "Maximilian Featherstonehaugh", "Ann Lee"}),
+                    "names of 28 characters push the rows 11 columns right on the ASCII bulletin, whose name columns "
+                    "hold 17 (the newest is block 2)\n", 0},
         MistakeCase{"CrOnlyLog", Config(), WithLineEnds(kFine, "\r"),
                     "the member log members.log has CR line ends without LF", 0},
         MistakeCase{"ShortLineEmptiesAField", Config(), kFine + ShortNameLine(), "has an empty name", 0},
@@ -395,14 +431,27 @@ TEST(Warnings, BlanksAtTheEndAreOnlyEmptyLines) {
 }
 
 // Also one whose unselected bulletins' paths are Windows paths or begin
-// with blanks: no run uses them.
+// with blanks: no run uses them. And wide fields that push nothing: the last
+// of a row, of a member the page does not show, or of a UTF-8 name that the
+// page shows in fewer characters than its bytes.
 TEST(Warnings, ACleanBoardSaysNothing) {
-  for (const std::vector<std::string>& config :
-       {Config(), {"members.log", "Y", "newmem.ans", "N", "C:\\BBS\\NEWMEM.ASC", "n", "  newmem.rip", "Y",
-                   "newmem.bbs", "DATE"}}) {
+  // 16 members, of which a page of one member a row shows the newest 14.
+  std::vector<std::array<std::string, 3>> sixteen(16, {"Ann Lee", "02/19/93", "$5"});
+  sixteen[0][2] = "$10000.00";
+  const std::pair<std::vector<std::string>, std::string> boards[] = {
+      {Config(), kFine},
+      {{"members.log", "Y", "newmem.ans", "N", "C:\\BBS\\NEWMEM.ASC", "n", "  newmem.rip", "Y", "newmem.bbs", "DATE"},
+       kFine},
+      {Config(), LogOf({{"Olga Hart", "09/19/93", "$5"}, {"Doug Smith", "09/20/2025", "$5"}})},
+      {Only(3, "BOTH"), LogOf({{"Olga Hart", "09/19/2025", "$5"}})},
+      {Only(2, "DATE"), kModernDates},
+      {Only(1, "BOTH"), LogOf(sixteen)},
+      {Only(1, "DATE"), Log({"Jos\xC3\xA9 M\xC3\xBCller A\xC3\xB1" "ez"})},
+  };
+  for (const auto& [config, log] : boards) {
     TempDir dir;
     WriteFile(dir / "Quilltop.cfg", ConfigText(config));
-    WriteFile(dir / "members.log", kFine);
+    WriteFile(dir / "members.log", log);
     ProgramResult run = RunQuilltop(dir.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
@@ -543,10 +592,15 @@ TEST(Check, ReportsTheExampleBoard) {
       expected += line + "\n";
     }
   }
-  expected += "\nNo warnings.\n";
+  // Its one name of 28 characters pushes its row on the text pages.
+  expected +=
+      "\nwarning: names of 28 characters push the rows 9 columns right on the ANSI and WILDCAT bulletins, whose name "
+      "columns hold 19 (the newest is block 17)\n"
+      "warning: names of 28 characters push the rows 11 columns right on the ASCII bulletin, whose name columns hold "
+      "17 (the newest is block 17)\n";
 
   ProgramResult check = Check(dir.path());
-  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.status, 1);
   EXPECT_EQ(check.out, expected);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "--check writes nothing";
 }

@@ -97,7 +97,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StrictCase{"UnknownListing", Config("WEEKLY"), NumberedMembers(5)},
                       StrictCase{"LabelsOfAnotherWidth", Config("DATE"), NarrowLabels()},
                       StrictCase{"AnEmptyName", Config("BOTH"), NumberedMembers(2) + EmptyName()},
-                      StrictCase{"EmptyLinesAtTheEnd", Config("AMOUNT"), NumberedMembers(3) + "\r\n\r\n"}),
+                      StrictCase{"EmptyLinesAtTheEnd", Config("AMOUNT"), NumberedMembers(3) + "\r\n\r\n"},
+                      // The mistakes of a board moved from Windows.
+                      StrictCase{"AWindowsPath",
+                                 {"members.log", "Y", "C:\\BBS\\GEN\\NEWMEM.ANS", "Y", "newmem.asc", "N", "", "N",
+                                  "", "DATE"},
+                                 NumberedMembers(3)},
+                      StrictCase{"ABlankBeforeAFlag",
+                                 {"members.log", "Y", "newmem.ans", " Y", "newmem.asc", "N", "", "N", "", "DATE"},
+                                 NumberedMembers(3)},
+                      StrictCase{"SixLines", {"members.log", "Y", "newmem.ans", "Y", "newmem.asc", "DATE"},
+                                 NumberedMembers(3)},
+                      StrictCase{"FourDigitYears", Config("DATE"),
+                                 testing::MemberBlock({.date = "09/21/2025", .name = "Ann Lee", .amount = "$5"})}),
     [](const ::testing::TestParamInfo<StrictCase>& info) { return std::string(info.param.name); });
 
 // On a clean board --strict changes nothing: the same files as a plain run,
