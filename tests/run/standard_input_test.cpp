@@ -104,6 +104,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, LogOnStandardInput,
                                            InputCase{"RegularFileAmount", false, "AMOUNT"}),
                          [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 
+// A log piped in and ended by a Ctrl-Z is read to the Ctrl-Z, and the run
+// writes its pages while the pipe's writer still holds it open (here the run
+// itself holds the writing end, so the pipe never ends).
+TEST(LogOnStandardInput, EndsAtACtrlZWithoutWaitingForThePipeToClose) {
+  TempDir dir;
+  Board(dir, "", "DATE");
+  const std::string log = testing::MemberBlock({.date = "02/19/93", .name = "Ann Lee", .amount = "$5"}) + "\x1a" +
+                          testing::MemberBlock({.date = "02/20/93", .name = "Bob Ray", .amount = "$5"});
+  ProgramOptions options;
+  options.inChild = [&log] {
+    alarm(60);  // a run that waits for the pipe to end dies by SIGALRM and fails the case
+    int ends[2];
+    if (pipe(ends) != 0 || write(ends[1], log.data(), log.size()) != static_cast<ssize_t>(log.size())) _exit(121);
+    if (dup2(ends[0], STDIN_FILENO) < 0) _exit(121);
+    close(ends[0]);
+  };
+  ProgramResult run = testing::RunQuilltop(dir.path(), options);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const char* page : {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs"}) {
+    const std::string bytes = ReadFile(dir / page);
+    EXPECT_NE(bytes.find("Ann Lee"), std::string::npos) << page;
+    EXPECT_EQ(bytes.find("Bob Ray"), std::string::npos) << page;
+  }
+}
+
 // A standard input that cannot be read fails the run, also where the look
 // of --strict met the failure first: no stage reads what was copied of it
 // as the whole log, and the earlier pages stay.
