@@ -38,6 +38,7 @@ const FieldCase kCases[] = {
     {"code page 437 keeps its bytes", "Jos\x82 M\x81ller", "Jos\x82 M\x81ller"},
     {"a cut sequence is no UTF-8", "Jos\xC3", "Jos\xC3"},
     {"an overlong form is no UTF-8", "A\xC0\xAF" "é", "A\xC0\xAF\xC3\xA9"},
+    {"an overlong three-byte form is no UTF-8", "A\xE0\x9F\xBF" "é", "A\xE0\x9F\xBF\xC3\xA9"},
     {"a surrogate is no UTF-8", "A\xED\xA0\x80", "A\xED\xA0\x80"},
     {"beyond U+10FFFF is no UTF-8", "A\xF4\x90\x80\x80", "A\xF4\x90\x80\x80"},
 };
