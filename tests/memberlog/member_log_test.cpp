@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ostream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/file_error.h"
 #include "platform/text_file.h"
 #include "support/failing_system_calls.h"
+#include "support/forwarding_system_calls.h"
 #include "support/member_block.h"
 #include "support/program_run.h"
 
@@ -83,7 +85,30 @@ struct LogCase {
   EndTest test;
   int perStep;  // MemberRecords read by one collect step
   std::vector<MemberRecord> expected;
+  // The most that each of the first reads returns, as a pipe returns what
+  // its writer has sent so far; after them, reads fill the buffer.
+  std::vector<std::size_t> reads = {};
 };
+
+// Numbered members past the end of the buffer's first fill, the first
+// block's notes line padded so that the CR LF that ends a block is cut by
+// the fill: its CR the fill's last byte, its LF the next fill's first.
+LogCase CrLfAcrossTwoFills() {
+  LogCase c{"a block's CR LF across two fills of the buffer", "", EndTest::kPlain, 1, {}};
+  const std::size_t last = TextReader::kDefaultBufferSize - 1;
+  std::size_t lastBlockCr = 0;  // of the last block whose CR LF begins within the fill
+  for (int i = 1; c.log.size() <= last + 1000; ++i) {
+    const std::string n = std::to_string(i);
+    c.log += Block("12/25/94", "Member " + n, "$" + n);
+    if (c.log.size() - 2 <= last) lastBlockCr = c.log.size() - 2;
+    c.expected.push_back({"Member " + n, "12/25/94", "$" + n});
+  }
+  std::vector<std::string> first = BlockLines("12/25/94", "Member 1", "$1");
+  const std::size_t firstSize = Join(first).size();
+  first[11] += std::string(last - lastBlockCr, ' ');
+  c.log.replace(0, firstSize, Join(first));
+  return c;
+}
 
 std::vector<LogCase> Cases() {
   const std::string z(1, kCtrlZ);
@@ -165,6 +190,8 @@ std::vector<LogCase> Cases() {
       {"a byte-order mark at the start is skipped", kMark + "\r\n" + kAnn, EndTest::kBlankSkipping, 1, {kAnnRecord}},
       {"a byte-order mark before LF lines", kMark + Join(ann, "\n"), EndTest::kPlain, 1, {kAnnRecord}},
       {"a byte-order mark alone is an empty log", kMark, EndTest::kPlain, 1, {}},
+      {"a byte-order mark over two reads of a pipe", kMark + "\r\n" + kAnn, EndTest::kBlankSkipping, 1, {kAnnRecord},
+       {1, 2}},
       // A line of their own: the block is read one line late.
       {"two bytes of a mark are no mark", "\xEF\xBB\r\n" + kAnn, EndTest::kPlain, 1,
        {{"12/25/94", "0001", "Supporter"}, kEmpty}},
@@ -172,8 +199,24 @@ std::vector<LogCase> Cases() {
        {{"Ann Lee", "12/25/94", ""}, kEmpty}},
       {"Ctrl-Z inside a line ends it", Head(ann, 2) + "Name:        Ann" + z + " Lee\r\n", EndTest::kPlain, 1,
        {{"Ann", "12/25/94", ""}}},
+      CrLfAcrossTwoFills(),
   };
 }
+
+// The real system, but that each of the first reads returns no more than
+// the count given for it.
+class ReadsInPieces final : public testing::ForwardingSystemCalls {
+ public:
+  explicit ReadsInPieces(std::vector<std::size_t> pieces) : pieces_(std::move(pieces)) {}
+  ByteCount Read(int fd, void* buf, std::size_t count) override {
+    if (piece_ < pieces_.size()) count = std::min(count, pieces_[piece_++]);
+    return next_.Read(fd, buf, count);
+  }
+
+ private:
+  std::vector<std::size_t> pieces_;
+  std::size_t piece_ = 0;
+};
 
 class MemberLogTest : public ::testing::TestWithParam<std::size_t> {
  protected:
@@ -181,7 +224,8 @@ class MemberLogTest : public ::testing::TestWithParam<std::size_t> {
   // GetParam() bytes.
   std::vector<MemberRecord> Collect(const LogCase& c) {
     WriteFile(dir_ / "members.log", c.log);
-    MemberLog log(RealSystemCalls(), GetParam());
+    ReadsInPieces sys(c.reads);
+    MemberLog log(sys, GetParam());
     EXPECT_FALSE(log.Open(dir_ / "members.log"));  // no failure
     std::vector<MemberRecord> records;
     // Every step consumes at least one byte; a bound keeps a fault from
