@@ -1,8 +1,8 @@
 // The rules for a run that stays root, against what another user may do
-// between two of its calls: a directory on a path swapped for a link after it
-// was looked at, a temporary page's name taken before it is made. The fakes
-// below stage that at the very moment; each case runs only as root, since the
-// rules write only in directories that root owns.
+// between two of its calls: a directory on a path, or its last name, swapped
+// for a link after it was looked at, a temporary page's name taken before it
+// is made. The fakes below stage that at the very moment; each case runs only
+// as root, since the rules write only in directories that root owns.
 #include "platform/posix/root_rules_posix.h"
 
 #include <fcntl.h>
@@ -44,11 +44,11 @@ std::vector<std::string> Names(const std::string& dir) {
   return names;
 }
 
-// ---- a directory swapped for a link between its look-up and its open --------
+// ---- a name swapped for a link between its look-up and its open -------------
 
 // The real system, but right after the walk has looked at `name` (and found
-// a directory of root's), another user puts a symbolic link of theirs to
-// `target` in its place.
+// a directory or a file of root's), another user puts a symbolic link of
+// theirs to `target` in its place.
 class SwappedForALink final : public testing::ForwardingSystemCalls {
  public:
   SwappedForALink(std::string name, std::string target) : name_(std::move(name)), target_(std::move(target)) {}
@@ -74,21 +74,29 @@ class SwappedForALink final : public testing::ForwardingSystemCalls {
 
 struct SwapCase {
   const char* name;
-  // What root's run does with a name below PAGES, through the rules.
+  // What root's run does with a name, through the rules.
   std::function<int(SystemCalls&)> call;
+  // The name swapped, and where the link put in its place leads, in root's
+  // own directory: a directory on the way, or the last name itself.
+  std::string swapped = "PAGES";
+  std::string target = "";
   friend std::ostream& operator<<(std::ostream& os, const SwapCase& c) { return os << c.name; }
 };
 
 class RootRulesWalk : public ::testing::TestWithParam<SwapCase> {};
 
-TEST_P(RootRulesWalk, EntersNoDirectorySwappedForALinkOnTheWay) {
+TEST_P(RootRulesWalk, FollowsNoLinkSwappedInOnTheWay) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root";
   TempDir elsewhere;  // root's own directory, which the link leads to
   WriteFile(elsewhere / "MEMBERS.LOG", "root's own file\r\n");
+  ASSERT_EQ(chmod((elsewhere / "MEMBERS.LOG").c_str(), 0600), 0);
   testing::CurrentTempDir board;
   ASSERT_EQ(mkdir("PAGES", 0755), 0);
   WriteFile("PAGES/MEMBERS.LOG", "the board's log\r\n");
-  SwappedForALink swapping("PAGES", elsewhere.path());
+  WriteFile("MEMBERS.LOG", "the board's log\r\n");
+  WriteFile("NEWMEM.ANS", "the earlier page\r\n");
+  const std::string& target = GetParam().target;
+  SwappedForALink swapping(GetParam().swapped, target.empty() ? elsewhere.path() : elsewhere / target);
   RootRules rules(swapping);
 
   errno = 0;
@@ -117,7 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
                    int fd = MakeTemporaryAt(sys, dir, name);
                    close(dir);
                    return fd;
-                 }}),
+                 }},
+        // The last name itself, a file when it was looked at, another
+        // user's link to a file only root may read when it is opened.
+        SwapCase{"ReadTheLastName", [](SystemCalls& sys) { return sys.Open("MEMBERS.LOG", O_RDONLY, 0, nullptr); },
+                 "MEMBERS.LOG", "MEMBERS.LOG"},
+        SwapCase{"TruncateTheLastName",
+                 [](SystemCalls& sys) { return sys.Open("NEWMEM.ANS", O_WRONLY | O_TRUNC, 0, nullptr); }, "NEWMEM.ANS",
+                 "MEMBERS.LOG"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- a page's directory swapped while it is replaced --------------------------
