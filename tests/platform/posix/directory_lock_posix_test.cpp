@@ -225,6 +225,40 @@ TEST_F(DirectoryLockTest, StopsWaitingWhenAsked) {
   EXPECT_EQ(looks, 3);
 }
 
+// The real system, but another run makes the lock file, and takes the lock,
+// between this run's look for the file and its own create of it; the other
+// run ends once this one has found the lock held.
+class LockFileMadeMeanwhile final : public testing::ForwardingSystemCalls {
+ public:
+  int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
+    if ((flags & O_CREAT) != 0 && !other_) other_.emplace();
+    return next_.Open(path, flags, mode, refusal);
+  }
+  BoardLockFound TryBoardLock(int fd, BoardLockTries& tries) override {
+    const BoardLockFound found = next_.TryBoardLock(fd, tries);
+    if (found == BoardLockFound::kHeldByAnotherRun && other_) {
+      waited_ = true;
+      other_->End();
+    }
+    return found;
+  }
+  bool waited() const { return waited_; }
+
+ private:
+  std::optional<OtherRun> other_;
+  bool waited_ = false;
+};
+
+// Both runs go on, one after the other: this one opens the file the other
+// made and waits for its lock.
+TEST_F(DirectoryLockTest, TakesALockFileAnotherRunMadeMeanwhileOnceItIsFree) {
+  LockFileMadeMeanwhile racing;
+  LockResult taken = Lock(10s, racing);
+  EXPECT_TRUE(racing.waited());
+  EXPECT_EQ(taken.outcome, LockOutcome::kHeld);
+  EXPECT_TRUE(taken.lock.held());
+}
+
 // Where the file system keeps no flock, a record lock keeps the runs apart:
 // one is taken, and another's is waited for.
 TEST_F(DirectoryLockTest, WithoutFlockTakesARecordLock) {
