@@ -14,9 +14,17 @@
 
 namespace quilltop {
 
+// The path as the file system will take it: on Windows each component
+// without the dots and blanks it ends in, which Windows drops from every
+// name it is given, so that "NEWMEM.ANS." is the file NEWMEM.ANS (a
+// component of dots and blanks alone, such as "." and "..", stays as it
+// is); elsewhere the path as it is.
+std::string NameAsStored(const std::string& path);
+
 // The path as it names an existing file, component by component: an exact
 // match first, else the directory entry equal to it ignoring ASCII case (the
-// first in byte order when several are), else the component as given.
+// first in byte order when several are), else the component as given; on
+// Windows NameAsStored's, which the system matches ignoring case itself.
 // Components "", "." and ".." pass unchanged; a directory that cannot be
 // listed is taken as written. A path holding a NUL byte is returned as it is:
 // it names no file (see HoldsNul).
@@ -24,6 +32,7 @@ std::string ResolveDosName(SystemCalls& sys, const std::string& path);
 
 // The name that a create of `path` makes: ResolveDosName's, but where its
 // last component names no entry, that component as `spelling` writes it
+// (and as NameAsStored takes it)
 // (`path` being `spelling` upper-cased, as the configuration reader gives
 // it), so that a new file keeps the case it was given. Empty `spelling`:
 // ResolveDosName's.

@@ -44,6 +44,12 @@ int OpenFile(SystemCalls& sys, const std::string& path, OpenFor purpose, FileKin
   int fd = OpenWithoutWaiting(sys, path, purpose, opened);
   if (fd < 0) {
     if (opened.IsNoOneAtTheOtherEnd() && kind == FileKind::kRegular) return refuse(-1, opened, "not a regular file");
+    // Windows opens no directory as a file, and says access denied: the
+    // directory is refused as one that opens is.
+    if (opened.IsDenied() && opened.refusal.empty() && kind == FileKind::kRegular &&
+        LookAt(sys, path).kind == PathKind::kDirectory) {
+      return refuse(-1, SystemFailure::AccessDenied(), "not a regular file");
+    }
     failure = Failure(opened, role, op, path, OpenErrorCode(sys, path, opened, op));
     return -1;
   }

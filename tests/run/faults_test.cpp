@@ -293,6 +293,20 @@ INSTANTIATE_TEST_SUITE_P(
         // holds it open: refused before anything is written.
         FaultCase{"FifoAsTheMemberLog", [](Board& b) { MakeFifo(b, "MEMBERS.LOG"); }, false, false,
                   kDosAccessDenied, {kAnsi, kAscii, kRip, kWildcat}},
+        // A directory is never a log to read, whether or not the system
+        // opens it (Windows opens none, as a user may not read it here).
+        FaultCase{"DirectoryAsTheMemberLog",
+                  [](Board& b) {
+                    MakeDirectory(b, "LOGS", 0755);
+                    b.logPath = "LOGS";
+                  },
+                  false, false, kDosAccessDenied, {kAnsi, kAscii, kRip, kWildcat}},
+        FaultCase{"UnreadableDirectoryAsTheMemberLog",
+                  [](Board& b) {
+                    MakeDirectory(b, "LOGS", 0);
+                    b.logPath = "LOGS";
+                  },
+                  true, false, kDosAccessDenied, {kAnsi, kAscii, kRip, kWildcat}},
         FaultCase{"DeviceThatNeverEndsAsTheMemberLog", [](Board& b) { b.logPath = "/DEV/ZERO"; }, false, false,
                   kDosAccessDenied, {kAnsi, kAscii, kRip, kWildcat}},
         FaultCase{"FifoAsTheConfiguration", [](Board& b) { b.configAsFifo = true; }, false, false, 0,

@@ -9,8 +9,10 @@
 # working files and Regs.dat must be byte-identical, and so must the exit
 # status, the standard output (the run-time error line) and the plain words
 # on standard error, also of a missing member log, a missing Quilltop.cfg, a
-# bulletin in a missing directory and a full disk, and of boards that the
-# run's plan refuses.
+# bulletin in a missing directory, a member log that is a directory or a
+# device and a full disk, and of boards that the run's plan refuses; boards
+# whose names Windows takes without the dots and blanks they end in are held
+# to what those names are on Windows.
 #   tests/windows/compare_runs.sh LINUX_QUILLTOP QUILLTOP_EXE
 # WINEPREFIX and WINEDEBUG as the caller sets them; MAKE_LOG names the member
 # log generator when it is not in the Linux build's bench/. Wine starts with
@@ -187,6 +189,78 @@ compare missing-config
 mkdir "$work/missing-directory" && log 3 >"$work/missing-directory/members.log"
 config members.log DATE nodir/newmem.ans >"$work/missing-directory/Quilltop.cfg"
 compare missing-directory
+
+# A member log that is a directory, or a device: refused with 5 by both,
+# before anything is written.
+mkdir -p "$work/log-directory/LOGS" && config LOGS DATE >"$work/log-directory/Quilltop.cfg"
+compare log-directory
+# The device is a null device of the board's own, made where the script runs
+# as root, which Wine reaches by the same name.
+mkdir "$work/device-log.linux" "$work/device-log.windows"
+if mknod "$work/device-log.linux/null" c 1 3 2>/dev/null && mknod "$work/device-log.windows/null" c 1 3; then
+  config null DATE >"$work/device-log.linux/Quilltop.cfg"
+  cp "$work/device-log.linux/Quilltop.cfg" "$work/device-log.windows/"
+  ls=0 ws=0
+  (cd "$work/device-log.linux" && "$linux" </dev/null >/dev/null 2>&1) || ls=$?
+  (cd "$work/device-log.windows" && "${wine[@]}" "$exe" </dev/null >/dev/null 2>&1) || ws=$?
+  if [ "$ls" = 5 ] && [ "$ws" = 5 ] && [ "$(ls "$work/device-log.windows" | tr '\n' ' ')" = "Quilltop.cfg null " ]; then
+    echo "ok device-log (status $ls)"
+    passed=$((passed + 1))
+  else
+    echo "FAILED device-log: Linux $ls, Windows $ws, Windows files: $(ls "$work/device-log.windows" | tr '\n' ' ')"
+    failures=$((failures + 1))
+  fi
+else
+  echo "skipped device-log: a device node is made as root"
+fi
+
+# Names that Windows takes without the dots and blanks they end in. What
+# Linux writes under such a name (NEWMEM.ANS.) a Windows disk cannot hold,
+# so these boards hold the Windows run to what the names are there: one of
+# the run's files named twice is refused with 5, nothing written; a page
+# named so alone is the page of the name Windows gives it, as Linux writes
+# it under that name, and --check says that name.
+refused_on_windows() {  # board: status 5 as --check says, every file as it was
+  local predicted
+  predicted=$(cd "$work/$1" && "${wine[@]}" "$exe" --check </dev/null 2>&1) || true
+  run_windows "$1" /dev/null
+  if [ "$ws" = 5 ] && [[ "$predicted" == *$'\na run ends with status 5: '* ]] &&
+    diff -r "$work/$1" "$work/$1.windows" >"$work/$1.diff" 2>&1; then
+    echo "ok $1 (Windows status 5, nothing written)"
+    passed=$((passed + 1))
+  else
+    echo "FAILED $1: Windows status $ws: $(head -c 300 "$work/$1.diff") $(head -c 200 "$work/$1.windows.err")" \
+      "$(grep 'a run ends' <<<"$predicted")"
+    failures=$((failures + 1))
+  fi
+}
+mkdir "$work/dotted-clash" && log 3 >"$work/dotted-clash/members.log"
+config members.log DATE newmem.ans NEWMEM.ANS. >"$work/dotted-clash/Quilltop.cfg"
+refused_on_windows dotted-clash
+mkdir "$work/dotted-working-file" && log 3 >"$work/dotted-working-file/members.log"
+config members.log DATE ans.dat. >"$work/dotted-working-file/Quilltop.cfg"
+refused_on_windows dotted-working-file
+mkdir "$work/blank-dotted-regs" && log 3 >"$work/blank-dotted-regs/members.log"
+config members.log DATE newmem.ans 'regs.dat ..' >"$work/blank-dotted-regs/Quilltop.cfg"
+refused_on_windows blank-dotted-regs
+mkdir "$work/dotted-log" && config ans.dat. DATE >"$work/dotted-log/Quilltop.cfg"
+refused_on_windows dotted-log
+mkdir "$work/dotted-page.linux" "$work/dotted-page.windows"
+for side in linux windows; do log 4 >"$work/dotted-page.$side/members.log"; done
+config members.log AMOUNT newmem.ans newmem.asc >"$work/dotted-page.linux/Quilltop.cfg"
+config members.log AMOUNT newmem.ans 'newmem.asc .' >"$work/dotted-page.windows/Quilltop.cfg"
+wcheck=$(cd "$work/dotted-page.windows" && "${wine[@]}" "$exe" --check </dev/null 2>&1) || true
+ls=0 ws=0
+(cd "$work/dotted-page.linux" && "$linux" </dev/null >/dev/null 2>&1) || ls=$?
+(cd "$work/dotted-page.windows" && "${wine[@]}" "$exe" </dev/null >/dev/null 2>&1) || ws=$?
+if [ "$ls" = 0 ] && [ "$ws" = 0 ] && [[ "$wcheck" == *'"NEWMEM.ASC ."     to be created as newmem.asc'$'\n'* ]] &&
+  diff -r -x Quilltop.cfg "$work/dotted-page.linux" "$work/dotted-page.windows" >"$work/dotted-page.diff" 2>&1; then
+  echo "ok dotted-page (status $ls, $(find "$work/dotted-page.windows" -type f | wc -l) files)"
+  passed=$((passed + 1))
+else
+  echo "FAILED dotted-page: Linux $ls, Windows $ws: $(head -c 300 "$work/dotted-page.diff") $(grep ASCII <<<"$wcheck")"
+  failures=$((failures + 1))
+fi
 
 # A full disk: a full device of the board's own (as Linux's /dev/full, made
 # where the script runs as root, so that no run writes to the machine's own

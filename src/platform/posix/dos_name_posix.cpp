@@ -8,6 +8,10 @@
 #include <vector>
 
 namespace quilltop {
+
+// A POSIX file system stores a name byte for byte.
+std::string NameAsStored(const std::string& path) { return path; }
+
 namespace {
 
 // The entry of `dir` that equals `name` ignoring case, the first in byte

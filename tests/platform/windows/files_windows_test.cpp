@@ -54,6 +54,27 @@ TEST_F(WindowsFilesTest, NamesAreMatchedIgnoringCaseByTheSystem) {
   reader.Close();
 }
 
+// Windows drops the dots and blanks that each component of a name ends in:
+// the run takes every name so, and compares them so.
+TEST_F(WindowsFilesTest, NamesAreTakenWithoutTheDotsAndBlanksTheyEndIn) {
+  const struct {
+    std::string path, taken;
+  } cases[] = {
+      {"NEWMEM.ANS.", "NEWMEM.ANS"},
+      {"REGS.DAT ..", "REGS.DAT"},
+      {"PAGES. \\NEWMEM.ANS", "PAGES\\NEWMEM.ANS"},
+      {"..\\GFILES/NEWMEM.ANS", "..\\GFILES/NEWMEM.ANS"},
+      {".\\NEWMEM.ANS", ".\\NEWMEM.ANS"},
+      {"C:\\BBS\\", "C:\\BBS\\"},
+      {"NEW.MEM.ANS", "NEW.MEM.ANS"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolveDosName(sys_, c.path), c.taken) << c.path;
+  ReplacingWriter writer(sys_, FileRole::kBulletin);
+  writer.Create("NEWMEM.ASC .", "newmem.asc .");
+  writer.Close();
+  EXPECT_EQ(Names(), std::vector<std::string>{"newmem.asc"});
+}
+
 // The words for a sysop name a file as the directory spells it, each
 // component of the path; what names nothing stays as written.
 TEST_F(WindowsFilesTest, AFileIsNamedAsTheDirectorySpellsIt) {
@@ -68,6 +89,7 @@ TEST_F(WindowsFilesTest, AFileIsNamedAsTheDirectorySpellsIt) {
       {".\\LOGS\\..\\LOGS\\MEMBERS.LOG", ".\\Logs\\..\\Logs\\members.log"},
       {here + "\\LOGS\\MEMBERS.LOG", here + "\\Logs\\members.log"},
       {"LOGS\\NOSUCH\\MEMBERS.LOG", "Logs\\NOSUCH\\MEMBERS.LOG"},
+      {"LOGS. \\MEMBERS.LOG .", "Logs\\members.log"},  // as Windows takes the names
   };
   for (const auto& c : cases) EXPECT_EQ(SpellingOnDisk(sys_, c.path), c.spelled) << c.path;
 }
