@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_error.h"
 #include "platform/dos_name.h"
 #include "platform/file_error.h"
 #include "platform/file_status.h"
 #include "platform/open_flags.h"
 #include "platform/replace_file.h"
 #include "platform/system_types.h"
+#include "platform/temporary_name.h"
 #include "platform/text_file.h"
 #include "support/program_run.h"
 
@@ -76,11 +78,15 @@ TEST_F(WindowsFilesTest, NamesAreTakenWithoutTheDotsAndBlanksTheyEndIn) {
 }
 
 // The words for a sysop name a file as the directory spells it, each
-// component of the path; what names nothing stays as written.
+// component of the path, also from the root with or without its drive; what
+// names nothing stays as written.
 TEST_F(WindowsFilesTest, AFileIsNamedAsTheDirectorySpellsIt) {
   std::filesystem::create_directory("Logs");
   WriteFile("Logs/members.log", "Ann\r\n");
   const std::string here = sys_.CurrentDirectory();
+  std::string shouted = here;  // as a sysop types it in Quilltop.cfg
+  std::transform(shouted.begin(), shouted.end(), shouted.begin(),
+                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
   const struct {
     std::string path, spelled;
   } cases[] = {
@@ -88,6 +94,8 @@ TEST_F(WindowsFilesTest, AFileIsNamedAsTheDirectorySpellsIt) {
       {"LOGS/MEMBERS.LOG", "Logs/members.log"},
       {".\\LOGS\\..\\LOGS\\MEMBERS.LOG", ".\\Logs\\..\\Logs\\members.log"},
       {here + "\\LOGS\\MEMBERS.LOG", here + "\\Logs\\members.log"},
+      {shouted + "\\LOGS\\MEMBERS.LOG", here + "\\Logs\\members.log"},
+      {shouted.substr(2) + "\\LOGS\\MEMBERS.LOG", here.substr(2) + "\\Logs\\members.log"},
       {"LOGS\\NOSUCH\\MEMBERS.LOG", "Logs\\NOSUCH\\MEMBERS.LOG"},
       {"LOGS. \\MEMBERS.LOG .", "Logs\\members.log"},  // as Windows takes the names
   };
@@ -122,6 +130,48 @@ TEST_F(WindowsFilesTest, APageInASubdirectoryIsReplacedThere) {
     EXPECT_EQ(Names("Pages"), std::vector<std::string>{"newmem.ans"}) << path;
     EXPECT_EQ(ReadFile("Pages/newmem.ans"), "new page\r\n") << path;
     std::filesystem::remove_all("Pages");
+  }
+}
+
+// A page on a drive without a directory ("C:NEWMEM.ANS") is in the drive's
+// current directory, as DOS has it: replaced there, never in the root.
+TEST_F(WindowsFilesTest, ADriveRelativePageIsReplacedInTheDrivesCurrentDirectory) {
+  const std::string here = sys_.CurrentDirectory();
+  const std::string inRoot = here.substr(0, 3) + "NEWMEM.ANS";
+  ASSERT_FALSE(std::filesystem::exists(inRoot));
+  WriteFile("newmem.ans", "old page\r\n");
+  ReplacingWriter writer(sys_, FileRole::kBulletin);
+  writer.Create(here.substr(0, 2) + "NEWMEM.ANS", here.substr(0, 2) + "NEWMEM.ANS");
+  writer.Write("new page\r\n");
+  writer.Close();
+  const bool madeInRoot = std::filesystem::exists(inRoot);
+  if (madeInRoot) std::filesystem::remove(inRoot);
+  EXPECT_FALSE(madeInRoot);
+  EXPECT_EQ(Names(), std::vector<std::string>{"newmem.ans"});
+  EXPECT_EQ(ReadFile("newmem.ans"), "new page\r\n");
+}
+
+// A page name with a wildcard names no file. Its temporary page's name is
+// cut before the wildcard, so it is made; but it is never moved over a file
+// that the name matches as a pattern: the run fails as the name is not
+// found, and that file keeps its bytes.
+TEST_F(WindowsFilesTest, APageNameWithAWildcardReplacesNoFileItMatches) {
+  const std::string cut(kLongestName - 2 - kTemporaryPlaceholder.size(), 'A');  // what a temporary keeps
+  for (const std::string& match : {std::string(""), std::string("B")}) {
+    const std::string page = cut + (match.empty() ? "*" : "?");
+    WriteFile(cut + match, "another file\r\n");
+    ReplacingWriter writer(sys_, FileRole::kBulletin);
+    writer.Create(page, page);
+    writer.Write("new page\r\n");
+    try {
+      writer.Close();
+      ADD_FAILURE() << page << " written";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.failure().code, kDosFileNotFound) << page;
+    }
+    EXPECT_EQ(ReadFile(cut + match), "another file\r\n") << page;
+    EXPECT_EQ(Names(), std::vector<std::string>{cut + match}) << page;
+    std::filesystem::remove(cut + match);
   }
 }
 
