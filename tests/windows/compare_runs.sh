@@ -9,10 +9,10 @@
 # working files and Regs.dat must be byte-identical, and so must the exit
 # status, the standard output (the run-time error line) and the plain words
 # on standard error, also of a missing member log, a missing Quilltop.cfg, a
-# bulletin in a missing directory, a member log that is a directory or a
-# device and a full disk, and of boards that the run's plan refuses; boards
-# whose names Windows takes without the dots and blanks they end in are held
-# to what those names are on Windows.
+# bulletin or a member log in a missing directory, a member log that is a
+# directory or a device and a full disk, and of boards that the run's plan
+# refuses; boards whose names Windows takes without the dots and blanks they
+# end in are held to what those names are on Windows.
 #   tests/windows/compare_runs.sh LINUX_QUILLTOP QUILLTOP_EXE
 # WINEPREFIX and WINEDEBUG as the caller sets them; MAKE_LOG names the member
 # log generator when it is not in the Linux build's bench/. Wine starts with
@@ -189,6 +189,9 @@ compare missing-config
 mkdir "$work/missing-directory" && log 3 >"$work/missing-directory/members.log"
 config members.log DATE nodir/newmem.ans >"$work/missing-directory/Quilltop.cfg"
 compare missing-directory
+# A member log below a missing directory: the same words as on Linux.
+mkdir "$work/log-in-missing-directory" && config nodir/members.log DATE >"$work/log-in-missing-directory/Quilltop.cfg"
+compare log-in-missing-directory
 
 # A member log that is a directory, or a device: refused with 5 by both,
 # before anything is written.
