@@ -137,9 +137,14 @@ TEST(UnreadableStandardInput, FailsTheRunAfterTheLookOfStrict) {
   TempDir dir;
   Board(dir, "", "DATE");
   for (const std::string& name : kFiles) WriteFile(dir / name, "an earlier run's " + name + "\r\n");
+  WriteFile(dir / "input", testing::MemberBlock({}));
   ProgramOptions options;
   options.args = {"--strict"};
-  options.inChild = [] { close(STDIN_FILENO); };
+  // Open for writing alone: every read fails.
+  options.inChild = [] {
+    const int fd = open("input", O_WRONLY);
+    if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(121);
+  };
   ProgramResult run = testing::RunQuilltop(dir.path(), options);
   EXPECT_EQ(run.status, 6) << run.out << run.err;
   EXPECT_EQ(run.err, "quilltop: cannot read member log on standard input: Bad file descriptor\n");
@@ -147,6 +152,40 @@ TEST(UnreadableStandardInput, FailsTheRunAfterTheLookOfStrict) {
     EXPECT_EQ(ReadFile(dir / name), std::string("an earlier run's ") + name + "\r\n") << name;
   }
 }
+
+// A caller that closed standard output and error (and input), as
+// `quilltop >&- 2>&-` does: the run's files take none of their numbers, so
+// the pages meant for standard output reach no file, and the board holds
+// what a run with every stream open leaves. The lock file stays empty.
+class ClosedStandardStreams : public ::testing::TestWithParam<std::vector<int>> {};
+
+TEST_P(ClosedStandardStreams, TakeNoFileOfTheRun) {
+  auto board = [](const TempDir& dir) {
+    WriteFile(dir / "Quilltop.cfg", ConfigText({"members.log", "Y", "", "Y", "", "Y", "newmem.rip", "Y",
+                                                "newmem.bbs", "DATE"}));
+    WriteFile(dir / "members.log", Log());
+  };
+  TempDir open;
+  board(open);
+  ASSERT_EQ(testing::RunQuilltop(open.path()).status, 0);
+  TempDir closed;
+  board(closed);
+  ProgramOptions options;
+  const std::vector<int> streams = GetParam();
+  options.inChild = [streams] {
+    for (int fd : streams) close(fd);
+  };
+  EXPECT_EQ(testing::RunQuilltop(closed.path(), options).status, 0);
+  EXPECT_EQ(ReadFile(closed / "Quilltop.lck"), "");
+  EXPECT_EQ(testing::DirectoryFiles(closed.path()), testing::DirectoryFiles(open.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClosedStandardStreams,
+                         ::testing::Values(std::vector<int>{STDOUT_FILENO, STDERR_FILENO},
+                                           std::vector<int>{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}),
+                         [](const ::testing::TestParamInfo<std::vector<int>>& info) {
+                           return info.param.size() == 2 ? std::string("OutputAndError") : std::string("All");
+                         });
 
 }  // namespace
 }  // namespace quilltop
