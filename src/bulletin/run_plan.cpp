@@ -151,25 +151,33 @@ void RefuseClashes(SystemCalls&, RunPlan& plan) {
   }
 }
 
-// Where a bulletin's temporary files are made, and so where its stage
-// clears away those an ended run left: beside the file it replaces, links
-// followed, under that file's final name.
-struct TemporaryPlace {
+// A file's directory and final name with the links at its path followed.
+// A bulletin's temporary files are made there, under the final name of the
+// file it replaces, and its stage clears away there those an ended run left.
+struct FinalPlace {
   FileIdentity directory;
-  std::string page;
+  std::string name;
 };
 
-std::optional<TemporaryPlace> TemporariesOf(SystemCalls& sys, const PlannedFile& page) {
-  if (HoldsNul(page.resolved) || NamesNoFile(page.name)) return std::nullopt;
-  const std::string target = FollowLinks(sys, page.resolved);
-  if (target.empty()) return std::nullopt;  // written in place
+std::optional<FinalPlace> FinalPlaceOf(SystemCalls& sys, const PlannedFile& file) {
+  if (HoldsNul(file.resolved) || NamesNoFile(file.name)) return std::nullopt;
+  const std::string target = FollowLinks(sys, file.resolved);
+  if (target.empty()) return std::nullopt;  // a page there is written in place
   const std::optional<FileIdentity> directory = DirectoryAt(sys, DirectoryOf(target));
   if (!directory) return std::nullopt;
-  return TemporaryPlace{*directory, target.substr(LastComponentStart(target))};
+  return FinalPlace{*directory, target.substr(LastComponentStart(target))};
 }
 
-bool NamesATemporaryOf(const PlannedFile& file, const TemporaryPlace& place) {
-  return file.directory == place.directory && IsTemporaryNameOf(file.name, place.page, NameMatch::kIgnoringCase);
+// Whether `file`, by its own name or by that of the file its links lead to
+// (which a page written through them replaces with a file of another
+// identity), has the name of a temporary file of the page at `page`.
+bool NamesATemporaryOf(SystemCalls& sys, const PlannedFile& file, const FinalPlace& page) {
+  auto temporary = [&page](const std::optional<FileIdentity>& directory, const std::string& name) {
+    return directory == page.directory && IsTemporaryNameOf(name, page.name, NameMatch::kIgnoringCase);
+  };
+  if (temporary(file.directory, file.name)) return true;
+  const std::optional<FinalPlace> final = FinalPlaceOf(sys, file);
+  return final && temporary(final->directory, final->name);
 }
 
 // A member log or a bulletin that has the name of a bulletin's temporary
@@ -179,16 +187,16 @@ void RefuseTemporaryNames(SystemCalls& sys, RunPlan& plan) {
   for (std::size_t p = 0; p < plan.bulletins.size(); ++p) {
     if (!plan.bulletins[p]) continue;
     const PlannedFile& page = *plan.bulletins[p];
-    const std::optional<TemporaryPlace> place = TemporariesOf(sys, page);
+    const std::optional<FinalPlace> place = FinalPlaceOf(sys, page);
     if (!place) continue;
     for (std::size_t q = 0; q < plan.bulletins.size(); ++q) {
-      if (q == p || !plan.bulletins[q] || !NamesATemporaryOf(*plan.bulletins[q], *place)) continue;
+      if (q == p || !plan.bulletins[q] || !NamesATemporaryOf(sys, *plan.bulletins[q], *place)) continue;
       const std::size_t later = std::max(p, q);
       Refuse(plan, later, 1,
              Clash(*plan.bulletins[q], page, FileRole::kBulletin, FileOp::kCreate, plan.bulletins[later]->resolved,
                    ClashKind::kTemporaryName));
     }
-    if (plan.log && NamesATemporaryOf(*plan.log, *place)) {
+    if (plan.log && NamesATemporaryOf(sys, *plan.log, *place)) {
       Refuse(plan, kLogPlace, 1,
              Clash(*plan.log, page, FileRole::kMemberLog, FileOp::kOpen, plan.log->resolved,
                    ClashKind::kTemporaryName));

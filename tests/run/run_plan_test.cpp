@@ -228,6 +228,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"APageHasATemporaryNameOfALaterPage", With(0, ".newmem.asc.AAAAAA"), FreshBoard, 5,
                     "line 3 (ANSI bulletin) names a temporary file of the ASCII bulletin of line 5: give the bulletin "
                     "another name"},
+        RefusedCase{"APageLinkedToATemporaryNameOfALaterPage", With(0, "x.ans"),
+                    [](const TempDir& dir) {
+                      EarlierRun(dir);
+                      WriteFile(dir / ".newmem.asc.AAAAAA", "an earlier page\r\n");
+                      std::filesystem::create_symlink(".newmem.asc.AAAAAA", dir / "x.ans");
+                    },
+                    5,
+                    "line 3 (ANSI bulletin) names a temporary file of the ASCII bulletin of line 5: give the bulletin "
+                    "another name"},
         RefusedCase{"TheLogHasATemporaryNameOfAPageBehindALink", With(4, "pages/.real.bbs.zz9zz9"),
                     [](const TempDir& dir) {
                       EarlierRun(dir);
