@@ -239,6 +239,14 @@ std::string TornInPlaceWarning(const std::string& page, const char* why) {
   return page + " cannot be replaced whole (" + why + "), so it is written in place: a failure part way leaves it torn";
 }
 
+std::string DevicePageWarning(const std::string& page) {
+  return page + " is a device, so it is written in place: a device may refuse the write";
+}
+
+std::string OtherNamesWarning(const std::string& page) {
+  return page + " has other hard links, which still show the earlier page once a run replaces it";
+}
+
 std::vector<std::string> ConfigWarnings(const RunConfig& config, const std::string& configName) {
   std::vector<std::string> warnings;
   if (std::optional<std::string> missing = MissingLines(config, configName)) warnings.push_back(*missing);

@@ -36,6 +36,12 @@ std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& sh
 // A page that a run writes in place, `why` as WhyWrittenInPlace
 // (replace_file.h) says it; `page` as the disk spells it.
 std::string TornInPlaceWarning(const std::string& page, const char* why);
+// A page on a character device, which a run writes in place and the device
+// may refuse; `page` as the disk spells it.
+std::string DevicePageWarning(const std::string& page);
+// A page with other hard links, which keep the earlier page when a run
+// replaces it whole; `page` as the disk spells it.
+std::string OtherNamesWarning(const std::string& page);
 
 // A member log that yields fewer members than the last run read, as the
 // working files it left show (where none is left, nothing is compared), or

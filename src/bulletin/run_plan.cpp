@@ -261,6 +261,16 @@ const FileFailure* RunPlan::Refusal() const {
   return first ? &first->failure : nullptr;
 }
 
+const FileFailure* RunPlan::RefusalAt(std::size_t place, FileRole role) const {
+  const PlanRefusal* first = nullptr;
+  for (const PlanRefusal& refusal : refusals) {
+    if (refusal.place == place && refusal.failure.role == role && (!first || refusal.rank < first->rank)) {
+      first = &refusal;
+    }
+  }
+  return first ? &first->failure : nullptr;
+}
+
 std::vector<FileIdentity> RunPlan::Files() const {
   std::vector<FileIdentity> files;
   auto add = [&files](const std::optional<PlannedFile>& file) {

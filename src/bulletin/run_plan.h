@@ -77,6 +77,10 @@ struct RunPlan {
   // (ANSI, ASCII, RIP, WILDCAT, then the member log), and within one place
   // the lowest rank, then the first found.
   const FileFailure* Refusal() const;
+  // The refusal that decides for one file of the run: the first of the
+  // lowest rank at `place` of a file in `role` (a bulletin, the member log),
+  // or nullptr; what --check says on that file's line.
+  const FileFailure* RefusalAt(std::size_t place, FileRole role) const;
 
   // The program's own files by what they are: the working file of the
   // format at `position`, Regs.dat, which follows the four, and

@@ -1,5 +1,6 @@
 #include "bulletin/stages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -20,6 +21,9 @@ namespace {
 
 constexpr std::uint16_t kReversalBufferSize = 1024;
 constexpr std::size_t kRegsLineChars = 255;
+// The longest working line that reaches a page whole: a longer one arrives
+// as its last bytes, as many as these.
+constexpr std::size_t kLongestWholeLine = BackwardReader::kMaxLine - 1;
 // Where a working line is read back to count its members: longer than any
 // line that names of any sensible length make.
 constexpr std::size_t kLongestWorkingLine = 64 * 1024;
@@ -124,6 +128,35 @@ std::optional<FileFailure> ReadSteps(RunContext& run, const BulletinFormat& form
   return std::nullopt;
 }
 
+// The members of a working line of `lineSize` bytes as the page shows them:
+// a line longer than the backward reader passes whole reaches the page as
+// its last bytes, and what goes is the front of the line, the older
+// member's fields first.
+void CutAsThePageCuts(const BulletinFormat& format, ListingMode mode, std::size_t lineSize,
+                      std::vector<MemberRecord>& row) {
+  if (lineSize <= kLongestWholeLine) return;
+  std::size_t cut = lineSize - kLongestWholeLine;
+  // The line made of one mark for each field tells where the fields stand
+  // among the line's own bytes.
+  const MemberRecord marks[2] = {{"\x01", "\x02", "\x03"}, {"\x04", "\x05", "\x06"}};
+  std::string layout;
+  format.workingLine(mode, marks[0], &marks[1], layout);
+  for (char c : layout) {
+    if (cut == 0) return;
+    const auto mark = static_cast<std::size_t>(static_cast<unsigned char>(c));
+    if (mark < 1 || mark > 6) {
+      --cut;  // a byte of the line's own
+      continue;
+    }
+    if ((mark - 1) / 3 >= row.size()) continue;
+    MemberRecord& member = row[(mark - 1) / 3];
+    std::string& field = (mark - 1) % 3 == 0 ? member.name : (mark - 1) % 3 == 1 ? member.date : member.amount;
+    const std::size_t gone = std::min(cut, field.size());
+    field.erase(0, gone);
+    cut -= gone;
+  }
+}
+
 }  // namespace
 
 std::optional<FileFailure> CollectStage(RunContext& run, const BulletinFormat& format, ListingMode mode) {
@@ -146,9 +179,11 @@ std::optional<FileFailure> ListPageRows(RunContext& run, const BulletinFormat& f
                                         std::vector<std::vector<MemberRecord>>& rows) {
   std::deque<std::vector<MemberRecord>> newest;
   std::optional<FileFailure> failure =
-      ReadSteps(run, format, mode, [&](const MemberRecord& a, const MemberRecord* b, const std::string&) {
+      ReadSteps(run, format, mode, [&](const MemberRecord& a, const MemberRecord* b, const std::string& line) {
         if (newest.size() == static_cast<std::size_t>(format.rowCount)) newest.pop_front();
-        newest.push_back(b != nullptr ? std::vector<MemberRecord>{a, *b} : std::vector<MemberRecord>{a});
+        std::vector<MemberRecord>& row =
+            newest.emplace_back(b != nullptr ? std::vector<MemberRecord>{a, *b} : std::vector<MemberRecord>{a});
+        CutAsThePageCuts(format, mode, line.size(), row);
       });
   rows.assign(newest.rbegin(), newest.rend());
   return failure;
@@ -170,6 +205,21 @@ std::optional<std::size_t> WorkingFileMembers(SystemCalls& sys, const BulletinFo
   } catch (const FileError&) {
     return std::nullopt;  // unreadable: nothing to weigh the log against
   }
+}
+
+std::vector<std::string> ShownWorkingLines(SystemCalls& sys, const BulletinFormat& format) {
+  // As ReverseIntoRegs turns it around and the render stage takes the rows
+  // from Regs.dat: the first line the reader gives is the one dropped.
+  BackwardReader reader(sys);
+  reader.Open(format.workingFile);
+  reader.Prepare(kReversalBufferSize);
+  std::vector<std::string> lines;
+  for (int taken = 0; taken <= format.rowCount && reader.ReaderStatus() == 0 && !reader.AtStart(); ++taken) {
+    std::string_view line = reader.TakePrevLine();
+    if (taken > 0 && reader.ReaderStatus() == 0) lines.emplace_back(line);
+  }
+  reader.Close();
+  return lines;
 }
 
 std::string PageOfNoMember(const BulletinFormat& format, ListingMode mode) {
@@ -222,8 +272,13 @@ void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode
   bulletin.Create(path, WrittenPathOf(run.config, format));
   // Said before the first byte, so that a run that fails part way says it
   // too.
-  if (const char* why = bulletin.WhyWrittenInPlace(); why != nullptr && run.warnings != nullptr) {
-    run.warnings->push_back(TornInPlaceWarning(SpellingOnDisk(run.sys, path), why));
+  if (run.warnings != nullptr && !path.empty()) {
+    if (const char* why = bulletin.WhyWrittenInPlace(); why != nullptr) {
+      run.warnings->push_back(TornInPlaceWarning(SpellingOnDisk(run.sys, path), why));
+    } else if (const std::string onDisk = SpellingOnDisk(run.sys, path);
+               !HoldsNul(onDisk) && LookAt(run.sys, onDisk).kind == PathKind::kDevice) {
+      run.warnings->push_back(DevicePageWarning(onDisk));
+    }
   }
   bulletin.Write(format.head(mode));
 
@@ -247,7 +302,7 @@ void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode
   regs.Close();
   bulletin.Close();
   if (bulletin.OtherLinks() > 0 && run.warnings != nullptr) {
-    run.warnings->push_back(path + " had other hard links, which still show the earlier page");
+    run.warnings->push_back(OtherNamesWarning(SpellingOnDisk(run.sys, path)));
   }
 }
 

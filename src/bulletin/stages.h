@@ -67,6 +67,12 @@ std::optional<FileFailure> ListPageRows(RunContext& run, const BulletinFormat& f
 // ListingMode the line was made. None where no working file can be read.
 std::optional<std::size_t> WorkingFileMembers(SystemCalls& sys, const BulletinFormat& format);
 
+// The lines of the format's working file that its page shows in its rows,
+// newest first, as the render stage takes them: for a RIP page under a
+// listingMode that names no ListingMode, the labels of the Rip.dat an
+// earlier run left. None where there is no working file to read.
+std::vector<std::string> ShownWorkingLines(SystemCalls& sys, const BulletinFormat& format);
+
 // The bytes of the format's page under `mode` that lists no member: what a
 // run makes of an empty member log.
 std::string PageOfNoMember(const BulletinFormat& format, ListingMode mode);

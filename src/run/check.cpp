@@ -51,12 +51,26 @@ struct Place {
   // Why a page is written in place where a failure part way leaves it torn
   // (WhyWrittenInPlace); nullptr where it is not.
   const char* tornInPlace = nullptr;
+  bool device = false;  // a page on a character device, written in place
+  bool otherNames = false;  // a page with other hard links
 };
 
-// `read`: whether a collect stage reads the log, and so stops on it.
-Place Reading(SystemCalls& sys, const std::string& path, bool read) {
-  if (path.empty()) return {"", "the standard input"};
+// What the plan decides for a file of the run that it refuses, in the run's
+// words.
+std::string Refused(const FileFailure& refusal, const std::string& here) {
+  return "refused: " + PlainWords(refusal, here);
+}
+
+// `read`: whether a collect stage reads the log, and so stops on it;
+// `refusal`: the plan's for the log, if any.
+Place Reading(SystemCalls& sys, const std::string& path, bool read, const FileFailure* refusal,
+              const std::string& here) {
+  if (path.empty()) return {"", refusal ? "the standard input, " + Refused(*refusal, here) : "the standard input"};
   Place place{SpellingOnDisk(sys, path), ""};
+  if (refusal) {
+    place.words = Refused(*refusal, here);
+    return place;
+  }
   const std::string stops = read ? ": a run stops with its stop screen" : "; no bulletin reads it";
   const PathFacts facts = HoldsNul(place.resolved) ? PathFacts{} : LookAt(sys, place.resolved);
   if (!facts.Exists()) {
@@ -71,9 +85,20 @@ Place Reading(SystemCalls& sys, const std::string& path, bool read) {
   return place;
 }
 
-Place Writing(SystemCalls& sys, const std::string& path, const std::string& written) {
+// `refusal`: the plan's for the page, if any; `reached`: whether the run
+// gets to the page, or ends before it.
+Place Writing(SystemCalls& sys, const std::string& path, const std::string& written, const FileFailure* refusal,
+              bool reached, const std::string& here) {
   if (path.empty()) return {"", "the standard output"};
   Place place{ResolveNewName(sys, path, written), ""};
+  if (refusal) {
+    if (!HoldsNul(place.resolved) && NameExists(sys, place.resolved)) {
+      place.resolved = SpellingOnDisk(sys, place.resolved);
+    }
+    place.words = Refused(*refusal, here);
+    return place;
+  }
+  const std::string notWritten = "; not written, the run ends before it";
   auto fails = [&place](std::string why) { place.words = std::move(why) + ": a run fails on it"; };
   const std::string name = place.resolved.substr(LastComponentStart(place.resolved));
   if (HoldsNul(place.resolved)) {
@@ -86,9 +111,15 @@ Place Writing(SystemCalls& sys, const std::string& path, const std::string& writ
       fails(place.resolved + " is a directory");
     } else if (WriteDenied(sys, place.resolved)) {
       fails(place.resolved + " is not writable");
+    } else if (!reached) {
+      place.words = "found as " + place.resolved + notWritten;
+    } else if (facts.kind == PathKind::kDevice) {
+      place.device = true;
+      place.words = "found as " + place.resolved + ", written in place: a device may refuse the write";
     } else if ((place.tornInPlace = WhyWrittenInPlace(sys, place.resolved)) != nullptr) {
       place.words = "found as " + place.resolved + ", written in place: a failure part way leaves it torn";
     } else {
+      place.otherNames = facts.kind == PathKind::kRegular && facts.names > 1;
       place.words = "found as " + place.resolved +
                     (facts.kind == PathKind::kRegular ? ", which a run replaces" : ", no regular file: written in place");
     }
@@ -102,7 +133,7 @@ Place Writing(SystemCalls& sys, const std::string& path, const std::string& writ
     } else if (WriteDenied(sys, dir)) {
       fails("the directory " + dir + " is not writable");
     } else {
-      place.words = "to be created as " + place.resolved;
+      place.words = reached ? "to be created as " + place.resolved : place.resolved + " does not exist" + notWritten;
     }
   }
   return place;
@@ -206,16 +237,31 @@ std::optional<CheckResult> ReadValues(SystemCalls& sys, const std::string& here,
   return std::nullopt;
 }
 
-Places LookAtPaths(SystemCalls& sys, const RunConfig& config, std::optional<ListingMode> mode) {
+// Each line as the plan and the run's way decide for its file: refused by
+// the plan, failing, not reached as the run ends before it, or written.
+Places LookAtPaths(SystemCalls& sys, const RunConfig& config, std::optional<ListingMode> mode, const RunPlan& plan,
+                   const RunForecast& forecast, const std::string& here) {
   Places places;
   for (const BulletinFormat* format : kBulletinFormats) {
     places.logRead = places.logRead || (mode && IsSelected(config, *format));
   }
-  places.log = Reading(sys, config.logPath, places.logRead);
+  places.log = Reading(sys, config.logPath, places.logRead, plan.RefusalAt(kLogPlace, FileRole::kMemberLog), here);
   for (const BulletinFormat* format : kBulletinFormats) {
+    const std::size_t p = format->position;
     const BulletinLines& lines = LinesOf(config, *format);
-    if (SelectsBulletin(lines.flag)) {
-      places.pages[format->position] = Writing(sys, lines.path, WrittenPathOf(config, *format));
+    if (!SelectsBulletin(lines.flag)) continue;
+    // The page the run ends on, where it is not the plan that ends it.
+    const FileFailure* failsOnIt = forecast.failure && !plan.Refusal() && forecast.pagesWritten == p &&
+                                           forecast.failure->role == FileRole::kBulletin
+                                       ? &*forecast.failure
+                                       : nullptr;
+    const bool reached = plan.writing[p] && (p < forecast.pagesWritten || failsOnIt != nullptr);
+    Place& page = places.pages[p].emplace(Writing(sys, lines.path, WrittenPathOf(config, *format),
+                                                  plan.RefusalAt(p, FileRole::kBulletin), reached, here));
+    if (failsOnIt != nullptr && !page.words.ends_with(": a run fails on it")) {
+      page.words = PlainWords(*failsOnIt, here) + ": a run fails on it";
+      page.device = page.otherNames = false;
+      page.tornInPlace = nullptr;
     }
   }
   return places;
@@ -321,7 +367,7 @@ void ReportMembers(Report& report, const PageLists& lists, const Places& places,
 }
 
 // The selected pages that the run does not write from the log.
-void ReportPagesNotListed(Report& report, const Places& places, std::optional<ListingMode> mode,
+void ReportPagesNotListed(SystemCalls& sys, Report& report, const Places& places, std::optional<ListingMode> mode,
                           const RunForecast& forecast) {
   for (const BulletinFormat* format : kBulletinFormats) {
     if (places.pages[format->position] && (mode || format->renderedUnderAnyMode) &&
@@ -331,8 +377,21 @@ void ReportPagesNotListed(Report& report, const Places& places, std::optional<Li
     }
   }
   if (!mode && places.pages[kRipFormat.position] && kRipFormat.position < forecast.pagesWritten) {
+    // Its rows are the labels of the Rip.dat an earlier run left, newest
+    // first, as the page has them.
+    const std::vector<std::string> labels = ShownWorkingLines(sys, kRipFormat);
+    const std::string& path = places.pages[kRipFormat.position]->resolved;
     report.Line();
-    report.Line("RIP bulletin: the newest 15 lines of the Rip.dat that an earlier run left, if any");
+    report.Line("RIP bulletin " + (path.empty() ? std::string("on standard output") : path) + " lists " +
+                std::to_string(labels.size()) + (labels.size() == 1 ? " line" : " lines") +
+                " of the Rip.dat that an earlier run left" + (labels.empty() ? "" : ", newest first:"));
+    for (std::size_t r = 0; r < labels.size(); ++r) {
+      report.Line(Numbered(r + 1, 3) + "  " + InLocaleCharacters(labels[r]));
+    }
+    if (labels.size() < static_cast<std::size_t>(kRipFormat.rowCount)) {
+      report.Line("    rows " + std::to_string(labels.size() + 1) + " to " + std::to_string(kRipFormat.rowCount) +
+                  " stay empty");
+    }
   }
 }
 
@@ -364,7 +423,7 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
   Report report;
   const std::string configName = SpellingOnDisk(sys, kConfigName);
   report.Line(configName + " in " + here + ", as a run reads it:");
-  const Places places = LookAtPaths(sys, config, mode);
+  const Places places = LookAtPaths(sys, config, mode, plan, forecast, here);
   ReportValues(report, config, mode, places);
   ReportRunEnd(report, plan, forecast, here);
   bool fails = forecast.failure.has_value();
@@ -372,9 +431,12 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
   std::vector<std::string> warnings = ConfigWarnings(config, configName);
   for (const BulletinFormat* format : kBulletinFormats) {
     const std::optional<Place>& page = places.pages[format->position];
-    if (page && page->tornInPlace != nullptr && plan.writing[format->position]) {
+    if (!page) continue;
+    if (page->tornInPlace != nullptr && plan.writing[format->position]) {
       warnings.push_back(TornInPlaceWarning(page->resolved, page->tornInPlace));
     }
+    if (page->device) warnings.push_back(DevicePageWarning(page->resolved));
+    if (page->otherNames) warnings.push_back(OtherNamesWarning(page->resolved));
   }
   LogShape shape(encoding);
   PageLists lists;
@@ -398,7 +460,7 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
     ReportUtf8Members(report, shape);
     ReportMembers(report, lists, places, mode);
   }
-  ReportPagesNotListed(report, places, mode, forecast);
+  ReportPagesNotListed(sys, report, places, mode, forecast);
   return Finished(report, std::move(warnings), fails);
 }
 

@@ -1,7 +1,9 @@
 // `quilltop --check` and then a run, on boards of many shapes: the status
-// that --check says a run ends with is the run's, and the members it says
-// each bulletin lists are the ones the run's page lists; a page it does not
-// list is not written.
+// and the words that --check says a run ends with are the run's, and the
+// members it says each bulletin lists are the ones the run's page lists; a
+// page it does not list is not written. Its lines agree with its summary: a
+// file a line says the plan refuses is among the refusals the summary
+// gives, and no line says that a run writes a page that it does not.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,12 +116,43 @@ CheckAndRun ExpectCheckAgreesWithTheRun(const Board& board) {
 
   int predicted = 0;
   std::smatch m;
-  if (std::regex_search(report.out, m, std::regex("\na run ends with status ([0-9]+): "))) {
+  if (std::regex_search(report.out, m, std::regex("\na run ends with status ([0-9]+): ([^\n]*)\n"))) {
     predicted = std::stoi(m[1]);
+    // The run's words come first on its standard error.
+    EXPECT_TRUE(run.err.starts_with("quilltop: " + m[2].str() + "\n")) << m[2];
   }
   EXPECT_EQ(run.status, predicted);
   if (predicted != 0) {
     EXPECT_EQ(report.status, 1);
+  }
+
+  // The lines of the paths, one for each of the ten values.
+  std::vector<std::string> lines;
+  for (std::size_t at = report.out.find('\n') + 1; lines.size() < 10; at = report.out.find('\n', at) + 1) {
+    lines.push_back(report.out.substr(at, report.out.find('\n', at) - at));
+  }
+  // The refusals of the summary: the one the run ends with, and the others.
+  std::set<std::string> refusals;
+  const std::regex refusal("\n(?:a run ends with|and also, with) status [0-9]+: ([^\n]*)");
+  for (auto it = std::sregex_iterator(report.out.begin(), report.out.end(), refusal); it != std::sregex_iterator();
+       ++it) {
+    refusals.insert((*it)[1].str());
+  }
+  for (const std::string& line : lines) {
+    const std::size_t refused = line.find(" refused: ");
+    if (refused != std::string::npos) {
+      EXPECT_EQ(refusals.count(line.substr(refused + 10)), 1u) << line;
+    }
+  }
+  const std::array<const char*, 4> formats = {"ANSI", "ASCII", "RIP", "WILDCAT"};
+  for (std::size_t f = 0; f < formats.size(); ++f) {
+    if (report.out.find(std::string("\n") + formats[f] + " bulletin: not written, the run ends before it\n") ==
+        std::string::npos) {
+      continue;
+    }
+    const std::string& line = lines[2 + 2 * f];
+    EXPECT_EQ(line.find("which a run replaces"), std::string::npos) << line;
+    EXPECT_EQ(line.find("to be created as"), std::string::npos) << line;
   }
 
   // Each page --check lists, with the count of its members; the run wrote it.
@@ -135,8 +168,16 @@ CheckAndRun ExpectCheckAgreesWithTheRun(const Board& board) {
     if (file.parent_path() == std::filesystem::canonical(dir.path())) listed.insert(file.filename().string());
     EXPECT_EQ(MembersOn(ReadFile(dir / path)), std::stoul((*it)[3])) << path;
   }
+  // A RIP page made from the Rip.dat an earlier run left shows the lines
+  // --check lists of it.
+  bool ripFromEarlier = false;
+  if (std::regex_search(report.out, m, std::regex("\nRIP bulletin (\\S+) lists ([0-9]+) lines? of the Rip.dat "))) {
+    ripFromEarlier = true;
+    if (!m[1].str().starts_with("/")) {
+      EXPECT_EQ(MembersOn(ReadFile(dir / m[1].str())), std::stoul(m[2])) << m[1];
+    }
+  }
   // Every page it does not list, nor says is made from Rip.dat, stays.
-  const bool ripFromEarlier = report.out.find("RIP bulletin: the newest 15 lines") != std::string::npos;
   for (const auto& [name, bytes] : before) {
     if (listed.count(name) != 0 || (ripFromEarlier && name == "newmem.rip")) continue;
     if (name.ends_with(".dat") || name.ends_with(".DAT")) continue;  // the run's own scratch files
@@ -239,6 +280,11 @@ INSTANTIATE_TEST_SUITE_P(
         AgreeCase{"TwoPagesOneName", {Config("members.log", With(2, "NEWMEM.ASC"), "AMOUNT")}},
         AgreeCase{"APageWithASlash", {Config("members.log", With(3, "newmem.bbs/"), "DATE")}},
         AgreeCase{"OnlyRipUnderNoListing", {Config("members.log", kUsual, "NONE", "NNYN")}},
+        AgreeCase{"RipFromAnEarlierRipDat",
+                  {Config("members.log", kUsual, "NONE"),
+                   [](const TempDir& dir) {
+                     WriteFile(dir / "Rip.dat", "Member 01            01/01/93\r\nMember 02            01/02/93\r\n");
+                   }}},
         AgreeCase{"ARootBoardOthersMayWrite",
                   {Config("members.log", kUsual, "DATE"),
                    [](const TempDir& dir) { ASSERT_EQ(chmod(dir.path().c_str(), 0775), 0); }, true}},

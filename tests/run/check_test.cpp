@@ -3,6 +3,8 @@
 // standard error and otherwise does what it did (its status, its files). The
 // example board's report, and a clean board's silence.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -54,6 +56,9 @@ struct MistakeCase {
   std::string log;
   std::string warning;  // a part of the warning's words
   int runStatus;
+  std::function<void(const TempDir&)> arrange = [](const TempDir&) {};
+  std::string line = {};  // what --check's line of the file says, where it tells
+  bool asRootOnly = false;
 };
 
 std::ostream& operator<<(std::ostream& os, const MistakeCase& c) { return os << c.name; }
@@ -62,13 +67,16 @@ class Mistake : public ::testing::TestWithParam<MistakeCase> {};
 
 TEST_P(Mistake, IsWarnedOfByCheckAndByARun) {
   const MistakeCase& c = GetParam();
+  if (c.asRootOnly && geteuid() != 0) GTEST_SKIP() << "only root makes device nodes";
   TempDir dir;
   WriteFile(dir / "Quilltop.cfg", ConfigText(c.config));
   WriteFile(dir / "members.log", c.log);
+  c.arrange(dir);
   const std::map<std::string, std::string> before = DirectoryFiles(dir.path());
 
   ProgramResult check = Check(dir.path());
   EXPECT_EQ(check.status, 1) << check.out;
+  EXPECT_NE(check.out.find(c.line), std::string::npos) << check.out;
   EXPECT_NE(check.out.find("\nwarning: "), std::string::npos) << check.out;
   EXPECT_NE(check.out.find(c.warning), std::string::npos) << check.out;
   EXPECT_EQ(check.err, "");
@@ -191,7 +199,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "the member log members.log ends with 2 empty lines: the ASCII and WILDCAT bulletins read them "
                     "as 1 more member", 0},
         MistakeCase{"NamedAsTheDiskSpellsThem", Config("Members.Log"), kFine + "\n \t\n",
-                    "the member log members.log ends with 2 empty lines", 0}),
+                    "the member log members.log ends with 2 empty lines", 0},
+        // Its other names keep the earlier page once the run replaces it.
+        MistakeCase{"APageWithOtherHardLinks", Config(), kFine,
+                    "newmem.ans has other hard links, which still show the earlier page once a run replaces it", 0,
+                    [](const TempDir& dir) {
+                      WriteFile(dir / "newmem.ans", "an earlier page\r\n");
+                      std::filesystem::create_hard_link(dir / "newmem.ans", dir / "other.ans");
+                    }},
+        // A full device of the test's own, which refuses every write.
+        MistakeCase{"APageOnADevice",
+                    {"members.log", "Y", "newmem.ans", "Y", "newmem.asc", "Y", "newmem.rip", "Y", "full", "DATE"},
+                    kFine, "full is a device, so it is written in place: a device may refuse the write", 101,
+                    [](const TempDir& dir) {
+                      ASSERT_EQ(mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+                    },
+                    "\"FULL\"             found as full, written in place: a device may refuse the write\n", true}),
     [](const ::testing::TestParamInfo<MistakeCase>& info) { return std::string(info.param.name); });
 
 // The empty lines at the end: the command the warning suggests, pasted into
@@ -483,7 +506,10 @@ TEST(Check, SaysWhatARunWouldFailOn) {
   EXPECT_EQ(check.status, 1);
   EXPECT_NE(check.out.find("NOSUCH.LOG does not exist: a run stops with its stop screen"), std::string::npos)
       << check.out;
-  EXPECT_NE(check.out.find("the directory NODIR does not exist: a run fails on it"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("\"NODIR/PAGE\"       refused: the directory NODIR does not exist: make it, or correct "
+                           "line 3 of Quilltop.cfg\n"),
+            std::string::npos)
+      << check.out;
   EXPECT_NE(check.out.find("cannot open member log NOSUCH.LOG: No such file or directory"), std::string::npos);
   EXPECT_TRUE(check.out.ends_with("\nNo warnings, but a run would fail.\n")) << check.out;
 }
@@ -505,6 +531,118 @@ TEST(Check, SaysARunCannotReadADirectoryOnStandardInput) {
   EXPECT_EQ(report.status, 1) << report.out;
   ProgramResult run = RunQuilltop(dir.path(), options);
   EXPECT_NE(run.status, 0) << run.err;
+}
+
+// A file the plan refuses is said so on its own line, in the run's words,
+// as the summary says the run ends: never as a file a run would replace or
+// create; so is a page the run fails on once the plan has accepted it.
+struct PlanLineCase {
+  const char* name;
+  std::vector<std::string> config;
+  std::function<void(const TempDir&)> arrange;
+  std::size_t line;  // of Quilltop.cfg, 1 to 10: the refused file's
+  bool asRootOnly = false;
+  bool refused = true;  // false: the plan accepts it, and the run fails on it
+};
+
+std::ostream& operator<<(std::ostream& os, const PlanLineCase& c) { return os << c.name; }
+
+class PlanLine : public ::testing::TestWithParam<PlanLineCase> {};
+
+TEST_P(PlanLine, SaysTheRefusalOnTheLineOfItsFile) {
+  const PlanLineCase& c = GetParam();
+  if (c.asRootOnly && geteuid() != 0) GTEST_SKIP() << "the rules for root";
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(c.config));
+  WriteFile(dir / "members.log", kFine);
+  c.arrange(dir);
+  ProgramResult check = Check(dir.path());
+  ProgramResult run = RunQuilltop(dir.path());
+  ASSERT_TRUE(run.err.starts_with("quilltop: ")) << run.err;
+  const std::string words = run.err.substr(10, run.err.find('\n') - 10);
+  const std::string number = "\n" + std::string(c.line < 10 ? "  " : " ") + std::to_string(c.line) + "  ";
+  const std::size_t at = check.out.find(number);
+  ASSERT_NE(at, std::string::npos) << check.out;
+  const std::string line = check.out.substr(at + 1, check.out.find('\n', at + 1) - at - 1);
+  EXPECT_TRUE(line.ends_with(c.refused ? " refused: " + words : " " + words + ": a run fails on it"))
+      << line << "\n" << words;
+  EXPECT_NE(check.out.find("\na run ends with status " + std::to_string(run.status) + ": " + words + "\n"),
+            std::string::npos)
+      << check.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlanLine,
+    ::testing::Values(
+        PlanLineCase{"ARootPageDirectoryItsGroupMayWrite",
+                     {"members.log", "Y", "www/bulletins/newmem.ans", "N", "", "N", "", "N", "", "DATE"},
+                     [](const TempDir& dir) {
+                       std::filesystem::create_directories(dir / "www/bulletins");
+                       WriteFile(dir / "www/bulletins/newmem.ans", "an earlier page\r\n");
+                       ASSERT_EQ(chmod((dir / "www/bulletins").c_str(), 0775), 0);
+                     },
+                     3, true},
+        PlanLineCase{"TwoBulletinsOnOneFile",
+                     {"members.log", "N", "", "Y", "newmem.asc", "Y", "newmem.asc", "N", "", "DATE"},
+                     [](const TempDir&) {}, 7},
+        PlanLineCase{"ALogThatIsADirectory", Config("logs"),
+                     [](const TempDir& dir) { std::filesystem::create_directory(dir / "logs"); }, 1},
+        PlanLineCase{"APageInAMissingDirectory",
+                     {"members.log", "Y", "newmem.ans", "Y", "nodir/newmem.asc", "N", "", "N", "", "DATE"},
+                     [](const TempDir&) {}, 5},
+        // No one reads the FIFO: its open fails at once.
+        PlanLineCase{"APageOnAFifoThatNoOneReads",
+                     {"members.log", "Y", "newmem.ans", "N", "", "N", "", "Y", "pipe", "DATE"},
+                     [](const TempDir& dir) { ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0); }, 9, false,
+                     false}),
+    [](const ::testing::TestParamInfo<PlanLineCase>& info) { return std::string(info.param.name); });
+
+// A member whose working line is longer than reaches a page whole is
+// listed as the page shows it: the last 254 bytes of its line, the front of
+// the older member's name gone. An ASCII line in DATE is 6 spaces, the
+// older member's name and date with 4 spaces between, " |  ", the newer's.
+TEST(Check, ListsAMemberAsThePageCutsIt) {
+  TempDir dir;
+  const std::string name = std::string(110, 'a') + std::string(110, 'b');  // whole within its log line
+  WriteFile(dir / "Quilltop.cfg", ConfigText({"members.log", "N", "", "Y", "newmem.asc", "N", "", "N", "", "DATE"}));
+  WriteFile(dir / "members.log", testing::MemberBlock({.date = "02/19/93", .name = name, .amount = "$5"}) +
+                                     testing::MemberBlock({.date = "02/20/93", .name = "Ann Lee", .amount = "$5"}));
+  const std::size_t line = 6 + name.size() + 4 + 8 + 4 + 17 + 4 + 8;
+  const std::string shown = name.substr(line - 254 - 6);
+  ProgramResult check = Check(dir.path());
+  EXPECT_NE(check.out.find("ASCII bulletin newmem.asc lists 2 members, newest first:\n  1  " + shown +
+                           "  02/19/93  |  Ann Lee            02/20/93\n"),
+            std::string::npos)
+      << check.out;
+  ASSERT_EQ(RunQuilltop(dir.path()).status, 0);
+  const std::string page = ReadFile(dir / "newmem.asc");
+  EXPECT_NE(page.find(shown + "    02/19/93 |  Ann Lee"), std::string::npos) << page;
+  EXPECT_EQ(page.find("a" + shown), std::string::npos) << page;
+}
+
+// Under a listing that names no ListingMode the RIP page is made of the
+// Rip.dat an earlier run left, its newest 15 lines newest first: --check
+// lists them as the page's rows.
+TEST(Check, ListsTheRipLabelsOfAnEarlierRipDat) {
+  TempDir dir;
+  WriteFile(dir / "Quilltop.cfg", ConfigText(Config("members.log", "WEEKLY")));
+  WriteFile(dir / "members.log", kFine);
+  std::string rip;
+  for (int i = 1; i <= 17; ++i) rip += "Label " + std::to_string(i) + "\r\n";
+  WriteFile(dir / "Rip.dat", rip);
+  std::string expected = "\nRIP bulletin newmem.rip lists 15 lines of the Rip.dat that an earlier run left, newest "
+                         "first:\n";
+  for (int row = 1; row <= 15; ++row) {
+    expected += std::string(row < 10 ? "  " : " ") + std::to_string(row) + "  Label " + std::to_string(18 - row) + "\n";
+  }
+  ProgramResult check = Check(dir.path());
+  EXPECT_NE(check.out.find(expected + "\n"), std::string::npos) << check.out;
+
+  WriteFile(dir / "Rip.dat", "Label 1\r\nLabel 2\r\n");
+  EXPECT_NE(Check(dir.path()).out.find("\nRIP bulletin newmem.rip lists 2 lines of the Rip.dat that an earlier run "
+                                       "left, newest first:\n  1  Label 2\n  2  Label 1\n    rows 3 to 15 stay "
+                                       "empty\n"),
+            std::string::npos);
 }
 
 // The plan's refusals in the run's words: the one a run ends with, with its

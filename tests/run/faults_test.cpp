@@ -324,7 +324,7 @@ TEST(Fault, PageWithOtherHardLinksIsReplacedWholeWithAWarning) {
   EXPECT_TRUE(IsCompletePage(kAscii, board.Page(kAscii)));
   EXPECT_EQ(ReadFile(board.dir / "OTHER"), EarlierPage(kAscii));
   EXPECT_EQ(result.err, "quilltop: warning: " + kPageName[kAscii] +
-                            " had other hard links, which still show the earlier page\n");
+                            " has other hard links, which still show the earlier page once a run replaces it\n");
 }
 
 // A page that cannot be replaced whole is written in place, where a

@@ -319,7 +319,7 @@ TEST(Verbose, SaysNoControlByteFromTheBoard) {
     EXPECT_FALSE((byte < 32 && c != '\n') || byte == 127) << "byte " << int(byte) << " in:\n" << run.err;
   }
   EXPECT_NE(run.err.find("quilltop: new?]0;PWNED?.ans: 3 members"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("?]0;PWNED?.ANS had other hard links"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("quilltop: warning: new?]0;PWNED?.ans has other hard links"), std::string::npos) << run.err;
 }
 
 }  // namespace
