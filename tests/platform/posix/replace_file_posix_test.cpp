@@ -7,7 +7,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -252,9 +251,8 @@ TEST(ReplaceFile, DeviceIsWrittenInPlace) {
 // A device takes the bytes as they come and keeps no page that a failure
 // could leave torn: nothing to say of it. A null device of the test's own.
 TEST(ReplaceFile, DeviceIsNoPageToTear) {
-  if (geteuid() != 0) GTEST_SKIP() << "only root makes device nodes";
   TempDir dir;
-  ASSERT_EQ(mknod((dir / "NULL").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  if (!testing::MakeDeviceNode(dir / "NULL", testing::DeviceNode::kNull)) GTEST_SKIP() << "makes a device as root";
   EXPECT_EQ(WhyWrittenInPlace(RealSystemCalls(), dir / "NULL"), nullptr);
   ReplacingWriter writer(RealSystemCalls(), FileRole::kBulletin);
   writer.Create(dir / "NULL");
