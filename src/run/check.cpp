@@ -53,6 +53,7 @@ struct Place {
   const char* tornInPlace = nullptr;
   bool device = false;  // a page on a character device, written in place
   bool otherNames = false;  // a page with other hard links
+  bool runFailsOnIt = false;  // the page a run accepted by the plan ends on
 };
 
 // What the plan decides for a file of the run that it refuses, in the run's
@@ -258,6 +259,7 @@ Places LookAtPaths(SystemCalls& sys, const RunConfig& config, std::optional<List
     const bool reached = plan.writing[p] && (p < forecast.pagesWritten || failsOnIt != nullptr);
     Place& page = places.pages[p].emplace(Writing(sys, lines.path, WrittenPathOf(config, *format),
                                                   plan.RefusalAt(p, FileRole::kBulletin), reached, here));
+    page.runFailsOnIt = failsOnIt != nullptr;
     if (failsOnIt != nullptr && !page.words.ends_with(": a run fails on it")) {
       page.words = PlainWords(*failsOnIt, here) + ": a run fails on it";
       page.device = page.otherNames = false;
@@ -373,7 +375,8 @@ void ReportPagesNotListed(SystemCalls& sys, Report& report, const Places& places
     if (places.pages[format->position] && (mode || format->renderedUnderAnyMode) &&
         format->position >= forecast.pagesWritten) {
       report.Line();
-      report.Line(std::string(format->name) + " bulletin: not written, the run ends before it");
+      report.Line(std::string(format->name) + " bulletin: not written, the run " +
+                  (places.pages[format->position]->runFailsOnIt ? "fails on it" : "ends before it"));
     }
   }
   if (!mode && places.pages[kRipFormat.position] && kRipFormat.position < forecast.pagesWritten) {

@@ -288,6 +288,15 @@ INSTANTIATE_TEST_SUITE_P(
         AgreeCase{"ARootBoardOthersMayWrite",
                   {Config("members.log", kUsual, "DATE"),
                    [](const TempDir& dir) { ASSERT_EQ(chmod(dir.path().c_str(), 0775), 0); }, true}},
+        AgreeCase{"ALogThatIsADirectory", {Config("logs", kUsual, "DATE"), Make("logs", "dir")}},
+        AgreeCase{"ARootPageDirectoryItsGroupMayWrite",
+                  {Config("members.log", With(0, "pages/newmem.ans"), "DATE"),
+                   [](const TempDir& dir) {
+                     std::filesystem::create_directory(dir / "pages");
+                     WriteFile(dir / "pages/newmem.ans", "an earlier page\r\n");
+                     ASSERT_EQ(chmod((dir / "pages").c_str(), 0775), 0);
+                   },
+                   true}},
         AgreeCase{"ARootPageDirectoryOthersMayWrite",
                   {Config("members.log", With(2, "pages/newmem.rip"), "DATE"),
                    [](const TempDir& dir) {

@@ -569,6 +569,9 @@ TEST_P(PlanLine, SaysTheRefusalOnTheLineOfItsFile) {
   EXPECT_NE(check.out.find("\na run ends with status " + std::to_string(run.status) + ": " + words + "\n"),
             std::string::npos)
       << check.out;
+  if (!c.refused) {
+    EXPECT_NE(check.out.find(" bulletin: not written, the run fails on it\n"), std::string::npos) << check.out;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
