@@ -78,7 +78,9 @@ std::string ReadFile(const std::string& path);  // throws when missing
 bool FileExists(const std::string& path);
 
 // The entries of a directory with the bytes of each regular file, anything
-// else as "<not a regular file>": to tell what a run wrote, made or lost.
+// else as "<not a regular file>", and a file the test may not read as "<not
+// readable>" (the run's lock file is write-only, which none but root reads):
+// to tell what a run wrote, made or lost.
 std::map<std::string, std::string> DirectoryFiles(const std::string& dir);
 
 // The dot files in a directory ("." and ".." aside): what a run may leave

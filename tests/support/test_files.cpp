@@ -64,8 +64,14 @@ bool FileExists(const std::string& path) {
 std::map<std::string, std::string> DirectoryFiles(const std::string& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    files[entry.path().filename().string()] =
-        entry.is_regular_file() ? ReadFile(entry.path().string()) : "<not a regular file>";
+    std::string& bytes = files[entry.path().filename().string()];
+    if (!entry.is_regular_file()) {
+      bytes = "<not a regular file>";
+    } else if (std::ifstream(entry.path(), std::ios::binary)) {
+      bytes = ReadFile(entry.path().string());
+    } else {
+      bytes = "<not readable>";
+    }
   }
   return files;
 }
