@@ -86,10 +86,10 @@ Place Reading(SystemCalls& sys, const std::string& path, bool read, const FileFa
   return place;
 }
 
-// `refusal`: the plan's for the page, if any; `reached`: whether the run
-// gets to the page, or ends before it.
+// `refusal`: the plan's for the page, if any; `notWritten`: why the run
+// does not write the page although it is selected, empty where it does.
 Place Writing(SystemCalls& sys, const std::string& path, const std::string& written, const FileFailure* refusal,
-              bool reached, const std::string& here) {
+              const std::string& notWritten, const std::string& here) {
   if (path.empty()) return {"", "the standard output"};
   Place place{ResolveNewName(sys, path, written), ""};
   if (refusal) {
@@ -99,7 +99,7 @@ Place Writing(SystemCalls& sys, const std::string& path, const std::string& writ
     place.words = Refused(*refusal, here);
     return place;
   }
-  const std::string notWritten = "; not written, the run ends before it";
+  const bool reached = notWritten.empty();
   auto fails = [&place](std::string why) { place.words = std::move(why) + ": a run fails on it"; };
   const std::string name = place.resolved.substr(LastComponentStart(place.resolved));
   if (HoldsNul(place.resolved)) {
@@ -256,9 +256,12 @@ Places LookAtPaths(SystemCalls& sys, const RunConfig& config, std::optional<List
                                            forecast.failure->role == FileRole::kBulletin
                                        ? &*forecast.failure
                                        : nullptr;
-    const bool reached = plan.writing[p] && (p < forecast.pagesWritten || failsOnIt != nullptr);
+    const std::string notWritten = !plan.writing[p] ? "; not written: the listing is none of DATE, AMOUNT and BOTH"
+                                   : p < forecast.pagesWritten || failsOnIt != nullptr
+                                       ? ""
+                                       : "; not written, the run ends before it";
     Place& page = places.pages[p].emplace(Writing(sys, lines.path, WrittenPathOf(config, *format),
-                                                  plan.RefusalAt(p, FileRole::kBulletin), reached, here));
+                                                  plan.RefusalAt(p, FileRole::kBulletin), notWritten, here));
     page.runFailsOnIt = failsOnIt != nullptr;
     if (failsOnIt != nullptr && !page.words.ends_with(": a run fails on it")) {
       page.words = PlainWords(*failsOnIt, here) + ": a run fails on it";

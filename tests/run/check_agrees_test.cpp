@@ -144,10 +144,14 @@ CheckAndRun ExpectCheckAgreesWithTheRun(const Board& board) {
       EXPECT_EQ(refusals.count(line.substr(refused + 10)), 1u) << line;
     }
   }
+  // A page the run ends before, or that a listing of no ListingMode leaves
+  // as it is (all but the RIP page).
   const std::array<const char*, 4> formats = {"ANSI", "ASCII", "RIP", "WILDCAT"};
+  const bool noListing = lines[9].find("none of DATE, AMOUNT and BOTH") != std::string::npos;
   for (std::size_t f = 0; f < formats.size(); ++f) {
     if (report.out.find(std::string("\n") + formats[f] + " bulletin: not written, the run ends before it\n") ==
-        std::string::npos) {
+            std::string::npos &&
+        !(noListing && f != 2)) {
       continue;
     }
     const std::string& line = lines[2 + 2 * f];
