@@ -4,6 +4,7 @@
 // bulletins exactly as the same log named in Quilltop.cfg does, and --check
 // lists the same members for each. No copy of it stays behind.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "support/member_block.h"
+#include "support/nobody.h"
 #include "support/program_run.h"
 
 namespace quilltop {
@@ -154,16 +156,32 @@ TEST(UnreadableStandardInput, FailsTheRunAfterTheLookOfStrict) {
 }
 
 // A caller that closed standard output and error (and input), as
-// `quilltop >&- 2>&-` does: the run's files take none of their numbers, so
-// the pages meant for standard output reach no file, and the board holds
-// what a run with every stream open leaves. The lock file stays empty.
-class ClosedStandardStreams : public ::testing::TestWithParam<std::vector<int>> {};
+// `quilltop >&- 2>&-` does, also root's cron on a board user's board: the
+// run's files take none of their numbers, so the pages meant for standard
+// output reach no file, and the board holds what a run with every stream
+// open leaves. The lock file stays empty.
+struct ClosedCase {
+  const char* name;
+  std::vector<int> streams;
+  bool boardOfNobody;  // root's run on a board that nobody owns (needs root)
+};
+
+std::ostream& operator<<(std::ostream& os, const ClosedCase& c) { return os << c.name; }
+
+class ClosedStandardStreams : public ::testing::TestWithParam<ClosedCase> {};
 
 TEST_P(ClosedStandardStreams, TakeNoFileOfTheRun) {
-  auto board = [](const TempDir& dir) {
+  const ClosedCase& c = GetParam();
+  if (c.boardOfNobody && geteuid() != 0) GTEST_SKIP() << "needs root to give the board to nobody";
+  auto board = [&c](const TempDir& dir) {
     WriteFile(dir / "Quilltop.cfg", ConfigText({"members.log", "Y", "", "Y", "", "Y", "newmem.rip", "Y",
                                                 "newmem.bbs", "DATE"}));
     WriteFile(dir / "members.log", Log());
+    if (!c.boardOfNobody) return;
+    const testing::Nobody nobody;
+    for (const char* name : {"", "/Quilltop.cfg", "/members.log"}) {
+      ASSERT_EQ(lchown((dir.path() + name).c_str(), nobody.uid, nobody.gid), 0) << name;
+    }
   };
   TempDir open;
   board(open);
@@ -171,21 +189,26 @@ TEST_P(ClosedStandardStreams, TakeNoFileOfTheRun) {
   TempDir closed;
   board(closed);
   ProgramOptions options;
-  const std::vector<int> streams = GetParam();
-  options.inChild = [streams] {
-    for (int fd : streams) close(fd);
+  options.inChild = [&c] {
+    for (int fd : c.streams) close(fd);
   };
   EXPECT_EQ(testing::RunQuilltop(closed.path(), options).status, 0);
   EXPECT_EQ(ReadFile(closed / "Quilltop.lck"), "");
   EXPECT_EQ(testing::DirectoryFiles(closed.path()), testing::DirectoryFiles(open.path()));
+  if (c.boardOfNobody) {
+    // Made with the board user's identity, which root took.
+    struct stat st {};
+    ASSERT_EQ(stat((closed / "Quilltop.lck").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, testing::Nobody().uid);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ClosedStandardStreams,
-                         ::testing::Values(std::vector<int>{STDOUT_FILENO, STDERR_FILENO},
-                                           std::vector<int>{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}),
-                         [](const ::testing::TestParamInfo<std::vector<int>>& info) {
-                           return info.param.size() == 2 ? std::string("OutputAndError") : std::string("All");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosedStandardStreams,
+    ::testing::Values(ClosedCase{"OutputAndError", {STDOUT_FILENO, STDERR_FILENO}, false},
+                      ClosedCase{"All", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}, false},
+                      ClosedCase{"OutputAndErrorOnABoardOfAnotherUser", {STDOUT_FILENO, STDERR_FILENO}, true}),
+    [](const ::testing::TestParamInfo<ClosedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quilltop
