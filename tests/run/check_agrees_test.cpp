@@ -4,7 +4,6 @@
 // page it does not list is not written. Its lines agree with its summary: a
 // file a line says the plan refuses is among the refusals the summary
 // gives, and no line says that a run writes a page that it does not.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,12 +89,7 @@ CheckAndRun ExpectCheckAgreesWithTheRun(const Board& board) {
   TempDir dir;
   Prepare(dir, board);
   ProgramOptions options;
-  if (board.input != nullptr) {
-    options.inChild = [input = board.input] {
-      const int fd = open(input, O_RDONLY);
-      if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(121);
-    };
-  }
+  if (board.input != nullptr) options.inputFile = board.input;
   if (board.asNobody) {
     const testing::Nobody nobody;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {

@@ -2,9 +2,7 @@
 // another, or a bulletin at a path that names no file, are refused before
 // anything is written. Each case runs the built program on a board whose
 // files all hold known bytes, and every one of them still holds them after.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -74,12 +72,7 @@ TEST_P(Refused, BeforeAnythingIsWritten) {
   const std::map<std::string, std::string> before = DirectoryFiles(dir.path());
 
   testing::ProgramOptions options;
-  if (c.input != nullptr) {
-    options.inChild = [&c] {
-      const int fd = open(c.input, O_RDONLY);
-      if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(121);
-    };
-  }
+  if (c.input != nullptr) options.inputFile = c.input;
   ProgramResult run = testing::RunQuilltop(dir.path(), options);
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.out.substr(0, 18), "Runtime error 00" + std::to_string(c.status) + " ") << run.out;
@@ -282,10 +275,7 @@ TEST(Plan, KeepsItsFilesWhereItClearsLeftTemporaryPages) {
   WriteFile(dir / ".newmem.ans.oldlog", Log());
   WriteFile(dir / ".newmem.ans.Ab3dE9", "a killed run's page");
   testing::ProgramOptions options;
-  options.inChild = [] {
-    const int fd = open(".newmem.ans.oldlog", O_RDONLY);
-    if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(121);
-  };
+  options.inputFile = ".newmem.ans.oldlog";
   ProgramResult run = testing::RunQuilltop(dir.path(), options);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(ReadFile(dir / "newmem.ans").find("Ann Lee"), std::string::npos);

@@ -41,6 +41,11 @@ ProgramResult RunQuilltop(const std::string& dir, const ProgramOptions& options)
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     if (chdir(dir.c_str()) != 0) _exit(120);
+    if (!options.inputFile.empty()) {
+      const int fd = open(options.inputFile.c_str(), O_RDONLY);
+      if (fd < 0 || dup2(fd, 0) < 0) _exit(121);
+      if (fd != 0) close(fd);
+    }
     if (options.inChild) options.inChild();
     if (options.entry) _exit(options.entry());
     std::string binary = options.binary.empty() ? QuilltopBinary() : options.binary;

@@ -24,6 +24,9 @@ struct ProgramResult {
 struct ProgramOptions {
   std::vector<std::string> args;           // after the program name
   std::string input;                       // standard input
+  // Where set, a file (relative to the run's directory) that is opened for
+  // reading as the standard input instead.
+  std::string inputFile;
   // Run in the child after fork, before exec (e.g. setrlimit, setuid).
   std::function<void()> inChild;
   // The program to run; empty: the built one.
