@@ -31,12 +31,19 @@ EarlierRun LookAtEarlierRun(SystemCalls& sys, const RunConfig& config, const Run
   EarlierRun earlier;
   const std::optional<ListingMode> mode = ListingOf(config);
   if (!mode) return earlier;
+  // One working file tells what the last run read: the first that is left
+  // of a format this run collects for, weighed against what the log yields
+  // that format. The others are not read.
+  bool counted = false;
   for (const BulletinFormat* format : kBulletinFormats) {
     const std::size_t p = format->position;
     if (!plan.writing[p]) continue;
     EarlierPage& page = earlier[p].emplace();
     page.workingFile = SpellingOnDisk(sys, plan.WorkingFile(p).resolved);
-    page.members = WorkingFileMembers(sys, *format);
+    if (!counted) {
+      page.members = WorkingFileMembers(sys, *format);
+      counted = page.members.has_value();
+    }
     if (plan.bulletins[p]) {
       page.page = SpellingOnDisk(sys, plan.bulletins[p]->resolved);
       page.listsMembers = ListsMembers(sys, plan.bulletins[p]->resolved, *format, *mode);

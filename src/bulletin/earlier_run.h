@@ -16,7 +16,9 @@ namespace quilltop {
 
 struct EarlierPage {
   std::string workingFile;             // as the disk spells it
-  std::optional<std::size_t> members;  // what it holds; none where none is left
+  // What it holds, for the first format whose working file is left; none
+  // for the others, and where none is left.
+  std::optional<std::size_t> members;
   std::string page;                    // the bulletin as the disk spells it
   bool listsMembers = false;           // it stands on disk and is not the page of no member
 };

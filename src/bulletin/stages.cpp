@@ -75,18 +75,33 @@ std::vector<PairShape> PairShapesOf(const BulletinFormat& format) {
   return shapes;
 }
 
-// How many members a working line holds, in whichever ListingMode it was
-// made, so that a working file that an earlier run left under another mode
-// counts as it was collected.
-std::size_t MembersOfLine(const std::vector<PairShape>& shapes, std::string_view line) {
-  for (const PairShape& shape : shapes) {
-    if (line.ends_with(shape.emptySecond)) return 1;
+// The members of the working lines of one collect stage, counted as they
+// come, in whichever ListingMode they were made, so that a working file that
+// an earlier run left under another mode counts as it was collected: two to
+// a line where the first line holds a pair, less the empty second member
+// that the last line of an odd count holds; else one to a line.
+class MemberCount {
+ public:
+  explicit MemberCount(const BulletinFormat& format) : shapes_(PairShapesOf(format)) {}
+
+  void Add(std::string_view line) {
+    if (lines_++ == 0) {
+      pairs_ = std::any_of(shapes_.begin(), shapes_.end(), [line](const PairShape& shape) {
+        return line.find(shape.between) != std::string_view::npos;
+      });
+    }
+    lastHalfEmpty_ = pairs_ && std::any_of(shapes_.begin(), shapes_.end(), [line](const PairShape& shape) {
+                       return line.ends_with(shape.emptySecond);
+                     });
   }
-  for (const PairShape& shape : shapes) {
-    if (line.find(shape.between) != std::string_view::npos) return 2;
-  }
-  return 1;
-}
+  std::size_t Members() const { return pairs_ ? 2 * lines_ - (lastHalfEmpty_ ? 1 : 0) : lines_; }
+
+ private:
+  std::vector<PairShape> shapes_;
+  std::size_t lines_ = 0;
+  bool pairs_ = false;
+  bool lastHalfEmpty_ = false;
+};
 
 // Reads the member log as the format's collect stage does, handing each
 // step's one or two members, prepared, and the working line made of them
@@ -106,8 +121,7 @@ std::optional<FileFailure> ReadSteps(RunContext& run, const BulletinFormat& form
   run.logRead = true;
 
   const bool pairs = format.membersPerLine[static_cast<std::size_t>(mode)] == 2;
-  const std::vector<PairShape> shapes = PairShapesOf(format);
-  std::size_t members = 0;
+  MemberCount members(format);
   MemberRecord a;
   MemberRecord b;
   std::string line;
@@ -120,11 +134,11 @@ std::optional<FileFailure> ReadSteps(RunContext& run, const BulletinFormat& form
     }
     line.clear();
     format.workingLine(mode, a, pairs ? &b : nullptr, line);
-    members += MembersOfLine(shapes, line);
+    members.Add(line);
     step(a, pairs ? &b : nullptr, line);
   }
   log.Close();
-  run.logMembers[format.position] = members;
+  run.logMembers[format.position] = members.Members();
   return std::nullopt;
 }
 
@@ -193,15 +207,14 @@ std::optional<std::size_t> WorkingFileMembers(SystemCalls& sys, const BulletinFo
   try {
     TextReader working(sys, FileRole::kWorkingFile);
     if (working.Open(format.workingFile, FileKind::kRegular)) return std::nullopt;
-    const std::vector<PairShape> shapes = PairShapesOf(format);
-    std::size_t members = 0;
+    MemberCount members(format);
     std::string line;
     while (!working.AtEnd()) {
       working.ReadLine(line, kLongestWorkingLine);
-      members += MembersOfLine(shapes, line);
+      members.Add(line);
     }
     working.Close();
-    return members;
+    return members.Members();
   } catch (const FileError&) {
     return std::nullopt;  // unreadable: nothing to weigh the log against
   }

@@ -143,10 +143,12 @@ struct FewerCase {
   std::size_t members;
   std::string warning;  // empty: none
   bool onStandardInput = false;
-  bool workingFilesRemoved = false;
+  std::vector<std::string> removed = {};  // of the working files the last run left
 };
 
 std::ostream& operator<<(std::ostream& os, const FewerCase& c) { return os << c.name; }
+
+const std::vector<std::string> kWorkingFiles = {"Ans.dat", "Asc.dat", "Rip.dat", "Wc.dat"};
 
 class StrictWeighsTheLog : public ::testing::TestWithParam<FewerCase> {};
 
@@ -160,9 +162,7 @@ TEST_P(StrictWeighsTheLog, AgainstWhatTheLastRunRead) {
     return c.onStandardInput ? NumberedMembers(members) : std::string();
   };
   ASSERT_EQ(Quilltop(dir, {}, board(c.earlierMode, c.earlierMembers)).status, 0);
-  if (c.workingFilesRemoved) {
-    for (const char* name : {"Ans.dat", "Asc.dat", "Rip.dat", "Wc.dat"}) std::filesystem::remove(dir / name);
-  }
+  for (const std::string& name : c.removed) std::filesystem::remove(dir / name);
   const std::string input = board(c.mode, c.members);
   const std::map<std::string, std::string> before = DirectoryFiles(dir.path());
 
@@ -210,9 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
         FewerCase{"NoWorkingFileLeft", "DATE", 5, "DATE", 0,
                   "the member log members.log yields no member, and newmem.ans lists some: a run replaces it with a "
                   "page that lists nobody",
-                  false, true},
-        FewerCase{"NoWorkingFileLeftAndMembersToList", "DATE", 5, "DATE", 3, "", false, true},
-        FewerCase{"NoWorkingFileLeftAndNoMemberListed", "DATE", 0, "DATE", 0, "", false, true}),
+                  false, kWorkingFiles},
+        FewerCase{"NoWorkingFileLeftAndMembersToList", "DATE", 5, "DATE", 3, "", false, kWorkingFiles},
+        FewerCase{"NoWorkingFileLeftAndNoMemberListed", "DATE", 0, "DATE", 0, "", false, kWorkingFiles},
+        FewerCase{"TheFirstWorkingFileGone", "DATE", 20, "DATE", 0,
+                  "the member log members.log yields 0 members, fewer than the 20 that the last run read, as "
+                  "Asc.dat shows",
+                  false, {"Ans.dat"}}),
     [](const ::testing::TestParamInfo<FewerCase>& info) { return std::string(info.param.name); });
 
 std::string Lines(const std::vector<std::string>& lines) {
