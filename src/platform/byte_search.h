@@ -1,7 +1,7 @@
 // A byte looked for from the end of a buffer: how the backward reader finds
 // the line feed that ends the line before its reading point, once for every
 // line of a working file, so each system gives its fastest search
-// (posix/byte_search_posix.cpp, windows/byte_search_windows.cpp).
+// (posix/text_posix.cpp, windows/text_windows.cpp).
 #pragma once
 
 #include <algorithm>

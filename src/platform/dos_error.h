@@ -4,7 +4,8 @@
 // event logs ("Runtime error 002"), so the program reports Linux failures in
 // the same terms. The table from errno to DOS number lives in dos_error.cpp,
 // in the standard library's names for the errno values (std::errc), with
-// the few numbers that one system alone has in dos_error_*.cpp, and nowhere
+// the few numbers that one system alone has in each side's files_posix.cpp
+// or error_windows.cpp, and nowhere
 // else.
 #pragma once
 
@@ -40,7 +41,7 @@ enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kClose, kLock, kIdenti
 // text_file.cpp makes.
 int DosErrorFromErrno(int err, FileOp op);
 // The DOS number for an errno that one system alone has (a disk quota used
-// up, on POSIX), 0 for any other. Each system's own (dos_error_*.cpp).
+// up, on POSIX), 0 for any other. Each system's own.
 int DosErrorOfSystemOwn(int err);
 
 }  // namespace quilltop

@@ -3,8 +3,8 @@
 // The configuration reader upper-cases every path, as DOS did, so a Linux
 // board's "members.log" is asked for as "MEMBERS.LOG". Each component of a
 // path is therefore looked up ignoring ASCII case when no entry has exactly
-// its name (posix/dos_name_posix.cpp). Windows matches names ignoring case itself,
-// and there a name goes to the system as it is (windows/dos_name_windows.cpp).
+// its name (posix/names_posix.cpp). Windows matches names ignoring case itself,
+// and there a name goes to the system as it is (windows/names_windows.cpp).
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 
 #include "platform/file_status.h"
 #include "platform/open_flags.h"
+#include "platform/path_names.h"
 #include "platform/system_types.h"
 #include "platform/text_file.h"
 
@@ -115,6 +116,40 @@ int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, OpenFor purpos
   failure = fd < 0 ? LastFailure(std::move(refusal)) : SystemFailure{};
   return fd;
 }
+
+SystemFailure KeepGroupOf(SystemCalls& sys, int fd, const FileStatus& existing) {
+  return sys.KeepGroup(fd, existing) != 0 ? LastFailure() : SystemFailure{};
+}
+
+SystemFailure BlockFromNowOn(SystemCalls& sys, int fd) { return sys.LetWait(fd) != 0 ? LastFailure() : SystemFailure{}; }
+
+// Each link is read through the run's own system, the rules for root where
+// the run stays root, which refuse another user's link; on Windows, whose
+// side reads no link, a path that ends in one cannot be followed.
+std::string FollowLinks(SystemCalls& sys, std::string path, std::string* refusal) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    FileStatus st;
+    if (sys.NameStatus(path.c_str(), &st) != 0 || !IsLink(st)) return path;
+    char link[kLongestPath];
+    ByteCount n = sys.ReadLink(path.c_str(), link, sizeof link, refusal);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return {};
+    std::string target(link, static_cast<std::size_t>(n));
+    if (!IsAbsolutePath(target)) target = path.substr(0, LastComponentStart(path)) + target;
+    path = std::move(target);
+  }
+  return {};
+}
+
+std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader,
+                                                        const std::string& name) {
+  FileStatus st;
+  if (sys.OpenFileStatus(reader.handle(), &st) != 0) return Failure(LastFailure(), FileRole::kConfig, FileOp::kOpen, reader.path());
+  std::string why = sys.UntrustedToActOn(st, name);
+  if (why.empty()) return std::nullopt;
+  return Refusal(FileRole::kConfig, FileOp::kOpen, reader.path(), std::move(why));
+}
+
+FileMode NewFileMode(SystemCalls& sys) { return ReadWriteForAllMode() & ~sys.CreationMask(); }
 
 bool NameExists(SystemCalls& sys, const std::string& path) {
   FileStatus st;

@@ -130,15 +130,15 @@ enum class OpenFor {
 int OpenWithoutWaiting(SystemCalls& sys, const std::string& path, OpenFor purpose, SystemFailure& failure);
 // Gives the open file `fd` the group of the file looked at as `existing`,
 // which a page that root replaces keeps: it may be the group the board's
-// programs read the page through. Each system's own (file_facts_*.cpp):
-// a Windows file has no group.
+// programs read the page through. A Windows file has no group: nothing
+// changes there.
 SystemFailure KeepGroupOf(SystemCalls& sys, int fd, const FileStatus& existing);
 // Lets the reads and writes of a file opened without waiting wait as usual.
-// Each system's own (file_facts_*.cpp).
+// Nothing to do on Windows, where no open waits.
 SystemFailure BlockFromNowOn(SystemCalls& sys, int fd);
 // Opens a file without a name in `dir` to read and write, which goes when
 // it is closed; -1 where the system makes no such file (then a named one
-// is made and removed). Each system's own (file_facts_*.cpp).
+// is made and removed). Each system's own (files_*.cpp).
 int OpenUnnamedScratch(SystemCalls& sys, const std::string& dir);
 // Whether a name stands in its directory (a link as itself, not followed).
 bool NameExists(SystemCalls& sys, const std::string& path);
@@ -162,7 +162,7 @@ int OpenDirectoryToWriteIn(SystemCalls& sys, const std::string& dir, std::string
 // that cannot be read, on Windows any link); a plain create then meets the
 // same trouble. There,
 // `refusal` (where given) takes the rules for root's reason when they
-// refused to read a link. Each system's own (file_facts_*.cpp).
+// refused to read a link.
 std::string FollowLinks(SystemCalls& sys, std::string path, std::string* refusal = nullptr);
 // Whether the rules for root let the run make and replace files in `dir`:
 // their reason where they do not, else empty (also where `dir` cannot be
@@ -201,8 +201,8 @@ void EnterRunDirectory(SystemCalls& sys, const std::string& path);
 // root's run that user's deputy. The refusal of the open configuration
 // file (called `name` in the reason) that is not such a file; nothing where
 // it is, or where a user runs the program as themselves. A failure to look
-// at it is its open's failure. Each system's own: only POSIX has a run
-// started as root (root_rules.h).
+// at it is its open's failure. Asked of the seam (UntrustedToActOn): only
+// POSIX has a run started as root (root_rules.h).
 std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader,
                                                         const std::string& name);
 

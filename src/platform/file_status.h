@@ -2,8 +2,8 @@
 // of SystemCalls' PathStatus, NameStatus, OpenFileStatus or StatusIn), in
 // the program's words, so that the pieces that are the same on both systems
 // read no field or mode bit of the system's: the only readers of a
-// FileStatus are each system's answers here (posix/file_status_posix.cpp,
-// windows/file_status_windows.cpp).
+// FileStatus are each system's answers here (posix/files_posix.cpp,
+// windows/files_windows.cpp).
 #pragma once
 
 #include <cstdint>

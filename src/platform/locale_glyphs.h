@@ -16,7 +16,7 @@ std::array<std::string, 256> LocaleGlyphs();
 // set `codeset` through iconv; where it has no such character, + - = | for
 // the line characters and # for the blocks (so that a frame stays a frame
 // under LANG=C), "?" for the rest. No entry holds a C0 or C1 control byte.
-// The POSIX side alone has it (posix/locale_glyphs_posix.cpp): on Windows
+// The POSIX side alone has it (posix/text_posix.cpp): on Windows
 // the console takes code page 437 as it is.
 std::array<std::string, 256> TerminalGlyphs(bool utf8, const char* codeset);
 

@@ -9,7 +9,7 @@ namespace quilltop {
 
 // The characters that end a directory's part of a path, and the one that
 // joins a directory and a name, as the system spells them
-// (posix/path_names_posix.cpp, windows/path_names_windows.cpp).
+// (posix/names_posix.cpp, windows/names_windows.cpp).
 extern const char* const kPathSeparators;
 extern const char kPathSeparator;
 

@@ -2,9 +2,11 @@
 // can swap in a fake for any of them or make a chosen call fail.
 //
 // Nothing else in the program calls the file system, the process's identity
-// or the memory hook directly; the POSIX side is posix/system_calls_posix.cpp,
-// with the calls that side alone makes in posix/system_calls_posix.h, the
-// Windows side windows/system_calls_windows.cpp.
+// or the memory hook directly. The interface is the same on both systems,
+// each side answering every call in its own terms (a call that asks for
+// what one system has and the other has not is answered there as "nothing
+// to do"); the build takes one side: posix/system_calls_posix.cpp or
+// windows/system_calls_windows.cpp.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,11 @@
 #include "platform/system_types.h"
 
 namespace quilltop {
+
+// The symbolic links a path may pass through before the system gives up on
+// it (ELOOP), as Linux counts them: the limit of every walk that follows
+// links by hand.
+inline constexpr int kMaxLinkHops = 40;
 
 // What a try at the board's lock found.
 enum class BoardLockFound {
@@ -64,6 +71,13 @@ class SystemCalls {
   // kind of lock tries the one it has found that file system keeps.
   virtual BoardLockFound TryBoardLock(int fd, BoardLockTries& tries) = 0;
   virtual int Close(int fd) = 0;
+  // Lets the reads and writes of a file opened without waiting wait as
+  // usual. Windows has no open that does not wait: nothing to do there.
+  virtual int LetWait(int fd) = 0;
+  // Gives the open file the group of the file looked at as `existing`
+  // (KeepGroupOf, file_facts.h). A Windows file has no group: nothing to do
+  // there.
+  virtual int KeepGroup(int fd, const FileStatus& existing) = 0;
 
   // ---- names
   // What `path` names, symbolic links followed.
@@ -73,6 +87,11 @@ class SystemCalls {
   virtual int MayAccess(const char* path, int mode) = 0;
   // What `path` names, a symbolic link at its end looked at itself.
   virtual int NameStatus(const char* path, FileStatus* st) = 0;
+  // The target of the symbolic link `path`, at most `size` bytes of it put
+  // in `buf` unended: how many. The Windows side follows no link by hand and
+  // reads none (fails as an invalid argument, as for a name that is no
+  // link).
+  virtual ByteCount ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) = 0;
   // The entries of a directory, "." and ".." left out, in the order the
   // directory gives them.
   virtual int ListDirectory(const char* path, std::vector<std::string>& names) = 0;
@@ -93,6 +112,8 @@ class SystemCalls {
   virtual int StatusIn(int dirFd, const char* name, FileStatus* st, int flags) = 0;
   virtual int RenameIn(int fromDir, const char* from, int toDir, const char* to) = 0;
   virtual int RemoveIn(int dirFd, const char* name) = 0;
+  // ReadLink of the name `name` in an open directory.
+  virtual ByteCount ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) = 0;
 
   // ---- who the run is
   // What the shared code needs to know of the run's identity, each system
@@ -108,6 +129,16 @@ class SystemCalls {
   // left it, rename over it in a sticky directory, follow it as a link
   // where the run stays root.
   virtual bool IsOwnFile(const FileStatus& st) = 0;
+  // What a new file's mode loses: the process's file mode creation mask,
+  // left as it is. Windows has none: 0 there.
+  virtual FileMode CreationMask() = 0;
+  // Why the run may not do what the file looked at as `st` says, as a file
+  // that says what the run does (called `name` in the reason): where root
+  // started the run, a file of a user other than root (or than the owner
+  // whose identity the run took) or one that others may write. Empty where
+  // it may, and wherever the run was not started as root (always on
+  // Windows, which has no such run).
+  virtual std::string UntrustedToActOn(const FileStatus& st, const std::string& name) = 0;
 
   // ---- memory
   // A block of memory without throwing: nullptr when it cannot be had.

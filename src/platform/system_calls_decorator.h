@@ -7,14 +7,10 @@
 
 namespace quilltop {
 
-// Every call of SystemCalls going on to `next`, on top of `Interface`:
-// SystemCalls itself, or a system's own interface that extends it with
-// calls of that system alone (posix/system_calls_posix.h), whose decorator
-// forwards those calls as well.
-template <class Interface>
-class SystemCallsForwarding : public Interface {
+// Every call of SystemCalls going on to `next`.
+class SystemCallsDecorator : public SystemCalls {
  public:
-  explicit SystemCallsForwarding(SystemCalls& next) : next_(next) {}
+  explicit SystemCallsDecorator(SystemCalls& next) : next_(next) {}
 
   int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
     return next_.Open(path, flags, mode, refusal);
@@ -27,10 +23,15 @@ class SystemCallsForwarding : public Interface {
   int SetPermissions(int fd, FileMode mode) override { return next_.SetPermissions(fd, mode); }
   BoardLockFound TryBoardLock(int fd, BoardLockTries& tries) override { return next_.TryBoardLock(fd, tries); }
   int Close(int fd) override { return next_.Close(fd); }
+  int LetWait(int fd) override { return next_.LetWait(fd); }
+  int KeepGroup(int fd, const FileStatus& existing) override { return next_.KeepGroup(fd, existing); }
 
   int PathStatus(const char* path, FileStatus* st) override { return next_.PathStatus(path, st); }
   int MayAccess(const char* path, int mode) override { return next_.MayAccess(path, mode); }
   int NameStatus(const char* path, FileStatus* st) override { return next_.NameStatus(path, st); }
+  ByteCount ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) override {
+    return next_.ReadLink(path, buf, size, refusal);
+  }
   int ListDirectory(const char* path, std::vector<std::string>& names) override {
     return next_.ListDirectory(path, names);
   }
@@ -53,26 +54,22 @@ class SystemCallsForwarding : public Interface {
     return next_.RenameIn(fromDir, from, toDir, to);
   }
   int RemoveIn(int dirFd, const char* name) override { return next_.RemoveIn(dirFd, name); }
+  ByteCount ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) override {
+    return next_.ReadLinkAt(dirFd, name, buf, size);
+  }
 
   bool RunsAsRoot() override { return next_.RunsAsRoot(); }
   bool IsOwnFile(const FileStatus& st) override { return next_.IsOwnFile(st); }
+  FileMode CreationMask() override { return next_.CreationMask(); }
+  std::string UntrustedToActOn(const FileStatus& st, const std::string& name) override {
+    return next_.UntrustedToActOn(st, name);
+  }
 
   void* Allocate(std::size_t size) override { return next_.Allocate(size); }
   void Free(void* block) override { next_.Free(block); }
 
  protected:
   SystemCalls& next_;
-};
-
-// A decorator of the shared calls alone. A system's own calls, which it
-// cannot name, go on to the one it decorates: the POSIX side finds them
-// there (posix/system_calls_posix.h), so that a test's fake built on this
-// passes them through as it passes every call it does not change.
-class SystemCallsDecorator : public SystemCallsForwarding<SystemCalls> {
- public:
-  using SystemCallsForwarding::SystemCallsForwarding;
-
-  SystemCalls& decorated() { return next_; }
 };
 
 }  // namespace quilltop

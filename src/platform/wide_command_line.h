@@ -3,7 +3,7 @@
 // that -C names the same directory that the system then enters. A character
 // that code page 437 cannot show comes as "?".
 //
-// The Windows side is windows/wide_command_line_windows.cpp. A POSIX entry is
+// The Windows side is windows/names_windows.cpp. A POSIX entry is
 // given its arguments as bytes already, so POSIX has none.
 #pragma once
 

@@ -14,7 +14,7 @@
 #include <new>
 #include <string_view>
 
-#include "support/forwarding_system_calls_posix.h"
+#include "support/forwarding_system_calls.h"
 
 namespace quilltop::fuzz {
 
@@ -27,7 +27,7 @@ constexpr const char* kInputName = "/";
 inline std::size_t ReadLimit(unsigned char byte) { return byte == 0 ? SIZE_MAX : byte; }
 
 // The calls that do not touch the input go to the real system.
-class MemoryFileSystem final : public testing::ForwardingPosixSystemCalls {
+class MemoryFileSystem final : public testing::ForwardingSystemCalls {
  public:
   MemoryFileSystem(std::string_view bytes, std::size_t readLimit) : bytes_(bytes), readLimit_(readLimit) {}
 
@@ -62,7 +62,7 @@ class MemoryFileSystem final : public testing::ForwardingPosixSystemCalls {
     st->st_size = static_cast<off_t>(bytes_.size());
     return 0;
   }
-  int Fcntl(int fd, int, int) override { return fd == kFd ? 0 : Refuse(); }
+  int LetWait(int fd) override { return fd == kFd ? 0 : Refuse(); }
   int FlushToDisk(int) override { return 0; }
   int Close(int fd) override { return fd == kFd ? 0 : Refuse(); }
 

@@ -84,10 +84,12 @@ std::optional<uid_t> TakeDirectoryOwner(SystemCalls& sys, PosixIdentity& identit
 // A run that root started and that took the board owner's identity: the
 // system as it is, known as such so that the run acts on no Quilltop.cfg
 // that a third user may have written (UntrustedConfiguration).
-class OwnersRun final : public PosixSystemCallsDecorator {
+class OwnersRun final : public SystemCallsDecorator {
  public:
-  OwnersRun(SystemCalls& next, uid_t owner) : PosixSystemCallsDecorator(next), owner_(owner) {}
-  uid_t owner() const { return owner_; }
+  OwnersRun(SystemCalls& next, uid_t owner) : SystemCallsDecorator(next), owner_(owner) {}
+  std::string UntrustedToActOn(const FileStatus& st, const std::string& name) override {
+    return UntrustedFileForRoot(st, name, owner_);
+  }
 
  private:
   uid_t owner_;
@@ -136,17 +138,11 @@ std::string NameOfUser(PosixIdentity& identity, uid_t uid) {
   return "uid " + std::to_string(uid);
 }
 
-std::string UntrustedConfiguration(SystemCalls& sys, const FileStatus& st, const std::string& name) {
+std::string UntrustedFileForRoot(const FileStatus& st, const std::string& name, std::optional<uid_t> trusted) {
   // Besides root, the one user whose file the run may act on: none where it
   // stays root, the owner where it took the owner's identity.
-  std::optional<uid_t> trusted;
-  std::string rule = "root runs by no " + name + " ";
-  if (auto* owners = dynamic_cast<OwnersRun*>(&PosixCallsOf(sys))) {
-    trusted = owners->owner();
-    rule = "root runs " + NameOfUser(RealPosixIdentity(), owners->owner()) + "'s board by no " + name + " ";
-  } else if (!sys.RunsAsRoot()) {
-    return {};
-  }
+  const std::string rule = trusted ? "root runs " + NameOfUser(RealPosixIdentity(), *trusted) + "'s board by no " + name + " "
+                                   : "root runs by no " + name + " ";
   if (st.st_uid != 0 && st.st_uid != trusted) {
     return rule + "of another user's (this one is " + NameOfUser(RealPosixIdentity(), st.st_uid) + "'s)";
   }
@@ -253,7 +249,7 @@ bool RootRules::FollowLink(Walking& walk, const std::string& name, const FileSta
     return RefuseForeignLink(Join(walk.shown, name), link.st_uid, walk.refusal);
   }
   char target[PATH_MAX];
-  ssize_t n = nextPosix_.ReadLinkAt(walk.dir, name.c_str(), target, sizeof target);
+  ssize_t n = next_.ReadLinkAt(walk.dir, name.c_str(), target, sizeof target);
   if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target || ++walk.hops > kMaxLinkHops) {
     if (n > 0) errno = static_cast<std::size_t>(n) >= sizeof target ? ENAMETOOLONG : ELOOP;
     return Abandon(walk);
@@ -325,7 +321,7 @@ ssize_t RootRules::ReadLink(const char* path, char* buf, std::size_t size, std::
     if (S_ISLNK(st.st_mode) && st.st_uid != 0) {
       RefuseForeignLink(Join(place.dirShown, place.name), st.st_uid, refusal);
     } else {
-      n = nextPosix_.ReadLinkAt(place.dir, place.name.c_str(), buf, size);
+      n = next_.ReadLinkAt(place.dir, place.name.c_str(), buf, size);
     }
   }
   CloseKeepingErrno(next_, place.dir);

@@ -1,14 +1,15 @@
 // The rules for a run that stays root (root_rules.h), as a SystemCalls that
-// decorates the system's own: a POSIX one, for the rules refuse in ReadLink
-// too and walk with ReadLinkAt (posix/system_calls_posix.h).
+// decorates the system's own: they refuse in ReadLink too and walk with
+// ReadLinkAt.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/posix/identity_posix.h"
 #include "platform/root_rules.h"
-#include "platform/posix/system_calls_posix.h"
 #include "platform/system_calls.h"
+#include "platform/system_calls_decorator.h"
 
 namespace quilltop {
 
@@ -17,10 +18,10 @@ namespace quilltop {
 // directory, so that no link swapped in on the way is followed; a refusal
 // fails with EACCES, its reason put in the call's `refusal`. The users a
 // reason names are looked up in `identity`'s database.
-class RootRules final : public PosixSystemCallsDecorator {
+class RootRules final : public SystemCallsDecorator {
  public:
   explicit RootRules(SystemCalls& next, PosixIdentity& identity = RealPosixIdentity())
-      : PosixSystemCallsDecorator(next), identity_(identity) {}
+      : SystemCallsDecorator(next), identity_(identity) {}
 
   int Open(const char* path, int flags, mode_t mode, std::string* refusal) override;
   ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) override;
@@ -79,11 +80,11 @@ class RootRules final : public PosixSystemCallsDecorator {
   PosixIdentity& identity_;
 };
 
-// Why the configuration file looked at as `st`, called `name` in the
-// reason, is not one that a run root started may act on: not root's own
-// (or, where the run took the board owner's identity, the owner's), or
-// writable by its group or by every user; empty where it is, or where the
-// run was not started as root.
-std::string UntrustedConfiguration(SystemCalls& sys, const FileStatus& st, const std::string& name);
+// Why the file looked at as `st`, called `name` in the reason, is not one
+// that a run root started may act on (SystemCalls::UntrustedToActOn): not
+// root's own nor `trusted`'s (the board owner's, where the run took the
+// owner's identity), or writable by its group or by every user; empty
+// where it is.
+std::string UntrustedFileForRoot(const FileStatus& st, const std::string& name, std::optional<uid_t> trusted);
 
 }  // namespace quilltop

@@ -9,14 +9,12 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <stdexcept>
 
 #include "platform/posix/board_lock_posix.h"
 #include "platform/posix/identity_posix.h"
 #include "platform/posix/retry_on_signal_posix.h"
-#include "platform/posix/system_calls_posix.h"
+#include "platform/posix/root_rules_posix.h"
 #include "platform/system_calls.h"
-#include "platform/system_calls_decorator.h"
 
 namespace quilltop {
 namespace {
@@ -33,7 +31,7 @@ int ListEntries(DIR* dir, std::vector<std::string>& names) {
   return 0;
 }
 
-class ProcessSystemCalls final : public PosixSystemCalls {
+class ProcessSystemCalls final : public SystemCalls {
  public:
   int Open(const char* path, int flags, mode_t mode, std::string*) override {
     return RetryOnSignal([&] { return ::open(path, flags | O_CLOEXEC, mode); });
@@ -56,10 +54,24 @@ class ProcessSystemCalls final : public PosixSystemCalls {
   // A close cut short by a signal has still closed the descriptor on Linux,
   // so it is not retried.
   int Close(int fd) override { return ::close(fd); }
+  int LetWait(int fd) override {
+    int status = ::fcntl(fd, F_GETFL, 0);
+    if (status < 0) return -1;
+    return ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  }
+  // Only the group changes, the owner left as it is. A page of group 0,
+  // root's own group, is left with the group root made the new file with.
+  int KeepGroup(int fd, const struct stat& existing) override {
+    if (existing.st_gid == 0) return 0;
+    return ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+  }
 
   int PathStatus(const char* path, struct stat* st) override { return ::stat(path, st); }
   int MayAccess(const char* path, int mode) override { return ::access(path, mode); }
   int NameStatus(const char* path, struct stat* st) override { return ::lstat(path, st); }
+  ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string*) override {
+    return ::readlink(path, buf, size);
+  }
   int ListDirectory(const char* path, std::vector<std::string>& names) override {
     names.clear();
     return ListEntries(::opendir(path), names);
@@ -102,34 +114,29 @@ class ProcessSystemCalls final : public PosixSystemCalls {
     return ::renameat(fromDir, from, toDir, to);
   }
   int RemoveIn(int dirFd, const char* name) override { return ::unlinkat(dirFd, name, 0); }
+  ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) override {
+    return ::readlinkat(dirFd, name, buf, size);
+  }
 
   // Root is the effective user id 0; a file is the running user's whose
   // owner is the effective user id.
   bool RunsAsRoot() override { return ::geteuid() == 0; }
   bool IsOwnFile(const struct stat& st) override { return st.st_uid == ::geteuid(); }
 
-  void* Allocate(std::size_t size) override { return ::operator new(size, std::nothrow); }
-  void Free(void* block) override { ::operator delete(block); }
-
-  // ---- the POSIX side's own (posix/system_calls_posix.h)
-  int Fcntl(int fd, int cmd, int arg) override { return ::fcntl(fd, cmd, arg); }
-  // Only the group changes, the owner left as it is. A page of group 0,
-  // root's own group, is left with the group root made the new file with.
-  int KeepGroup(int fd, const struct stat& existing) override {
-    if (existing.st_gid == 0) return 0;
-    return ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
-  }
-  ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string*) override {
-    return ::readlink(path, buf, size);
-  }
-  ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) override {
-    return ::readlinkat(dirFd, name, buf, size);
-  }
   mode_t CreationMask() override {
     mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
   }
+  // A run that root started and that stays root trusts root's files alone
+  // (a run that took the owner's identity is the rules' OwnersRun, which
+  // answers for itself).
+  std::string UntrustedToActOn(const struct stat& st, const std::string& name) override {
+    return RunsAsRoot() ? UntrustedFileForRoot(st, name, std::nullopt) : std::string();
+  }
+
+  void* Allocate(std::size_t size) override { return ::operator new(size, std::nothrow); }
+  void Free(void* block) override { ::operator delete(block); }
 };
 
 class PosixProcessIdentity final : public PosixIdentity {
@@ -164,16 +171,6 @@ void WriteAtOnce(int fd, const char* bytes, std::size_t size) {
 SystemCalls& RealSystemCalls() {
   static ProcessSystemCalls calls;
   return calls;
-}
-
-PosixSystemCalls& PosixCallsOf(SystemCalls& sys) {
-  SystemCalls* calls = &sys;
-  for (;;) {
-    if (auto* posix = dynamic_cast<PosixSystemCalls*>(calls)) return *posix;
-    auto* decorator = dynamic_cast<SystemCallsDecorator*>(calls);
-    if (decorator == nullptr) throw std::logic_error("a SystemCalls that stands on no POSIX system");
-    calls = &decorator->decorated();
-  }
 }
 
 PosixIdentity& RealPosixIdentity() {

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <iterator>
 
+#include "platform/dos_error.h"
+
 namespace quilltop {
 namespace {
 
@@ -55,5 +57,9 @@ int ErrnoFromWin32(std::uint32_t code) {
   }
   return EIO;
 }
+
+// Windows tells no failure that the shared table has no name for: each of
+// its codes becomes an errno that the standard library names (above).
+int DosErrorOfSystemOwn(int) { return 0; }
 
 }  // namespace quilltop

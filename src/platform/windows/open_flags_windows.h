@@ -1,5 +1,5 @@
 // The Windows side's own flags for Open and OpenIn, and its rights for
-// MayAccess: what windows/open_flags_windows.cpp gives the shared pieces
+// MayAccess: what windows/files_windows.cpp gives the shared pieces
 // (open_flags.h) and windows/system_calls_windows.cpp reads to choose
 // CreateFileW's access, disposition and attributes.
 #pragma once

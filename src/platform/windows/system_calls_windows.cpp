@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/file_facts.h"
+#include "platform/root_rules.h"
 #include "platform/system_calls.h"
 #include "platform/windows/error_windows.h"
 #include "platform/windows/names_windows.h"
@@ -20,6 +22,12 @@ namespace {
 // Fails the call with the system's reason.
 int FailWithLastError() {
   errno = ErrnoFromWin32(::GetLastError());
+  return -1;
+}
+
+// Fails the call with `err`, a reason of the side's own.
+int FailWith(int err) {
+  errno = err;
   return -1;
 }
 
@@ -149,6 +157,12 @@ class WindowsSystemCalls final : public SystemCalls {
     open_[static_cast<std::size_t>(fd)] = Descriptor{};
     return ::CloseHandle(h) ? 0 : FailWithLastError();
   }
+  // No open waits here (files_windows.cpp), so there is nothing to let
+  // wait again.
+  int LetWait(int) override { return 0; }
+  // Who else may read a Windows file is its access list's to say, which a
+  // new file takes from its directory: there is no group to give it.
+  int KeepGroup(int, const FileStatus&) override { return 0; }
 
   int PathStatus(const char* path, FileStatus* st) override { return StatByName(path, false, st); }
 
@@ -165,6 +179,10 @@ class WindowsSystemCalls final : public SystemCalls {
   }
 
   int NameStatus(const char* path, FileStatus* st) override { return StatByName(path, true, st); }
+  // A link is never followed by hand here: a path that ends in one (a
+  // symbolic link, a junction) is opened as the system opens it, or not
+  // followed at all.
+  ByteCount ReadLink(const char*, char*, std::size_t, std::string*) override { return FailWith(EINVAL); }
 
   int ListDirectory(const char* path, std::vector<std::string>& names) override {
     names.clear();
@@ -261,11 +279,12 @@ class WindowsSystemCalls final : public SystemCalls {
     if (dir == nullptr) return -1;
     return ::DeleteFileW(WideName(Joined(*dir, name).c_str()).c_str()) ? 0 : FailWithLastError();
   }
+  ByteCount ReadLinkAt(int, const char*, char*, std::size_t) override { return FailWith(EINVAL); }
 
   // Windows has no root: no user is above a file's access list, an
   // administrator's rights being what the lists and the account's
   // privileges give it. A run is never root here, and has no identity to
-  // change (root_rules_windows.cpp).
+  // change (RunSystem, below).
   bool RunsAsRoot() override { return false; }
   // Windows gives no rights for owning a file: its access list says what
   // each user, its owner among them, may do with it, and the system applies
@@ -273,6 +292,12 @@ class WindowsSystemCalls final : public SystemCalls {
   // another user's (true), and what a list forbids fails at the call that
   // tries it.
   bool IsOwnFile(const FileStatus&) override { return true; }
+  // No creation mask: a new file may be written by whoever its access list,
+  // taken from its directory, lets.
+  FileMode CreationMask() override { return 0; }
+  // No run stays root, and none started as root takes another's identity:
+  // a file that says what the run does is refused by no rule of its owner's.
+  std::string UntrustedToActOn(const FileStatus&, const std::string&) override { return {}; }
   void* Allocate(std::size_t size) override { return ::operator new(size, std::nothrow); }
   void Free(void* block) override { ::operator delete(block); }
 
@@ -379,6 +404,15 @@ void WriteAtOnce(int fd, const char* bytes, std::size_t size) {
   if (which == 0) return;  // only the standard streams are written so
   DWORD put = 0;
   ::WriteFile(::GetStdHandle(which), bytes, static_cast<DWORD>(size), &put, nullptr);
+}
+
+// Windows has no root that takes a board user's identity: a run has the
+// rights of whoever started it (the sysop, a scheduled task's account), and
+// the system's access lists decide what it may open. So a run uses the
+// system as it is, with no rules for a run that stays root.
+SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>&, const std::string& directory) {
+  EnterRunDirectory(system, directory);
+  return system;
 }
 
 SystemCalls& RealSystemCalls() {

@@ -1,5 +1,7 @@
-// The types and constants of the system seam (system_types.h) on Windows,
-// over the Win32 handles of windows/system_calls_windows.cpp. A file's
+// The types and constants that the system seam (system_calls.h) speaks in,
+// under the program's own names, on Windows, over the Win32 handles of
+// windows/system_calls_windows.cpp. The build gives this file as
+// "platform/system_types.h" (src/platform/CMakeLists.txt). A file's
 // status is what Win32 tells of a handle, not the C library's struct stat,
 // which has no room for a file's identity (a 16-bit inode).
 #pragma once
@@ -36,7 +38,7 @@ inline constexpr int kStatNameItself = 1;
 // A file as PathStatus, NameStatus, OpenFileStatus and StatusIn see it: its type as
 // GetFileType tells it and, for a file on a disk, what
 // GetFileInformationByHandle does (windows/system_calls_windows.cpp), read
-// by windows/file_status_windows.cpp. No owner or group: Windows says who
+// by windows/files_windows.cpp. No owner or group: Windows says who
 // may do what with a file by its access list, not by user and group ids
 // (SystemCalls' RunsAsRoot and IsOwnFile, and KeepGroupOf, answer in those terms).
 struct FileStatus {

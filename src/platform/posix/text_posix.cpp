@@ -1,13 +1,17 @@
-#include "platform/locale_glyphs.h"
-
+// Bytes of text as POSIX handles them: code page 437 as the locale's
+// characters (locale_glyphs.h) and a byte looked for from the end of a
+// buffer (byte_search.h).
 #include <iconv.h>
 #include <langinfo.h>
 
 #include <cstring>
 
+#include "platform/byte_search.h"
 #include "platform/cp437.h"
+#include "platform/locale_glyphs.h"
 
 namespace quilltop {
+
 namespace {
 
 bool HoldsControl(const std::string& text, bool utf8) {
@@ -74,6 +78,16 @@ std::array<std::string, 256> TerminalGlyphs(bool utf8, const char* codeset) {
 std::array<std::string, 256> LocaleGlyphs() {
   const char* codeset = ::nl_langinfo(CODESET);
   return TerminalGlyphs(codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0, codeset);
+}
+
+// GNU's C library searches backward with memrchr, a word at a time; where
+// the C library has none, the bytes are looked at one by one from the end.
+const std::uint8_t* FindLastByte(const std::uint8_t* begin, const std::uint8_t* end, std::uint8_t byte) {
+#if defined(__GLIBC__)
+  return static_cast<const std::uint8_t*>(::memrchr(begin, byte, static_cast<std::size_t>(end - begin)));
+#else
+  return FindLastByteOneByOne(begin, end, byte);
+#endif
 }
 
 }  // namespace quilltop

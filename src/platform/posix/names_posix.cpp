@@ -1,11 +1,17 @@
-#include "platform/dos_name.h"
-
+// Names and paths as POSIX spells them: names looked up ignoring case
+// (dos_name.h), separators and roots (path_names.h), and the commands a
+// warning suggests, for sh (shell_command.h).
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <new>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include "platform/dos_name.h"
+#include "platform/path_names.h"
+#include "platform/shell_command.h"
 
 namespace quilltop {
 
@@ -62,5 +68,43 @@ std::string ResolveDosName(SystemCalls& sys, const std::string& path) {
 }
 
 std::string SpellingOnDisk(SystemCalls& sys, const std::string& path) { return ResolveDosName(sys, path); }
+
+const char* const kPathSeparators = "/";
+const char kPathSeparator = '/';
+
+bool IsAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+bool IsWindowsPathElsewhere(const std::string& path) {
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return drive || path.find('\\') != std::string::npos;
+}
+
+namespace {
+
+// One word for sh: in single quotes, where it needs any, each ' in it
+// written as '\''.
+std::string ShellWord(const std::string& word) {
+  if (!word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./-+,:@%=") ==
+                           std::string::npos) {
+    return word;
+  }
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::optional<std::string> DropLastLinesCommand(const std::string& path, std::size_t count) {
+  // GNU sed, in the C locale so that any byte of the file is a character:
+  // the last line alone goes with $d; more are held back, COUNT lines at a
+  // time, and what falls out of the window is printed. A log that is a
+  // symbolic link is edited where it leads, the link kept: -i alone would
+  // put a copy in the link's place, which the board no longer writes.
+  const std::string script =
+      count <= 1 ? "-e '$d'" : "-e :a -e '$d;N;2," + std::to_string(count) + "ba' -e 'P;D'";
+  return "LC_ALL=C sed -i --follow-symlinks " + script + " -- " + ShellWord(path);
+}
 
 }  // namespace quilltop
