@@ -77,17 +77,14 @@ constexpr std::array<const BulletinFormat*, 4> kBulletinFormats = {&kAnsiFormat,
 // it; the column titles line up with such dates.
 constexpr std::size_t kDateColumns = 8;
 
-// The format's two lines of the configuration.
-inline const BulletinLines& LinesOf(const RunConfig& config, const BulletinFormat& format) {
-  return config.bulletins[format.position];
+inline const BulletinLines& RunConfig::Bulletin(const BulletinFormat& format) const {
+  return bulletins[format.position];
 }
-inline BulletinLines& LinesOf(RunConfig& config, const BulletinFormat& format) {
-  return config.bulletins[format.position];
-}
+inline BulletinLines& RunConfig::Bulletin(const BulletinFormat& format) { return bulletins[format.position]; }
 
 // The format's path as Quilltop.cfg writes it, before upper-casing.
 inline const std::string& WrittenPathOf(const RunConfig& config, const BulletinFormat& format) {
-  return config.lines[FlagLine(format.position) + 1].written;
+  return config.lines[PathLine(format.position)].written;
 }
 
 // The ListingMode that listingMode names exactly, or none.
@@ -97,7 +94,7 @@ std::optional<ListingMode> ParseListingMode(std::string_view listingMode);
 // whether it selects the format's bulletin, and the ListingMode that its
 // listingMode names (none when it names none).
 inline bool IsSelected(const RunConfig& config, const BulletinFormat& format) {
-  return SelectsBulletin(LinesOf(config, format).flag);
+  return SelectsBulletin(config.Bulletin(format).flag);
 }
 inline std::optional<ListingMode> ListingOf(const RunConfig& config) { return ParseListingMode(config.listingMode); }
 

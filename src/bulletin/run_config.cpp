@@ -69,12 +69,12 @@ void ReadValue(Lines& reader, std::string& value, std::size_t chars, ConfigLine&
 template <typename Lines>
 RunConfig ParseLines(Lines& reader) {
   RunConfig config;
-  ReadValue(reader, config.logPath, kPathChars, config.lines[0]);
+  ReadValue(reader, config.logPath, kPathChars, config.lines[kLogLine]);
   for (std::size_t i = 0; i < config.bulletins.size(); ++i) {
     ReadValue(reader, config.bulletins[i].flag, kFlagChars, config.lines[FlagLine(i)]);
-    ReadValue(reader, config.bulletins[i].path, kPathChars, config.lines[FlagLine(i) + 1]);
+    ReadValue(reader, config.bulletins[i].path, kPathChars, config.lines[PathLine(i)]);
   }
-  ReadValue(reader, config.listingMode, kPathChars, config.lines[9]);
+  ReadValue(reader, config.listingMode, kPathChars, config.lines[kListingLine]);
   return config;
 }
 

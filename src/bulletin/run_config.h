@@ -12,6 +12,8 @@
 
 namespace quilltop {
 
+struct BulletinFormat;
+
 // The configuration file, in the current directory.
 constexpr const char* kConfigName = "Quilltop.cfg";
 
@@ -48,6 +50,10 @@ struct RunConfig {
   // The ten lines the values come from, in file order: a new bulletin is
   // named as written, and --check says what each line held.
   std::array<ConfigLine, 10> lines;
+
+  // The two lines of `format` (bulletin_format.h).
+  const BulletinLines& Bulletin(const BulletinFormat& format) const;
+  BulletinLines& Bulletin(const BulletinFormat& format);
 };
 
 // The names of the ten lines, in file order, as the warnings and --check
@@ -56,13 +62,17 @@ constexpr std::array<const char*, 10> kConfigLineNames = {
     "member log path", "ANSI flag", "ANSI path",    "ASCII flag",   "ASCII path",
     "RIP flag",        "RIP path",  "WILDCAT flag", "WILDCAT path", "listing"};
 
-// The file line (0 to 9) of each format's flag; its path is on the next.
+// The file lines (0 to 9) by what they hold: the member log path first,
+// each format's flag and then its path, the listing last.
+constexpr std::size_t kLogLine = 0;
 constexpr std::size_t FlagLine(std::size_t position) { return 1 + 2 * position; }
+constexpr std::size_t PathLine(std::size_t position) { return FlagLine(position) + 1; }
+constexpr std::size_t kListingLine = 9;
 
 // The value read from file line `line` (0 to 9).
 inline const std::string& ValueOfLine(const RunConfig& config, std::size_t line) {
-  if (line == 0) return config.logPath;
-  if (line == 9) return config.listingMode;
+  if (line == kLogLine) return config.logPath;
+  if (line == kListingLine) return config.listingMode;
   const BulletinLines& lines = config.bulletins[(line - 1) / 2];
   return line % 2 == 1 ? lines.flag : lines.path;
 }

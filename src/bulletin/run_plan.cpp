@@ -137,16 +137,16 @@ void RefuseClashes(SystemCalls&, RunPlan& plan) {
     }
     if (plan.log && NameOneFile(page, *plan.log)) refuse(page, *plan.log);
     if (plan.input && page.file == plan.input->file) refuse(page, *plan.input);
-    for (const PlannedFile& own : plan.ownFiles) {
-      if (NameOneFile(page, own)) refuse(page, own);
+    for (const PlannedFile* own : plan.OwnFiles()) {
+      if (NameOneFile(page, *own)) refuse(page, *own);
     }
   }
-  for (const PlannedFile& own : plan.ownFiles) {
-    if (plan.log && own.value != kConfigName && NameOneFile(*plan.log, own)) {
-      Refuse(plan, kLogPlace, 1, Clash(*plan.log, own, FileRole::kMemberLog, FileOp::kOpen, plan.log->resolved));
+  for (const PlannedFile* own : plan.OwnFiles()) {
+    if (plan.log && own != &plan.config && NameOneFile(*plan.log, *own)) {
+      Refuse(plan, kLogPlace, 1, Clash(*plan.log, *own, FileRole::kMemberLog, FileOp::kOpen, plan.log->resolved));
     }
-    if (plan.input && own.file == plan.input->file) {
-      Refuse(plan, kLogPlace, 1, Clash(*plan.input, own, FileRole::kMemberLog, FileOp::kOpen, {}));
+    if (plan.input && own->file == plan.input->file) {
+      Refuse(plan, kLogPlace, 1, Clash(*plan.input, *own, FileRole::kMemberLog, FileOp::kOpen, {}));
     }
   }
 }
@@ -279,14 +279,16 @@ std::vector<FileIdentity> RunPlan::Files() const {
   for (const std::optional<PlannedFile>& page : bulletins) add(page);
   add(log);
   add(input);
-  for (const PlannedFile& own : ownFiles) add(own);
+  for (const PlannedFile* own : OwnFiles()) {
+    if (own->file) files.push_back(*own->file);
+  }
   return files;
 }
 
 RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config) {
   RunPlan plan;
   for (const BulletinFormat* format : kBulletinFormats) {
-    const BulletinLines& lines = LinesOf(config, *format);
+    const BulletinLines& lines = config.Bulletin(*format);
     if (!SelectsBulletin(lines.flag) || lines.path.empty()) continue;
     plan.bulletins[format->position] =
         Found(sys, lines.path, ResolveNewName(sys, lines.path, WrittenPathOf(config, *format)));
@@ -296,26 +298,26 @@ RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config) {
   } else if (const std::optional<FileIdentity> input = IdentifyFile(sys, {})) {
     plan.input = PlannedFile{"", {}, {}, {}, input, false, 0, "member log on standard input"};
   }
+  auto own = [&sys](const char* name, const char* role) {
+    PlannedFile file = Found(sys, name, ResolveDosName(sys, name));
+    file.role = role;
+    return file;
+  };
   for (const BulletinFormat* format : kBulletinFormats) {
-    plan.ownFiles.push_back(Found(sys, format->workingFile, ResolveDosName(sys, format->workingFile)));
+    plan.workingFiles[format->position] = own(format->workingFile, "a working file of the run");
   }
-  for (const char* name : {kRegsFile, kConfigName, kLockFile}) {
-    plan.ownFiles.push_back(Found(sys, name, ResolveDosName(sys, name)));
-  }
+  plan.regs = own(kRegsFile, "a working file of the run");
+  plan.config = own(kConfigName, "the run's configuration");
+  plan.lock = own(kLockFile, "the lock file of the run");
   for (const BulletinFormat* format : kBulletinFormats) {
     if (std::optional<PlannedFile>& page = plan.bulletins[format->position]) {
-      page->line = FlagLine(format->position) + 1;
+      page->line = PathLine(format->position);
       page->role = std::string(format->name) + " bulletin";
     }
   }
   if (plan.log) {
-    plan.log->line = 0;
+    plan.log->line = kLogLine;
     plan.log->role = "member log";
-  }
-  for (PlannedFile& own : plan.ownFiles) {
-    own.role = own.value == kConfigName ? "the run's configuration"
-               : own.value == kLockFile ? "the lock file of the run"
-                                        : "a working file of the run";
   }
   plan.listing = ListingOf(config).has_value();
   for (const BulletinFormat* format : kBulletinFormats) {

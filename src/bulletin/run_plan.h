@@ -61,9 +61,11 @@ struct RunPlan {
   // The standard input, where it is the member log (an empty log path) and
   // a regular file: it clashes with the run's files by its identity alone.
   std::optional<PlannedFile> input;
-  // The program's own files in the current directory: the four working
-  // files, Regs.dat, Quilltop.cfg and the lock file.
-  std::vector<PlannedFile> ownFiles;
+  // The program's own files in the current directory.
+  std::array<PlannedFile, 4> workingFiles;  // each format's, at its position
+  PlannedFile regs;                         // Regs.dat
+  PlannedFile config;                       // Quilltop.cfg
+  PlannedFile lock;                         // the lock file
   std::vector<PlanRefusal> refusals;
   // What the run does: a ListingMode that names one (the collect stages run
   // and read the member log), each format that writes its files (selected;
@@ -82,16 +84,18 @@ struct RunPlan {
   // or nullptr; what --check says on that file's line.
   const FileFailure* RefusalAt(std::size_t place, FileRole role) const;
 
-  // The program's own files by what they are: the working file of the
-  // format at `position`, Regs.dat, which follows the four, and
-  // Quilltop.cfg after it.
-  const PlannedFile& WorkingFile(std::size_t position) const { return ownFiles[position]; }
-  const PlannedFile& Regs() const { return ownFiles[bulletins.size()]; }
+  // The program's own files by what they are.
+  const PlannedFile& WorkingFile(std::size_t position) const { return workingFiles[position]; }
+  const PlannedFile& Regs() const { return regs; }
+  const PlannedFile& Config() const { return config; }  // as the disk spells it
+  // All of them: the four working files, Regs.dat, Quilltop.cfg and the
+  // lock file, in that order.
+  std::array<const PlannedFile*, 7> OwnFiles() const {
+    return {&workingFiles[0], &workingFiles[1], &workingFiles[2], &workingFiles[3], &regs, &config, &lock};
+  }
   // Every file of the plan that exists: what no clearing of left temporary
   // pages may remove, whatever its name.
   std::vector<FileIdentity> Files() const;
-  // Quilltop.cfg, as the disk spells it.
-  const PlannedFile& Config() const { return ownFiles[bulletins.size() + 1]; }
 };
 
 // A check the plan makes once every file is found: it adds its refusals.

@@ -280,7 +280,7 @@ void RenderStage(RunContext& run, const BulletinFormat& format, ListingMode mode
   // The page goes into a temporary file that replaces the bulletin only
   // once it is whole: callers see the earlier page or the new one, and a
   // run that fails half way leaves the earlier one standing.
-  const std::string& path = LinesOf(run.config, format).path;
+  const std::string& path = run.config.Bulletin(format).path;
   ReplacingWriter bulletin(run.sys, FileRole::kBulletin, run.planned);
   bulletin.Create(path, WrittenPathOf(run.config, format));
   // Said before the first byte, so that a run that fails part way says it

@@ -7,7 +7,7 @@ namespace quilltop::preview {
 std::vector<BulletinTarget> SelectedBulletins(const RunConfig& config) {
   std::vector<BulletinTarget> targets;
   for (const BulletinFormat* format : kBulletinFormats) {
-    const BulletinLines& lines = LinesOf(config, *format);
+    const BulletinLines& lines = config.Bulletin(*format);
     if (SelectsBulletin(lines.flag) && !lines.path.empty()) targets.push_back({format, lines.path});
   }
   return targets;

@@ -249,7 +249,7 @@ Places LookAtPaths(SystemCalls& sys, const RunConfig& config, std::optional<List
   places.log = Reading(sys, config.logPath, places.logRead, plan.RefusalAt(kLogPlace, FileRole::kMemberLog), here);
   for (const BulletinFormat* format : kBulletinFormats) {
     const std::size_t p = format->position;
-    const BulletinLines& lines = LinesOf(config, *format);
+    const BulletinLines& lines = config.Bulletin(*format);
     if (!SelectsBulletin(lines.flag)) continue;
     // The page the run ends on, where it is not the plan that ends it.
     const FileFailure* failsOnIt = forecast.failure && !plan.Refusal() && forecast.pagesWritten == p &&
@@ -272,27 +272,27 @@ Places LookAtPaths(SystemCalls& sys, const RunConfig& config, std::optional<List
   return places;
 }
 
+// One line of Quilltop.cfg (`line`, 0 to 9) with what it means to a run.
+void ReportLine(Report& report, const RunConfig& config, std::size_t line, const std::string& value,
+                const std::string& meaning) {
+  const std::string missing = config.lines[line].present ? "" : "(no such line: empty) ";
+  // The names' column is 14 wide: the first line's name goes in without
+  // its "path".
+  const char* name = line == kLogLine ? "member log" : kConfigLineNames[line];
+  report.Line(Numbered(line + 1, 3) + "  " + Padded(name, 14) + Padded(Quoted(value), 18) + " " + missing + meaning);
+}
+
 // The ten lines, each with what it means to a run.
 void ReportValues(Report& report, const RunConfig& config, std::optional<ListingMode> mode, const Places& places) {
-  for (std::size_t i = 0; i < config.lines.size(); ++i) {
-    const std::string& value = ValueOfLine(config, i);
-    std::string meaning;
-    if (!config.lines[i].present) meaning = "(no such line: empty) ";
-    if (i == 0) {
-      meaning += places.log.words;
-    } else if (i == 9) {
-      meaning += ListingMeaning(mode);
-    } else if (i % 2 == 1) {
-      meaning += SelectsBulletin(value) ? "selected" : "not selected (only a line that begins with Y selects)";
-    } else {
-      const std::optional<Place>& page = places.pages[i / 2 - 1];
-      meaning += page ? page->words : "not used";
-    }
-    // The names' column is 14 wide: the first line's name goes in without
-    // its "path".
-    const char* name = i == 0 ? "member log" : kConfigLineNames[i];
-    report.Line(Numbered(i + 1, 3) + "  " + Padded(name, 14) + Padded(Quoted(value), 18) + " " + meaning);
+  ReportLine(report, config, kLogLine, config.logPath, places.log.words);
+  for (const BulletinFormat* format : kBulletinFormats) {
+    const std::size_t p = format->position;
+    const BulletinLines& lines = config.Bulletin(*format);
+    ReportLine(report, config, FlagLine(p), lines.flag,
+               SelectsBulletin(lines.flag) ? "selected" : "not selected (only a line that begins with Y selects)");
+    ReportLine(report, config, PathLine(p), lines.path, places.pages[p] ? places.pages[p]->words : "not used");
   }
+  ReportLine(report, config, kListingLine, config.listingMode, ListingMeaning(mode));
 }
 
 // The status a run would end with, and what the plan would refuse next once

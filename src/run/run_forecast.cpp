@@ -65,7 +65,7 @@ RunForecast ForecastRun(SystemCalls& sys, const RunConfig& config, const RunPlan
     return true;
   };
   for (const BulletinFormat* format : kBulletinFormats) {
-    const BulletinLines& lines = LinesOf(config, *format);
+    const BulletinLines& lines = config.Bulletin(*format);
     if (!SelectsBulletin(lines.flag)) continue;
     if (plan.listing) {
       if (fail(*format, ProbeWrite(sys, plan.WorkingFile(format->position).resolved, FileRole::kWorkingFile, true))) {

@@ -48,7 +48,7 @@ void RunSequence(SystemCalls& sys, Screens& screens, BackwardReader& reader, std
   earlier = LookAtEarlierRun(sys, config, plan);
   try {
     for (const BulletinFormat* format : kBulletinFormats) {
-      const BulletinLines& lines = LinesOf(config, *format);
+      const BulletinLines& lines = config.Bulletin(*format);
       if (!SelectsBulletin(lines.flag)) {
         screens.ShowProgress(format->progressRow, std::string("No ") + format->name + " File Selected");
         continue;

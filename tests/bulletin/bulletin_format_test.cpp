@@ -27,7 +27,7 @@ TEST(FormatTable, ListsTheFourFormatsInTheRunsOrder) {
     EXPECT_STREQ(format.name, expected[f].name);
     EXPECT_STREQ(format.workingFile, expected[f].workingFile);
     EXPECT_EQ(format.progressRow, expected[f].progressRow);
-    EXPECT_EQ(&LinesOf(config, format), &config.bulletins[static_cast<std::size_t>(f)]) << format.name;
+    EXPECT_EQ(&config.Bulletin(format), &config.bulletins[static_cast<std::size_t>(f)]) << format.name;
   }
 }
 

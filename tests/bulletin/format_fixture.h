@@ -62,7 +62,7 @@ class FormatStageTest : public ::testing::Test {
     testing::WriteFile("members.log", log + trailer);
     RunConfig config;
     config.logPath = "members.log";
-    LinesOf(config, format_) = {"Y", "bulletin.out"};
+    config.Bulletin(format_) = {"Y", "bulletin.out"};
     config.listingMode = listingMode;
     BackwardReader reader(RealSystemCalls());
     RunContext run{config, RealSystemCalls(), reader};

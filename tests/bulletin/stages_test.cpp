@@ -73,7 +73,7 @@ TEST_F(StagesTest, WorkingFileGetsOneWholeLinePerStep) {
   WriteFile("MEMBERS.LOG", log);
   RunConfig config;
   config.logPath = "MEMBERS.LOG";
-  LinesOf(config, kAnsiFormat).path = "NEWMEM.ANS";
+  config.Bulletin(kAnsiFormat).path = "NEWMEM.ANS";
   config.listingMode = "DATE";
   RunContext run{config, fs_, reader_};
   fs_.watched = "Ans.dat";
@@ -101,7 +101,7 @@ TEST_F(StagesTest, ReversalFailingPartWayEndsTheStageAndKeepsTheEarlierBulletin)
   WriteFile("Rip.dat", workingBytes);
   WriteFile("NEWMEM.RIP", "an earlier scene\r\n");
   RunConfig config;
-  LinesOf(config, kRipFormat).path = "NEWMEM.RIP";
+  config.Bulletin(kRipFormat).path = "NEWMEM.RIP";
   config.listingMode = "DATE";
   RunContext run{config, fs_, reader_};
   fs_.failRead = 2;  // the second chunk
@@ -179,7 +179,7 @@ TEST_P(ReversalCannotStart, EndsTheRunAndKeepsTheEarlierBulletin) {
   WriteFile("Rip.dat", Pad("Ann Lee", 17) + Spaces(4) + "01/01/93\r\n");
   WriteFile("NEWMEM.RIP", "an earlier scene\r\n");
   RunConfig config;
-  LinesOf(config, kRipFormat).path = "NEWMEM.RIP";
+  config.Bulletin(kRipFormat).path = "NEWMEM.RIP";
   config.listingMode = "DATE";
   ReversalFails sys(c.fault, c.err);
   BackwardReader reader(sys);
