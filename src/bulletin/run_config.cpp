@@ -8,6 +8,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_name.h"
 #include "platform/file_facts.h"
+#include "platform/root_rules.h"
 
 namespace quilltop {
 namespace {

@@ -29,12 +29,15 @@
 namespace quilltop {
 
 // Installs the handlers. `breakFlag` is set to 1 on SIGINT (on Windows
-// Ctrl-C or Ctrl-Break).
-void InstallSignalHandlers(volatile std::sig_atomic_t* breakFlag);
+// Ctrl-C or Ctrl-Break). `removePending` removes the file that the run
+// would leave half made (the pending temporary bulletin), as a handler
+// may: async-signal-safe, allocating nothing.
+void InstallSignalHandlers(volatile std::sig_atomic_t* breakFlag, void (*removePending)());
 
 // What the handler does before the process ends, for an end that comes
 // another way and allows no more than a handler does: removes the pending
-// temporary bulletin and gives the terminal its default rendition back.
+// file (`removePending`, where the handlers are installed) and gives the
+// terminal its default rendition back.
 void EndAtOnce();
 
 // Holds the ending signals back for a scope: a handler that ran between a

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dos_error.h"
+#include "platform/file_facts.h"
 
 namespace quilltop {
 
@@ -44,6 +45,19 @@ struct FileFailure {
 inline bool IsRefusal(const FileFailure& failure) {
   return failure.code == kDosAccessDenied && !failure.reason.empty();
 }
+
+// The FileFailure of a failed request: its DOS number for the operation (or
+// `code` where the caller knows better), with the refusal's reason where the
+// rules for root refused it, and only there: a reason goes with access
+// denied alone.
+FileFailure Failure(const SystemFailure& why, FileRole role, FileOp op, std::string path, int code = 0);
+// The same with a reason of the caller's own in place of the refusal's:
+// for a failure the program finds itself.
+FileFailure FailureOf(const SystemFailure& why, FileRole role, FileOp op, std::string path, int code = 0,
+                      std::string reason = {});
+// Access denied for a reason of the program's own (`reason`), or with the
+// whole plain-words line given (`words`).
+FileFailure Refusal(FileRole role, FileOp op, std::string path, std::string reason, std::string words = {});
 
 class FileError : public std::runtime_error {
  public:

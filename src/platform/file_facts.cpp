@@ -8,7 +8,6 @@
 #include "platform/open_flags.h"
 #include "platform/path_names.h"
 #include "platform/system_types.h"
-#include "platform/text_file.h"
 
 namespace quilltop {
 
@@ -70,22 +69,6 @@ SystemFailure LastFailure(std::string refusal) {
   return failure;
 }
 
-FileFailure Failure(const SystemFailure& why, FileRole role, FileOp op, std::string path, int code) {
-  return FailureOf(why, role, op, std::move(path), code,
-                   Is(why.number, std::errc::permission_denied) ? why.refusal : std::string());
-}
-
-FileFailure FailureOf(const SystemFailure& why, FileRole role, FileOp op, std::string path, int code,
-                      std::string reason) {
-  return FileFailure(code != 0 ? code : DosErrorFromErrno(why.number, op), why.number, role, op, std::move(path),
-                     std::move(reason));
-}
-
-FileFailure Refusal(FileRole role, FileOp op, std::string path, std::string reason, std::string words) {
-  return FileFailure(kDosAccessDenied, NumberOf(std::errc::permission_denied), role, op, std::move(path),
-                     std::move(reason), std::move(words));
-}
-
 PathFacts LookAt(SystemCalls& sys, const std::string& path) {
   FileStatus st;
   if (sys.PathStatus(path.c_str(), &st) != 0) return Unseen();
@@ -138,15 +121,6 @@ std::string FollowLinks(SystemCalls& sys, std::string path, std::string* refusal
     path = std::move(target);
   }
   return {};
-}
-
-std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader,
-                                                        const std::string& name) {
-  FileStatus st;
-  if (sys.OpenFileStatus(reader.handle(), &st) != 0) return Failure(LastFailure(), FileRole::kConfig, FileOp::kOpen, reader.path());
-  std::string why = sys.UntrustedToActOn(st, name);
-  if (why.empty()) return std::nullopt;
-  return Refusal(FileRole::kConfig, FileOp::kOpen, reader.path(), std::move(why));
 }
 
 FileMode NewFileMode(SystemCalls& sys) { return ReadWriteForAllMode() & ~sys.CreationMask(); }
@@ -217,13 +191,6 @@ SystemFailure CloseFile(SystemCalls& sys, int fd) { return sys.Close(fd) != 0 ? 
 
 SystemFailure EnterDirectory(SystemCalls& sys, const std::string& path) {
   return sys.ChangeDirectory(path.c_str()) != 0 ? LastFailure() : SystemFailure{};
-}
-
-void EnterRunDirectory(SystemCalls& sys, const std::string& path) {
-  if (path.empty()) return;
-  if (SystemFailure entered = EnterDirectory(sys, path)) {
-    throw FileError(Failure(entered, FileRole::kDirectory, FileOp::kEnter, path));
-  }
 }
 
 }  // namespace quilltop

@@ -1,5 +1,5 @@
-// What the layers above the platform ask the system about files, in the
-// program's own words: what stands at a path, whether the run may read or
+// What the floors above ask the system about files, in the program's own
+// words: what stands at a path, whether the run may read or
 // write it, an open file's size, the bytes at an offset, and the failures
 // of such requests as values.
 //
@@ -12,12 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/file_error.h"
+#include "platform/dos_error.h"
 #include "platform/system_calls.h"
 
 namespace quilltop {
-
-class TextReader;
 
 // The standard streams, as the handles SystemCalls reads and writes them by.
 constexpr int kStandardInput = 0;
@@ -60,19 +58,6 @@ struct SystemFailure {
 // fopen, a stream) for the tools that write through the standard library.
 // `refusal` is the rules for root's reason that the call gave, if any.
 SystemFailure LastFailure(std::string refusal = {});
-
-// The FileFailure of a failed request: its DOS number for the operation (or
-// `code` where the caller knows better), with the refusal's reason where the
-// rules for root refused it, and only there: a reason goes with access
-// denied alone.
-FileFailure Failure(const SystemFailure& why, FileRole role, FileOp op, std::string path, int code = 0);
-// The same with a reason of the caller's own in place of the refusal's:
-// for a failure the program finds itself.
-FileFailure FailureOf(const SystemFailure& why, FileRole role, FileOp op, std::string path, int code = 0,
-                      std::string reason = {});
-// Access denied for a reason of the program's own (`reason`), or with the
-// whole plain-words line given (`words`).
-FileFailure Refusal(FileRole role, FileOp op, std::string path, std::string reason, std::string words = {});
 
 // Which file a name stands for: two names of one file have the same
 // identity.
@@ -190,20 +175,5 @@ SystemFailure CloseFile(SystemCalls& sys, int fd);
 
 // Makes `path` the current directory.
 SystemFailure EnterDirectory(SystemCalls& sys, const std::string& path);
-// Makes `path` (-C's directory) the run's current directory, where it is
-// not empty; a failure is thrown as FileError, the entering's.
-void EnterRunDirectory(SystemCalls& sys, const std::string& path);
-
-// Where root started the run, what it does is what its configuration file
-// says: the file must be root's own, or the board owner's where the run
-// took the owner's identity, and writable by no one else, as sshd and
-// logrotate hold their configuration files; a third user's would make
-// root's run that user's deputy. The refusal of the open configuration
-// file (called `name` in the reason) that is not such a file; nothing where
-// it is, or where a user runs the program as themselves. A failure to look
-// at it is its open's failure. Asked of the seam (UntrustedToActOn): only
-// POSIX has a run started as root (root_rules.h).
-std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader,
-                                                        const std::string& name);
 
 }  // namespace quilltop

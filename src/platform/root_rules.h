@@ -35,11 +35,15 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/file_error.h"
 #include "platform/system_calls.h"
 
 namespace quilltop {
+
+class TextReader;
 
 // The system as a run uses it in `directory` (-C's, entered here; the
 // current directory where it is empty), settled before it opens anything.
@@ -51,5 +55,21 @@ namespace quilltop {
 // rules for root. `rules` holds what the run then keeps. A failure or
 // refusal is thrown as FileError.
 SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>& rules, const std::string& directory);
+
+// Makes `path` (-C's directory) the run's current directory, where it is
+// not empty; a failure is thrown as FileError, the entering's.
+void EnterRunDirectory(SystemCalls& sys, const std::string& path);
+
+// Where root started the run, what it does is what its configuration file
+// says: the file must be root's own, or the board owner's where the run
+// took the owner's identity, and writable by no one else, as sshd and
+// logrotate hold their configuration files; a third user's would make
+// root's run that user's deputy. The refusal of the open configuration
+// file (called `name` in the reason) that is not such a file; nothing where
+// it is, or where a user runs the program as themselves. A failure to look
+// at it is its open's failure. Asked of the seam (UntrustedToActOn), which
+// the rules above answer: only POSIX has a run started as root.
+std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader,
+                                                        const std::string& name);
 
 }  // namespace quilltop

@@ -22,6 +22,7 @@
 #include "platform/ending_signals.h"
 #include "platform/file_error.h"
 #include "platform/file_facts.h"
+#include "platform/replace_file.h"
 #include "platform/root_rules.h"
 #include "platform/screen.h"
 #include "platform/standard_input.h"
@@ -135,7 +136,7 @@ int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine&
     // anything; where it stays root, its rules hold for every file.
     SystemCalls& sys = RunSystem(system, rules, line.directory);
     std::setlocale(LC_CTYPE, "");
-    InstallSignalHandlers(&gBreakRequested);
+    InstallSignalHandlers(&gBreakRequested, RemovePendingTemporaryAtOnce);
     screen = OpenScreen(sys);
     Console console(screen.get());
     Screens screens(console);

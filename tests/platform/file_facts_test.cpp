@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_error.h"
 #include "support/forwarding_system_calls.h"
 #include "support/program_run.h"
 

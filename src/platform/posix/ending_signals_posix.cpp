@@ -3,13 +3,14 @@
 #include <cerrno>
 
 #include "platform/posix/ending_signals_posix.h"
-#include "platform/replace_file.h"
 #include "platform/system_calls.h"
 
 namespace quilltop {
 namespace {
 
 volatile std::sig_atomic_t* gBreakFlag = nullptr;
+// What removes the pending file; set before the handlers, read by them.
+void (*gRemovePending)() = nullptr;
 volatile std::sig_atomic_t gSignalTerminal = -1;
 
 // Whose default action ends the process: every signal but those that are
@@ -83,8 +84,9 @@ sigset_t EndingSignalSet() {
   return set;
 }
 
-void InstallSignalHandlers(volatile std::sig_atomic_t* breakFlag) {
+void InstallSignalHandlers(volatile std::sig_atomic_t* breakFlag, void (*removePending)()) {
   gBreakFlag = breakFlag;
+  gRemovePending = removePending;
   std::signal(SIGPIPE, SIG_IGN);
 
   struct sigaction interrupt {};
@@ -107,7 +109,7 @@ void InstallSignalHandlers(volatile std::sig_atomic_t* breakFlag) {
 void SetSignalTerminal(int fd) { gSignalTerminal = fd; }
 
 void EndAtOnce() {
-  RemovePendingTemporaryAtOnce();
+  if (gRemovePending != nullptr) gRemovePending();
   int terminal = gSignalTerminal;
   if (terminal >= 0) WriteAtOnce(terminal, "\x1b[0m", 4);
 }

@@ -13,6 +13,13 @@
 
 namespace quilltop {
 
+// Why the file looked at as `st`, called `name` in the reason, is not one
+// that a run root started may act on (SystemCalls::UntrustedToActOn): not
+// root's own nor `trusted`'s (the board owner's, where the run took the
+// owner's identity), or writable by its group or by every user; empty
+// where it is.
+std::string UntrustedFileForRoot(const FileStatus& st, const std::string& name, std::optional<uid_t> trusted);
+
 // The rules for a run that stays root, over the calls of another
 // SystemCalls. Every name is looked up one directory at a time from an open
 // directory, so that no link swapped in on the way is followed; a refusal
@@ -26,6 +33,10 @@ class RootRules final : public SystemCallsDecorator {
   int Open(const char* path, int flags, mode_t mode, std::string* refusal) override;
   ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) override;
   int OpenDirectoryToWrite(const char* path, std::string* refusal) override;
+  // A run that stays root trusts root's files alone.
+  std::string UntrustedToActOn(const FileStatus& st, const std::string& name) override {
+    return UntrustedFileForRoot(st, name, std::nullopt);
+  }
 
  private:
   // Where a name leads: its directory, held open, and its last component.
@@ -79,12 +90,5 @@ class RootRules final : public SystemCallsDecorator {
 
   PosixIdentity& identity_;
 };
-
-// Why the file looked at as `st`, called `name` in the reason, is not one
-// that a run root started may act on (SystemCalls::UntrustedToActOn): not
-// root's own nor `trusted`'s (the board owner's, where the run took the
-// owner's identity), or writable by its group or by every user; empty
-// where it is.
-std::string UntrustedFileForRoot(const FileStatus& st, const std::string& name, std::optional<uid_t> trusted);
 
 }  // namespace quilltop

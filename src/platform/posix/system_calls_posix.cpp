@@ -13,7 +13,6 @@
 #include "platform/posix/board_lock_posix.h"
 #include "platform/posix/identity_posix.h"
 #include "platform/posix/retry_on_signal_posix.h"
-#include "platform/posix/root_rules_posix.h"
 #include "platform/system_calls.h"
 
 namespace quilltop {
@@ -128,12 +127,9 @@ class ProcessSystemCalls final : public SystemCalls {
     ::umask(mask);
     return mask;
   }
-  // A run that root started and that stays root trusts root's files alone
-  // (a run that took the owner's identity is the rules' OwnersRun, which
-  // answers for itself).
-  std::string UntrustedToActOn(const struct stat& st, const std::string& name) override {
-    return RunsAsRoot() ? UntrustedFileForRoot(st, name, std::nullopt) : std::string();
-  }
+  // The system itself trusts any file: a run that root started answers
+  // through the rules for root that decorate it (root_rules.h).
+  std::string UntrustedToActOn(const struct stat&, const std::string&) override { return {}; }
 
   void* Allocate(std::size_t size) override { return ::operator new(size, std::nothrow); }
   void Free(void* block) override { ::operator delete(block); }

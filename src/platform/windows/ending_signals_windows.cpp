@@ -3,13 +3,14 @@
 #include <cerrno>
 
 #include "platform/ending_signals.h"
-#include "platform/replace_file.h"
 #include "platform/system_calls.h"
 
 namespace quilltop {
 namespace {
 
 volatile std::sig_atomic_t* gBreakFlag = nullptr;
+// What removes the pending file; set before the handlers, read by them.
+void (*gRemovePending)() = nullptr;
 
 // Held while the temporary bulletin comes into being, is renamed or is
 // removed, and by the handler, which runs on a thread of its own. The
@@ -28,20 +29,23 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
       // run's own handle keeps the removed file until the process ends,
       // which is at once: the system's handler, next in line, ends it.
       ::AcquireSRWLockExclusive(&gNames);
-      RemovePendingTemporaryAtOnce();
+      if (gRemovePending != nullptr) gRemovePending();
       return FALSE;
   }
 }
 
 }  // namespace
 
-void InstallSignalHandlers(volatile std::sig_atomic_t* breakFlag) {
+void InstallSignalHandlers(volatile std::sig_atomic_t* breakFlag, void (*removePending)()) {
   gBreakFlag = breakFlag;
+  gRemovePending = removePending;
   ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
 // The console's attributes are given back by the run's own end alone.
-void EndAtOnce() { RemovePendingTemporaryAtOnce(); }
+void EndAtOnce() {
+  if (gRemovePending != nullptr) gRemovePending();
+}
 
 EndingSignalsHeld::EndingSignalsHeld() { ::AcquireSRWLockExclusive(&gNames); }
 

@@ -9,8 +9,6 @@
 #include <new>
 #include <vector>
 
-#include "platform/file_facts.h"
-#include "platform/root_rules.h"
 #include "platform/system_calls.h"
 #include "platform/windows/error_windows.h"
 #include "platform/windows/names_windows.h"
@@ -284,7 +282,7 @@ class WindowsSystemCalls final : public SystemCalls {
   // Windows has no root: no user is above a file's access list, an
   // administrator's rights being what the lists and the account's
   // privileges give it. A run is never root here, and has no identity to
-  // change (RunSystem, below).
+  // change (platform/windows/root_rules_windows.cpp).
   bool RunsAsRoot() override { return false; }
   // Windows gives no rights for owning a file: its access list says what
   // each user, its owner among them, may do with it, and the system applies
@@ -404,15 +402,6 @@ void WriteAtOnce(int fd, const char* bytes, std::size_t size) {
   if (which == 0) return;  // only the standard streams are written so
   DWORD put = 0;
   ::WriteFile(::GetStdHandle(which), bytes, static_cast<DWORD>(size), &put, nullptr);
-}
-
-// Windows has no root that takes a board user's identity: a run has the
-// rights of whoever started it (the sysop, a scheduled task's account), and
-// the system's access lists decide what it may open. So a run uses the
-// system as it is, with no rules for a run that stays root.
-SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>&, const std::string& directory) {
-  EnterRunDirectory(system, directory);
-  return system;
 }
 
 SystemCalls& RealSystemCalls() {

@@ -1,0 +1,26 @@
+#include "platform/root_rules.h"
+
+#include "platform/file_facts.h"
+#include "platform/text_file.h"
+
+namespace quilltop {
+
+void EnterRunDirectory(SystemCalls& sys, const std::string& path) {
+  if (path.empty()) return;
+  if (SystemFailure entered = EnterDirectory(sys, path)) {
+    throw FileError(Failure(entered, FileRole::kDirectory, FileOp::kEnter, path));
+  }
+}
+
+std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader,
+                                                        const std::string& name) {
+  FileStatus st;
+  if (sys.OpenFileStatus(reader.handle(), &st) != 0) {
+    return Failure(LastFailure(), FileRole::kConfig, FileOp::kOpen, reader.path());
+  }
+  std::string why = sys.UntrustedToActOn(st, name);
+  if (why.empty()) return std::nullopt;
+  return Refusal(FileRole::kConfig, FileOp::kOpen, reader.path(), std::move(why));
+}
+
+}  // namespace quilltop
