@@ -32,18 +32,20 @@ function(quilltop_windows_tests name layer)
   set_tests_properties(windows.${name} PROPERTIES ENVIRONMENT "${QUILLTOP_WINE_ENVIRONMENT}")
 endfunction()
 
+quilltop_windows_tests(system_tests system
+  system/byte_search_test.cpp
+  system/console_test.cpp
+  system/file_facts_test.cpp
+  system/path_names_test.cpp
+  system/windows/console_windows_test.cpp
+  system/windows/error_windows_test.cpp
+  system/windows/path_names_windows_test.cpp
+  system/windows/wide_command_line_windows_test.cpp
+)
 quilltop_windows_tests(platform_tests platform
-  platform/byte_search_test.cpp
-  platform/console_test.cpp
-  platform/file_facts_test.cpp
-  platform/path_names_test.cpp
   platform/temporary_name_test.cpp
-  platform/windows/console_windows_test.cpp
   platform/windows/directory_lock_windows_test.cpp
-  platform/windows/error_windows_test.cpp
   platform/windows/files_windows_test.cpp
-  platform/windows/path_names_windows_test.cpp
-  platform/windows/wide_command_line_windows_test.cpp
 )
 quilltop_windows_tests(memberlog_tests memberlog
   memberlog/member_log_test.cpp

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/byte_search.h"
-#include "platform/dos_error.h"
-#include "platform/file_facts.h"
 #include "platform/text_file.h"
+#include "system/byte_search.h"
+#include "system/dos_error.h"
+#include "system/file_facts.h"
 
 namespace quilltop {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "bulletin/bulletin_format.h"
-#include "platform/dos_name.h"
-#include "platform/path_names.h"
-#include "platform/shell_command.h"
+#include "system/dos_name.h"
+#include "system/path_names.h"
+#include "system/shell_command.h"
 
 namespace quilltop {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "bulletin/bulletin_format.h"
 #include "bulletin/stages.h"
-#include "platform/dos_name.h"
-#include "platform/file_facts.h"
+#include "system/dos_name.h"
+#include "system/file_facts.h"
 
 namespace quilltop {
 namespace {

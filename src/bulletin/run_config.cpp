@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "memberlog/utf8_field.h"
-#include "platform/dos_error.h"
-#include "platform/dos_name.h"
-#include "platform/file_facts.h"
 #include "platform/root_rules.h"
+#include "system/dos_error.h"
+#include "system/dos_name.h"
+#include "system/file_facts.h"
 
 namespace quilltop {
 namespace {

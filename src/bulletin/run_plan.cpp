@@ -4,12 +4,12 @@
 
 #include "bulletin/bulletin_format.h"
 #include "bulletin/stages.h"
-#include "platform/dos_error.h"
 #include "platform/directory_lock.h"
-#include "platform/dos_name.h"
-#include "platform/file_facts.h"
-#include "platform/path_names.h"
 #include "platform/replace_file.h"
+#include "system/dos_error.h"
+#include "system/dos_name.h"
+#include "system/file_facts.h"
+#include "system/path_names.h"
 
 namespace quilltop {
 namespace {

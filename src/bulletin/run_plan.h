@@ -20,8 +20,8 @@
 
 #include "bulletin/run_config.h"
 #include "platform/file_error.h"
-#include "platform/system_calls.h"
 #include "platform/text_file.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 

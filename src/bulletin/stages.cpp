@@ -12,9 +12,9 @@
 
 #include "bulletin/board_warnings.h"
 #include "memberlog/field_bytes.h"
-#include "platform/dos_name.h"
 #include "platform/replace_file.h"
 #include "platform/text_file.h"
+#include "system/dos_name.h"
 
 namespace quilltop {
 namespace {

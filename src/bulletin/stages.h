@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "bulletin/backward_reader.h"
 #include "bulletin/bulletin_format.h"
 #include "bulletin/run_config.h"
-#include "bulletin/backward_reader.h"
 #include "memberlog/log_shape.h"
 #include "platform/file_error.h"
 #include "platform/standard_input.h"
-#include "platform/system_calls.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/dos_name.h"
-#include "platform/file_facts.h"
+#include "system/dos_name.h"
+#include "system/file_facts.h"
 
 namespace quilltop {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "memberlog/member_log.h"
-#include "platform/system_calls.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 

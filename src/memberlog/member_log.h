@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "memberlog/utf8_field.h"
-#include "platform/system_calls.h"
 #include "platform/text_file.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/dos_error.h"
 #include "platform/file_error.h"
-#include "platform/file_facts.h"
-#include "platform/file_status.h"
-#include "platform/open_flags.h"
+#include "system/dos_error.h"
+#include "system/file_facts.h"
+#include "system/file_status.h"
+#include "system/open_flags.h"
 
 namespace quilltop {
 namespace {

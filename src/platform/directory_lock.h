@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "platform/file_error.h"
-#include "platform/system_calls.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/dos_error.h"
-#include "platform/file_facts.h"
+#include "system/dos_error.h"
+#include "system/file_facts.h"
 
 namespace quilltop {
 

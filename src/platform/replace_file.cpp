@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/dos_name.h"
-#include "platform/ending_signals.h"
-#include "platform/file_facts.h"
-#include "platform/file_status.h"
-#include "platform/open_flags.h"
-#include "platform/path_names.h"
-#include "platform/shell_command.h"
-#include "platform/system_types.h"
 #include "platform/temporary_name.h"
+#include "system/dos_error.h"
+#include "system/dos_name.h"
+#include "system/ending_signals.h"
+#include "system/file_facts.h"
+#include "system/file_status.h"
+#include "system/open_flags.h"
+#include "system/path_names.h"
+#include "system/shell_command.h"
+#include "system/system_types.h"
 
 namespace quilltop {
 namespace {

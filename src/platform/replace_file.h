@@ -30,9 +30,9 @@
 #include <vector>
 
 #include "platform/file_error.h"
-#include "platform/file_facts.h"
-#include "platform/system_calls.h"
 #include "platform/text_file.h"
+#include "system/file_facts.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 

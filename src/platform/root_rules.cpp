@@ -1,7 +1,7 @@
 #include "platform/root_rules.h"
 
-#include "platform/file_facts.h"
 #include "platform/text_file.h"
+#include "system/file_facts.h"
 
 namespace quilltop {
 

@@ -39,7 +39,7 @@
 #include <string>
 
 #include "platform/file_error.h"
-#include "platform/system_calls.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/ending_signals.h"
 #include "platform/file_error.h"
-#include "platform/file_facts.h"
 #include "platform/temporary_name.h"
+#include "system/ending_signals.h"
+#include "system/file_facts.h"
 
 namespace quilltop {
 namespace {

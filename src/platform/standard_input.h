@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/dos_error.h"
 #include "platform/file_error.h"
-#include "platform/file_facts.h"
-#include "platform/system_calls.h"
+#include "system/dos_error.h"
+#include "system/file_facts.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 

@@ -7,9 +7,9 @@
 #include <random>
 #include <system_error>
 
-#include "platform/file_facts.h"
-#include "platform/file_status.h"
-#include "platform/open_flags.h"
+#include "system/file_facts.h"
+#include "system/file_status.h"
+#include "system/open_flags.h"
 
 namespace quilltop {
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/system_calls.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 

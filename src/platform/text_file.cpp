@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/dos_name.h"
-#include "platform/path_names.h"
+#include "system/dos_name.h"
+#include "system/path_names.h"
 
 namespace quilltop {
 namespace {

@@ -24,8 +24,8 @@
 #include <string_view>
 
 #include "platform/file_error.h"
-#include "platform/file_facts.h"
-#include "platform/system_calls.h"
+#include "system/file_facts.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 

@@ -1,6 +1,6 @@
 #include "preview/bulletin_targets.h"
 
-#include "platform/system_calls.h"
+#include "system/system_calls.h"
 
 namespace quilltop::preview {
 

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "preview/png_surface.h"
+#include "system/cp437.h"
 
 namespace quilltop::preview {
 namespace {

@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_name.h"
 #include "platform/file_error.h"
-#include "platform/file_facts.h"
-#include "platform/locale_glyphs.h"
-#include "platform/system_calls.h"
 #include "preview/bulletin_targets.h"
 #include "preview/page_format.h"
 #include "preview/page_preview.h"
 #include "preview/terminal_text.h"
 #include "preview/wildcat_codes.h"
+#include "system/dos_name.h"
+#include "system/file_facts.h"
+#include "system/locale_glyphs.h"
+#include "system/system_calls.h"
 
 namespace {
 

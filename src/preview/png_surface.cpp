@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/file_facts.h"
+#include "system/file_facts.h"
 
 namespace quilltop::preview {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/own_pages.h"
+#include "system/own_pages.h"
 
 namespace quilltop::preview {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/pc_colours.h"
 #include "preview/dos_renditions.h"
+#include "system/pc_colours.h"
 
 namespace quilltop::preview {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "preview/png_surface.h"
 #include "preview/text_page.h"
 #include "preview/web_font.h"
+#include "system/cp437.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "platform/file_facts.h"
 #include "preview/web_font.h"
+#include "system/file_facts.h"
 
-#include "platform/cp437.h"
+#include "system/cp437.h"
 
 namespace quilltop::preview {
 namespace {

@@ -1,6 +1,6 @@
 #include "preview/wildcat_codes.h"
 
-#include "platform/pc_colours.h"
+#include "system/pc_colours.h"
 
 namespace quilltop::preview {
 namespace {

@@ -8,26 +8,26 @@
 #include <utility>
 #include <vector>
 
-#include "bulletin/board_warnings.h"
-#include "bulletin/earlier_run.h"
-#include "bulletin/run_plan.h"
-#include "bulletin/bulletin_format.h"
-#include "bulletin/run_config.h"
-#include "bulletin/stages.h"
 #include "bulletin/backward_reader.h"
+#include "bulletin/board_warnings.h"
+#include "bulletin/bulletin_format.h"
+#include "bulletin/earlier_run.h"
+#include "bulletin/run_config.h"
+#include "bulletin/run_plan.h"
+#include "bulletin/stages.h"
 #include "memberlog/field_bytes.h"
 #include "memberlog/log_shape.h"
-#include "platform/dos_name.h"
 #include "platform/file_error.h"
-#include "platform/file_facts.h"
-#include "platform/locale_glyphs.h"
-#include "platform/path_names.h"
 #include "platform/replace_file.h"
 #include "platform/text_file.h"
 #include "run/config_reader.h"
 #include "run/page_summary.h"
 #include "run/plain_words.h"
 #include "run/run_forecast.h"
+#include "system/dos_name.h"
+#include "system/file_facts.h"
+#include "system/locale_glyphs.h"
+#include "system/path_names.h"
 
 namespace quilltop {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "memberlog/utf8_field.h"
 #include "platform/standard_input.h"
-#include "platform/system_calls.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "bulletin/run_config.h"
-#include "platform/system_calls.h"
 #include "run/screens.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 

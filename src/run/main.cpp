@@ -1,7 +1,7 @@
 // quilltop: writes the board's bulletins of newest supporting members.
-#include "platform/posix/standard_streams_posix.h"
-#include "platform/system_calls.h"
 #include "run/program.h"
+#include "system/posix/standard_streams_posix.h"
+#include "system/system_calls.h"
 
 int main(int argc, char** argv) {
   // Before anything is opened, so that no file of the run takes the place

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/system_calls.h"
-#include "platform/wide_command_line.h"
 #include "run/program.h"
+#include "system/system_calls.h"
+#include "system/wide_command_line.h"
 
 // No standard stream that the caller closed is opened anew, as the POSIX
 // entry does: the run's files are numbered from 3 on, apart from the

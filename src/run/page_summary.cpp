@@ -1,8 +1,8 @@
 #include "run/page_summary.h"
 
-#include "platform/dos_name.h"
-#include "platform/file_facts.h"
 #include "run/check.h"
+#include "system/dos_name.h"
+#include "system/file_facts.h"
 
 namespace quilltop {
 namespace {

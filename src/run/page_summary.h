@@ -9,7 +9,7 @@
 
 #include "bulletin/bulletin_format.h"
 #include "memberlog/member_log.h"
-#include "platform/system_calls.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 

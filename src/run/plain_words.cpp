@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/file_facts.h"
+#include "system/file_facts.h"
 
 namespace quilltop {
 namespace {

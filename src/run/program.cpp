@@ -16,15 +16,10 @@
 #include "bulletin/backward_reader.h"
 #include "bulletin/bulletin_format.h"
 #include "bulletin/run_config.h"
-#include "platform/console.h"
 #include "platform/directory_lock.h"
-#include "platform/dos_error.h"
-#include "platform/ending_signals.h"
 #include "platform/file_error.h"
-#include "platform/file_facts.h"
 #include "platform/replace_file.h"
 #include "platform/root_rules.h"
-#include "platform/screen.h"
 #include "platform/standard_input.h"
 #include "run/check.h"
 #include "run/command_line.h"
@@ -33,6 +28,11 @@
 #include "run/run_sequence.h"
 #include "run/runtime_error.h"
 #include "run/screens.h"
+#include "system/console.h"
+#include "system/dos_error.h"
+#include "system/ending_signals.h"
+#include "system/file_facts.h"
+#include "system/screen.h"
 
 namespace quilltop {
 namespace {

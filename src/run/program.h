@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "platform/directory_lock.h"
-#include "platform/system_calls.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 

@@ -9,7 +9,7 @@
 #include "bulletin/run_config.h"
 #include "bulletin/run_plan.h"
 #include "platform/file_error.h"
-#include "platform/system_calls.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 

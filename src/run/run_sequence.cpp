@@ -7,10 +7,10 @@
 #include "bulletin/earlier_run.h"
 #include "bulletin/run_plan.h"
 #include "bulletin/stages.h"
-#include "platform/dos_name.h"
 #include "run/config_reader.h"
 #include "run/page_summary.h"
 #include "run/plain_words.h"
+#include "system/dos_name.h"
 
 namespace quilltop {
 

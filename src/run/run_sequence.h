@@ -9,8 +9,8 @@
 #include "bulletin/backward_reader.h"
 #include "memberlog/utf8_field.h"
 #include "platform/standard_input.h"
-#include "platform/system_calls.h"
 #include "run/screens.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "bulletin/backward_reader.h"
 #include "bulletin/bulletin_format.h"
 #include "bulletin/stages.h"
-#include "bulletin/backward_reader.h"
-#include "platform/system_calls.h"
 #include "support/member_block.h"
 #include "support/program_run.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/system_calls.h"
 #include "platform/text_file.h"
 #include "support/program_run.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 namespace {

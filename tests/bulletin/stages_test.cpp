@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "format_fixture.h"
-#include "platform/open_flags.h"
 #include "support/forwarding_system_calls.h"
 #include "support/program_run.h"
+#include "system/open_flags.h"
 
 namespace quilltop {
 namespace {

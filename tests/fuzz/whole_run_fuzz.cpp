@@ -24,15 +24,15 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_check.h"
 #include "bulletin/backward_reader.h"
-#include "platform/console.h"
+#include "fuzz_check.h"
 #include "platform/file_error.h"
-#include "platform/system_calls.h"
-#include "support/forwarding_system_calls.h"
 #include "run/run_end.h"
 #include "run/run_sequence.h"
 #include "run/screens.h"
+#include "support/forwarding_system_calls.h"
+#include "system/console.h"
+#include "system/system_calls.h"
 
 namespace {
 

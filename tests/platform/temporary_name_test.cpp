@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_facts.h"
 #include "support/forwarding_system_calls.h"
+#include "system/file_facts.h"
 
 namespace quilltop {
 namespace {

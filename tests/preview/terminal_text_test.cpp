@@ -1,6 +1,6 @@
 #include "preview/terminal_text.h"
 
-#include "platform/locale_glyphs.h"
+#include "system/locale_glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -34,13 +34,13 @@
 #include <gtest/gtest.h>
 
 #include "support/device_node.h"
-#include "support/forwarding_system_calls.h"
-#include "platform/dos_error.h"
 #include "support/formats.h"
+#include "support/forwarding_system_calls.h"
 #include "support/member_block.h"
-#include "support/program_entry.h"
 #include "support/nobody.h"
+#include "support/program_entry.h"
 #include "support/program_run.h"
+#include "system/dos_error.h"
 
 namespace quilltop {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/console.h"
 #include "run/run_end.h"
+#include "system/console.h"
 
 namespace quilltop {
 namespace {

@@ -3,8 +3,8 @@
 // overrides only the calls it changes.
 #pragma once
 
-#include "platform/system_calls.h"
-#include "platform/system_calls_decorator.h"
+#include "system/system_calls.h"
+#include "system/system_calls_decorator.h"
 
 namespace quilltop::testing {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/path_names.h"
+#include "system/path_names.h"
 
 namespace quilltop::testing {
 

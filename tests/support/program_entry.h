@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/system_calls.h"
 #include "run/program.h"
+#include "system/system_calls.h"
 
 namespace quilltop::testing {
 

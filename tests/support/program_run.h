@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system_calls.h"
+#include "system/system_calls.h"
 
 namespace quilltop::testing {
 

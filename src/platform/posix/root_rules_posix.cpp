@@ -10,9 +10,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/dos_error.h"
 #include "platform/file_error.h"
-#include "platform/file_facts.h"
+#include "system/dos_error.h"
+#include "system/file_facts.h"
 
 namespace quilltop {
 namespace {

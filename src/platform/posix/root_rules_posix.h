@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/posix/identity_posix.h"
 #include "platform/root_rules.h"
-#include "platform/system_calls.h"
-#include "platform/system_calls_decorator.h"
+#include "system/posix/identity_posix.h"
+#include "system/system_calls.h"
+#include "system/system_calls_decorator.h"
 
 namespace quilltop {
 

@@ -20,12 +20,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_error.h"
 #include "platform/file_error.h"
-#include "platform/posix/board_lock_posix.h"
 #include "support/forwarding_system_calls.h"
 #include "support/held_lock.h"
 #include "support/program_run.h"
+#include "system/dos_error.h"
+#include "system/posix/board_lock_posix.h"
 
 namespace quilltop {
 namespace {

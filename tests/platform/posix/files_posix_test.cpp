@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/dos_error.h"
-#include "platform/dos_name.h"
-#include "platform/system_calls.h"
 #include "platform/text_file.h"
 #include "support/program_run.h"
+#include "system/dos_error.h"
+#include "system/dos_name.h"
+#include "system/system_calls.h"
 
 namespace quilltop {
 namespace {

@@ -20,13 +20,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_error.h"
 #include "platform/file_error.h"
-#include "support/forwarding_system_calls.h"
 #include "platform/replace_file.h"
 #include "platform/temporary_name.h"
+#include "support/forwarding_system_calls.h"
 #include "support/nobody.h"
 #include "support/program_run.h"
+#include "system/dos_error.h"
 
 namespace quilltop {
 namespace {

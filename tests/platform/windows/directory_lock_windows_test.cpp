@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/directory_lock.h"
-#include "platform/dos_error.h"
 #include "platform/file_error.h"
-#include "platform/system_types.h"
 #include "platform/text_file.h"
 #include "support/program_run.h"
+#include "system/dos_error.h"
+#include "system/system_types.h"
 
 namespace quilltop {
 namespace {

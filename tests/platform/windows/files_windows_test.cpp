@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/dos_name.h"
 #include "platform/file_error.h"
-#include "platform/file_status.h"
-#include "platform/open_flags.h"
 #include "platform/replace_file.h"
-#include "platform/system_types.h"
 #include "platform/temporary_name.h"
 #include "platform/text_file.h"
 #include "support/program_run.h"
+#include "system/dos_error.h"
+#include "system/dos_name.h"
+#include "system/file_status.h"
+#include "system/open_flags.h"
+#include "system/system_types.h"
 
 namespace quilltop {
 namespace {
