@@ -1,4 +1,4 @@
-// What the platform's own pieces ask of a file they looked at (a FileStatus
+// What the system floor's own pieces ask of a file they looked at (a FileStatus
 // of SystemCalls' PathStatus, NameStatus, OpenFileStatus or StatusIn), in
 // the program's words, so that the pieces that are the same on both systems
 // read no field or mode bit of the system's: the only readers of a

@@ -1,8 +1,8 @@
-// The flags of SystemCalls::Open and OpenIn for what the platform's own
+// The flags of SystemCalls::Open and OpenIn for what the system floor's own
 // pieces open files for, and the rights that its MayAccess asks about, as each
 // system has them (posix/files_posix.cpp, windows/files_windows.cpp),
 // so that the pieces that are the same on both name none of the system's
-// flags. Nothing above the platform opens a file by flags: it asks
+// flags. Nothing above this floor opens a file by flags: it asks
 // file_facts.h.
 #pragma once
 

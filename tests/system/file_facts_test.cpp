@@ -1,4 +1,4 @@
-// The facts about files that the layers above the platform ask for: what
+// The facts about files that the floors above the system ask for: what
 // stands at a path, an open file's size and the bytes at an offset, and the
 // failures, which carry the rules for root's reason only where they refused.
 #include "system/file_facts.h"

@@ -1,6 +1,6 @@
 // The types and constants that the system seam (system_calls.h) speaks in,
 // under the program's own names, on Linux: the system's own. The build gives
-// this file as "platform/system_types.h" (src/platform/CMakeLists.txt).
+// this file as "system/system_types.h" (src/system/CMakeLists.txt).
 #pragma once
 
 #include <fcntl.h>

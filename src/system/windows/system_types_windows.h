@@ -1,7 +1,7 @@
 // The types and constants that the system seam (system_calls.h) speaks in,
 // under the program's own names, on Windows, over the Win32 handles of
 // windows/system_calls_windows.cpp. The build gives this file as
-// "platform/system_types.h" (src/platform/CMakeLists.txt). A file's
+// "system/system_types.h" (src/system/CMakeLists.txt). A file's
 // status is what Win32 tells of a handle, not the C library's struct stat,
 // which has no room for a file's identity (a 16-bit inode).
 #pragma once
