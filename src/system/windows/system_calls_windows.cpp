@@ -200,8 +200,6 @@ class WindowsSystemCalls final : public SystemCalls {
     return 0;
   }
 
-  // The file is made anew, never opened where another stands.
-
   // The temporary page goes over the page at once and for good: nothing
   // returns before the move is on the disk. An existing page keeps its name
   // as the directory spells it, as a rename over a name does on Linux. A
@@ -222,7 +220,6 @@ class WindowsSystemCalls final : public SystemCalls {
     }
     return 0;
   }
-
 
   std::string CurrentDirectory() override {
     DWORD size = ::GetCurrentDirectoryW(0, nullptr);
