@@ -65,7 +65,7 @@ void RefuseBulletinsWithoutAPlace(SystemCalls& sys, RunPlan& plan) {
     }
     if (NamesNoFile(page.name)) {
       Refuse(plan, p, 0,
-             FailureOf(SystemFailure::ADirectory(), FileRole::kBulletin, FileOp::kCreate, page.resolved,
+             FailureOf(SystemFailure::DirectoryNotFile(), FileRole::kBulletin, FileOp::kCreate, page.resolved,
                        kDosPathNotFound, "a path that ends in \"/\", \".\" or \"..\" names no file"));
       continue;
     }

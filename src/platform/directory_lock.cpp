@@ -17,7 +17,7 @@ FileFailure NotARegularFile(const char* lockFile, const SystemFailure& why) {
 
 // An open of the lock file that failed as `why` says.
 FileFailure OpenFailure(const char* lockFile, const SystemFailure& why) {
-  if (why.IsNoOneAtTheOtherEnd()) return NotARegularFile(lockFile, why);  // a FIFO that no one reads
+  if (why.IsFifoWithNoReader()) return NotARegularFile(lockFile, why);  // a FIFO that no one reads
   return Failure(why, FileRole::kDirectory, FileOp::kLock, lockFile);
 }
 
@@ -100,10 +100,10 @@ std::optional<FileFailure> LockFileFailure(SystemCalls& sys, const char* lockFil
   }
   // The run opens no link but, where it stays root, one of root's own.
   if (IsLink(st)) {
-    if (!sys.RunsAsRoot() || !sys.IsOwnFile(st)) return OpenFailure(lockFile, SystemFailure::ALink());
+    if (!sys.RunsAsRoot() || !sys.IsOwnFile(st)) return OpenFailure(lockFile, SystemFailure::LinkNotFollowed());
     if (sys.PathStatus(lockFile, &st) != 0) return std::nullopt;  // made where it leads
   }
-  if (IsDirectory(st)) return OpenFailure(lockFile, SystemFailure::ADirectory());
+  if (IsDirectory(st)) return OpenFailure(lockFile, SystemFailure::DirectoryNotFile());
   if (!IsRegularFile(st)) return NotARegularFile(lockFile, SystemFailure::AccessDenied());
   if (SystemFailure denied = WriteDenied(sys, lockFile)) return OpenFailure(lockFile, denied);
   return std::nullopt;

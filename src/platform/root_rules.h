@@ -8,8 +8,9 @@
 // rotates in:
 //
 // - Started as root in a directory that another user owns, the run takes
-//   that user's identity before it opens anything (RunSystem), and
-//   everything happens with that user's rights: what it creates is theirs.
+//   that user's identity before it opens anything
+//   (EnterBoardAsOwnerWhenRoot), and everything happens with that user's
+//   rights: what it creates is theirs.
 //   It never keeps a group the owner is no member of: an owner the user
 //   database does not know has the directory's group, and where that is
 //   root's the board is refused. It acts on no Quilltop.cfg but the
@@ -54,7 +55,8 @@ class TextReader;
 // supplementary groups. Where it stays root, every call goes through the
 // rules for root. `rules` holds what the run then keeps. A failure or
 // refusal is thrown as FileError.
-SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>& rules, const std::string& directory);
+SystemCalls& EnterBoardAsOwnerWhenRoot(SystemCalls& system, std::unique_ptr<SystemCalls>& rules,
+                                       const std::string& directory);
 
 // Makes `path` (-C's directory) the run's current directory, where it is
 // not empty; a failure is thrown as FileError, the entering's.

@@ -43,7 +43,7 @@ int OpenFile(SystemCalls& sys, const std::string& path, OpenFor purpose, FileKin
   SystemFailure opened;
   int fd = OpenWithoutWaiting(sys, path, purpose, opened);
   if (fd < 0) {
-    if (opened.IsNoOneAtTheOtherEnd() && kind == FileKind::kRegular) return refuse(-1, opened, "not a regular file");
+    if (opened.IsFifoWithNoReader() && kind == FileKind::kRegular) return refuse(-1, opened, "not a regular file");
     // Windows opens no directory as a file, and says access denied: the
     // directory is refused as one that opens is.
     if (opened.IsDenied() && opened.refusal.empty() && kind == FileKind::kRegular &&
@@ -58,7 +58,7 @@ int OpenFile(SystemCalls& sys, const std::string& path, OpenFor purpose, FileKin
     if (kind == FileKind::kRegular && facts.kind != PathKind::kRegular) {
       return refuse(fd, SystemFailure::AccessDenied(), "not a regular file");
     }
-    if (facts.kind == PathKind::kDirectory) return refuse(fd, SystemFailure::ADirectory(), {});
+    if (facts.kind == PathKind::kDirectory) return refuse(fd, SystemFailure::DirectoryNotFile(), {});
   }
   if (SystemFailure blocked = BlockFromNowOn(sys, fd)) {
     sys.Close(fd);

@@ -102,9 +102,11 @@ std::string WaitedWords(std::chrono::milliseconds waited, const std::string& dir
 // --check: as root, with the directory owner's rights or the rules for root,
 // as a run; no lock, since it writes nothing, and no screen.
 int Check(SystemCalls& system, const CommandLine& line) {
-  std::unique_ptr<SystemCalls> rules;  // what RunSystem keeps: the rules for root, or the owner's run
+  // What EnterBoardAsOwnerWhenRoot keeps: the rules for root, or the owner's
+  // run.
+  std::unique_ptr<SystemCalls> rules;
   try {
-    SystemCalls& sys = RunSystem(system, rules, line.directory);
+    SystemCalls& sys = EnterBoardAsOwnerWhenRoot(system, rules, line.directory);
     std::setlocale(LC_CTYPE, "");
     CheckResult result = CheckBoard(sys, line.encoding);
     WriteFd(system, kStandardOutput, result.report);
@@ -115,7 +117,9 @@ int Check(SystemCalls& system, const CommandLine& line) {
 }
 
 int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine& line) {
-  std::unique_ptr<SystemCalls> rules;  // what RunSystem keeps: the rules for root, or the owner's run
+  // What EnterBoardAsOwnerWhenRoot keeps: the rules for root, or the owner's
+  // run.
+  std::unique_ptr<SystemCalls> rules;
   std::vector<std::string> warnings;
   std::vector<std::string> pages;
   // After the run's own words: what -v says of each page, then the
@@ -134,7 +138,7 @@ int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine&
     // there: the directory's owner and lock are that directory's. Root
     // takes the identity of the directory's owner before it opens
     // anything; where it stays root, its rules hold for every file.
-    SystemCalls& sys = RunSystem(system, rules, line.directory);
+    SystemCalls& sys = EnterBoardAsOwnerWhenRoot(system, rules, line.directory);
     std::setlocale(LC_CTYPE, "");
     InstallSignalHandlers(&gBreakRequested, RemovePendingTemporaryAtOnce);
     screen = OpenScreen(sys);

@@ -21,7 +21,7 @@ std::optional<FileFailure> ProbeWrite(SystemCalls& sys, const std::string& resol
   const PathFacts facts = LookAt(sys, resolved);
   const bool exists = facts.Exists();
   if (!exists && !facts.failure.IsNotFound()) return failed(facts.failure);
-  if (facts.kind == PathKind::kDirectory) return failed(SystemFailure::ADirectory());
+  if (facts.kind == PathKind::kDirectory) return failed(SystemFailure::DirectoryNotFile());
   if (exists && regularOnly && facts.kind != PathKind::kRegular) {
     return Refusal(role, FileOp::kCreate, resolved, "not a regular file");
   }

@@ -45,7 +45,7 @@ int NumberOf(std::errc condition) { return static_cast<int>(condition); }
 
 bool SystemFailure::IsNotFound() const { return failed && Is(number, std::errc::no_such_file_or_directory); }
 bool SystemFailure::IsNotADirectory() const { return failed && Is(number, std::errc::not_a_directory); }
-bool SystemFailure::IsNoOneAtTheOtherEnd() const { return failed && Is(number, std::errc::no_such_device_or_address); }
+bool SystemFailure::IsFifoWithNoReader() const { return failed && Is(number, std::errc::no_such_device_or_address); }
 bool SystemFailure::IsNameTaken() const { return failed && Is(number, std::errc::file_exists); }
 bool SystemFailure::IsDenied() const {
   return failed && (Is(number, std::errc::permission_denied) || Is(number, std::errc::operation_not_permitted));
@@ -54,13 +54,13 @@ std::string SystemFailure::Words() const { return std::strerror(number); }
 
 SystemFailure SystemFailure::Of(int number) { return SystemFailure{true, number, {}}; }
 SystemFailure SystemFailure::NotFound() { return Of(NumberOf(std::errc::no_such_file_or_directory)); }
-SystemFailure SystemFailure::ADirectory() { return Of(NumberOf(std::errc::is_a_directory)); }
+SystemFailure SystemFailure::DirectoryNotFile() { return Of(NumberOf(std::errc::is_a_directory)); }
 SystemFailure SystemFailure::NoDirectory() { return Of(NumberOf(std::errc::not_a_directory)); }
 SystemFailure SystemFailure::AccessDenied() { return Of(NumberOf(std::errc::permission_denied)); }
 SystemFailure SystemFailure::TooLarge() { return Of(NumberOf(std::errc::value_too_large)); }
 SystemFailure SystemFailure::NoMemory() { return Of(NumberOf(std::errc::not_enough_memory)); }
 SystemFailure SystemFailure::InputOutput() { return Of(NumberOf(std::errc::io_error)); }
-SystemFailure SystemFailure::ALink() { return Of(NumberOf(std::errc::too_many_symbolic_link_levels)); }
+SystemFailure SystemFailure::LinkNotFollowed() { return Of(NumberOf(std::errc::too_many_symbolic_link_levels)); }
 SystemFailure SystemFailure::HeldByAnother() { return Of(NumberOf(std::errc::operation_would_block)); }
 
 SystemFailure LastFailure(std::string refusal) {

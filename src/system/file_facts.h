@@ -33,7 +33,7 @@ struct SystemFailure {
   explicit operator bool() const { return failed; }
   bool IsNotFound() const;       // no file or directory of that name
   bool IsNotADirectory() const;  // a part of the path that must be a directory is none
-  bool IsNoOneAtTheOtherEnd() const;  // a FIFO opened without waiting that no one reads
+  bool IsFifoWithNoReader() const;  // a FIFO opened without waiting that no one reads
   bool IsNameTaken() const;  // a new file's name that something already has
   bool IsDenied() const;     // refused: access denied, or the operation not permitted
   // The system's message for it, as the plain-words line says it.
@@ -43,13 +43,13 @@ struct SystemFailure {
   static SystemFailure Of(int number);
   // The failures the program finds itself, told as the system tells them.
   static SystemFailure NotFound();      // a name that can name no file
-  static SystemFailure ADirectory();    // a directory where a file must be
+  static SystemFailure DirectoryNotFile();  // a directory where a file must be
   static SystemFailure NoDirectory();   // no directory where one must be
   static SystemFailure AccessDenied();  // refused
   static SystemFailure TooLarge();      // a size or offset beyond what the program can hold
   static SystemFailure NoMemory();
   static SystemFailure InputOutput();  // a fault of the device the file is on
-  static SystemFailure ALink();        // a symbolic link where none is followed
+  static SystemFailure LinkNotFollowed();  // a symbolic link where none is followed
   static SystemFailure HeldByAnother();  // a lock another holds, as a try that would wait for it says
 };
 

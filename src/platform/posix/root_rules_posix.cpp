@@ -58,9 +58,9 @@ std::string NoGroupFor(const FileStatus& dir, const std::string& shown) {
 }
 
 // Run as root, takes the identity of the current directory's owner when
-// that is not root (RunSystem): the owner's uid, primary group and
-// supplementary groups, or for an owner the user database does not know,
-// the directory's group and none, never root's group. Returns the owner's
+// that is not root (EnterBoardAsOwnerWhenRoot): the owner's uid, primary
+// group and supplementary groups, or for an owner the user database does
+// not know, the directory's group and none, never root's group. Returns the owner's
 // uid, or nothing where the process stays root.
 std::optional<uid_t> TakeDirectoryOwner(SystemCalls& sys, PosixIdentity& identity) {
   auto fail = [&sys](int err) {
@@ -111,7 +111,8 @@ std::string RefusalOnTheWayTo(SystemCalls& sys, PosixIdentity& identity, const s
 
 }  // namespace
 
-SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>& rules, const std::string& directory) {
+SystemCalls& EnterBoardAsOwnerWhenRoot(SystemCalls& system, std::unique_ptr<SystemCalls>& rules,
+                                       const std::string& directory) {
   if (!system.RunsAsRoot()) {
     EnterRunDirectory(system, directory);
     return system;

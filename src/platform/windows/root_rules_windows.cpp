@@ -6,7 +6,8 @@
 
 namespace quilltop {
 
-SystemCalls& RunSystem(SystemCalls& system, std::unique_ptr<SystemCalls>&, const std::string& directory) {
+SystemCalls& EnterBoardAsOwnerWhenRoot(SystemCalls& system, std::unique_ptr<SystemCalls>&,
+                                       const std::string& directory) {
   EnterRunDirectory(system, directory);
   return system;
 }

@@ -279,7 +279,8 @@ class WindowsSystemCalls final : public SystemCalls {
   // Windows has no root: no user is above a file's access list, an
   // administrator's rights being what the lists and the account's
   // privileges give it. A run is never root here, and has no identity to
-  // change (RunSystem, src/platform/windows/root_rules_windows.cpp).
+  // change (EnterBoardAsOwnerWhenRoot,
+  // src/platform/windows/root_rules_windows.cpp).
   bool RunsAsRoot() override { return false; }
   // Windows gives no rights for owning a file: its access list says what
   // each user, its owner among them, may do with it, and the system applies

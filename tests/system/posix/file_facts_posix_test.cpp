@@ -40,7 +40,7 @@ TEST(FileFactsPosix, AFifoOpensWithoutWaiting) {
   ASSERT_EQ(::mkfifo("pipe", 0600), 0);
   SystemFailure failure;
   EXPECT_LT(OpenWithoutWaiting(sys, "pipe", OpenFor::kWrite, failure), 0);
-  EXPECT_TRUE(failure.IsNoOneAtTheOtherEnd());
+  EXPECT_TRUE(failure.IsFifoWithNoReader());
   int fd = OpenWithoutWaiting(sys, "pipe", OpenFor::kRead, failure);
   ASSERT_GE(fd, 0);
   EXPECT_FALSE(failure);
