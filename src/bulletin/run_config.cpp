@@ -96,8 +96,10 @@ std::string NamedNearlyAsTheConfiguration(SystemCalls& sys) {
 
 RunConfig ParseConfig(TextReader& reader) {
   // Notepad's "Unicode" is UTF-16: its characters in code page 437 are the
-  // text, read by the same rules.
-  if (const int first = reader.Peek(); first == 0xFF || first == 0xFE) {
+  // text, read by the same rules. Its mark stands first in the file: after
+  // a UTF-8 one, FF and FE are code page 437 characters of line 1.
+  const int first = reader.Peek();
+  if (!reader.SkippedByteOrderMark() && (first == 0xFF || first == 0xFE)) {
     const std::string bytes = reader.TakeRest();
     const std::optional<std::string> text = Utf16TextToCp437(bytes);
     TextLines lines(text ? *text : bytes);

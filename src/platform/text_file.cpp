@@ -240,7 +240,10 @@ bool TextReader::Fill() {
   } while (markFirst && got < kByteOrderMark.size());
   begin_ = 0;
   end_ = got;
-  if (markFirst && std::string_view(buffer_.get(), got).starts_with(kByteOrderMark)) begin_ = kByteOrderMark.size();
+  if (markFirst && std::string_view(buffer_.get(), got).starts_with(kByteOrderMark)) {
+    begin_ = kByteOrderMark.size();
+    skippedMark_ = true;
+  }
   ctrlZ_ = FindCtrlZ(begin_);
   if (begin_ == end_) return !eof_ && Fill();  // a file of its mark alone, so far
   return true;

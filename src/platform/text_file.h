@@ -73,6 +73,9 @@ class TextReader {
   // written with CR LF, are read back by the DOS rules. Called before the
   // first byte is read.
   void ReadAsBoardText() { boardText_ = true; }
+  // Whether that mark was there and skipped: a file that began with it is
+  // UTF-8 text, whatever bytes follow it.
+  bool SkippedByteOrderMark() const { return skippedMark_; }
 
   // True when no byte is left or the next one is Ctrl-Z. Consumes nothing.
   bool AtEnd();
@@ -121,6 +124,7 @@ class TextReader {
   FileRole role_;
   bool boardText_ = false;
   bool atStart_ = true;  // nothing read since the file was opened
+  bool skippedMark_ = false;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
   std::size_t begin_ = 0;

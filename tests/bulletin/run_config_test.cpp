@@ -93,6 +93,8 @@ std::vector<ConfigCase> Cases() {
        {"M\x81LLER.LOG", "Y", "LODZ.ANS", "Y", "?", "Y", "??", "", "", ""}},
       {"in UTF-16 the character U+001A ends the file, a byte 26 within a character does not",
        Utf16(u"\u011a.log\r\nY\r\nans\u001a\r\nY\r\n"), {"E.LOG", "Y", "ANS", "", "", "", "", "", "", ""}},
+      {"a UTF-16 mark after a UTF-8 one is two code page 437 characters",
+       "\xEF\xBB\xBF\xFE\xFFlog\r\nY\r\n", {"\xFE\xFFLOG", "Y", "", "", "", "", "", "", "", ""}},
       {"a first byte FF or FE without the rest of a mark is a code page 437 character",
        "\xFFlog\r\nY\nans\x1a\r\nY\r\n", {"\xFFLOG", "Y", "ANS", "", "", "", "", "", "", ""}},
       {"lines after the tenth are never read",
