@@ -108,7 +108,8 @@ RunConfig ParseConfig(TextReader& reader) {
   return ParseLines(reader);
 }
 
-ConfigRead ReadConfigFile(SystemCalls& sys, bool refuseUntrusted) {
+ConfigRead ReadConfigFile(SystemCalls& sys, ConfigTrust trust) {
+  const bool refuseUntrusted = trust == ConfigTrust::kRefuseUntrusted;
   ConfigRead read;
   TextReader reader(sys, FileRole::kConfig, 4096);
   reader.ReadAsBoardText();  // written on Linux, Windows or DOS, the same ten values

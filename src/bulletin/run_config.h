@@ -97,13 +97,21 @@ struct ConfigRead {
   RunConfig config;                     // the values, where it was read
 };
 
-// Reads Quilltop.cfg; a read or close failure is thrown as FileError. Where
-// it is missing, the failure's reason names a Quilltop.cfg.txt beside it.
-// With `refuseUntrusted`, where root started the run a Quilltop.cfg that is
-// not root's own (or the board owner's, where the run took the owner's
-// identity) or that another user may write, or that the rules for root
-// refuse to open, is refused before it is read (access denied, with the
-// reason): for a run and for --check alike.
-ConfigRead ReadConfigFile(SystemCalls& sys, bool refuseUntrusted);
+// Whose Quilltop.cfg a reader acts on.
+enum class ConfigTrust {
+  // Where root started the run, a Quilltop.cfg that is not root's own (or
+  // the board owner's, where the run took the owner's identity) or that
+  // another user may write, or that the rules for root refuse to open, is
+  // refused before it is read (access denied, with the reason): for a run
+  // and for --check alike.
+  kRefuseUntrusted,
+  // Anyone's: for what only shows the pages a board has.
+  kReadAny,
+};
+
+// Reads Quilltop.cfg, refusing it or not as `trust` says; a read or close
+// failure is thrown as FileError. Where it is missing, the failure's reason
+// names a Quilltop.cfg.txt beside it.
+ConfigRead ReadConfigFile(SystemCalls& sys, ConfigTrust trust);
 
 }  // namespace quilltop

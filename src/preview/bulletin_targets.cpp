@@ -16,7 +16,7 @@ std::vector<BulletinTarget> SelectedBulletins(const RunConfig& config) {
 std::optional<RunConfig> ReadBoardConfig() {
   // As quilltop reads it; the preview only shows the pages a board has, so
   // it refuses no Quilltop.cfg for its owner.
-  ConfigRead read = ReadConfigFile(RealSystemCalls(), false);
+  ConfigRead read = ReadConfigFile(RealSystemCalls(), ConfigTrust::kReadAny);
   if (read.unopened) return std::nullopt;
   return read.config;
 }

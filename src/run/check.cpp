@@ -225,7 +225,7 @@ using PageLists = std::vector<std::pair<const BulletinFormat*, std::vector<std::
 std::optional<CheckResult> ReadValues(SystemCalls& sys, const std::string& here, ConfigRead& read) {
   Report report;
   try {
-    read = ReadConfigFile(sys, true);
+    read = ReadConfigFile(sys, ConfigTrust::kRefuseUntrusted);
   } catch (const FileError& error) {
     report.Line(PlainWords(error.failure(), here));
     return CheckResult{report.text(), 1, {}};
