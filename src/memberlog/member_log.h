@@ -57,7 +57,7 @@ class MemberLog {
   std::optional<FileFailure> Open(const std::string& logPath) { return reader_.Open(logPath, FileKind::kRegular); }
   // Reads the log from a descriptor that stays the caller's (the standard
   // input as StandardInput gives it).
-  void Attach(int fd) { reader_.Attach(fd, {}, false); }
+  void Attach(int fd) { reader_.Attach(fd, {}, OnClose::kLeavesDescriptorOpen); }
 
   // Consumes every blank (bytes 0 to 32 other than Ctrl-Z), then: no byte
   // left, or a Ctrl-Z next.

@@ -243,7 +243,7 @@ void ReplacingWriter::Create(const std::string& name, const std::string& spellin
     Fail(FileOp::kCreate, why);
   }
   tempFd_ = fd;
-  writer_.Attach(fd, resolved_, /*owns=*/false);
+  writer_.Attach(fd, resolved_, OnClose::kLeavesDescriptorOpen);
   mayBeUnchanged_ = existed_;
 }
 

@@ -203,13 +203,13 @@ std::optional<FileFailure> TextReader::Open(const std::string& name, FileKind ki
   int fd = OpenForReading(sys_, name, role_, kind, failure);
   path_ = failure.path;
   if (fd < 0) return failure;
-  Attach(fd, path_, !name.empty());
+  Attach(fd, path_, name.empty() ? OnClose::kLeavesDescriptorOpen : OnClose::kClosesDescriptor);
   return std::nullopt;
 }
 
-void TextReader::Attach(int fd, const std::string& path, bool owns) {
+void TextReader::Attach(int fd, const std::string& path, OnClose onClose) {
   fd_ = fd;
-  ownsFd_ = owns;
+  ownsFd_ = onClose == OnClose::kClosesDescriptor;
   path_ = path;
   begin_ = end_ = ctrlZ_ = 0;
   eof_ = false;
@@ -388,7 +388,7 @@ void TextWriter::Create(const std::string& name, FileKind kind) {
   int fd = CreateForWriting(sys_, name, role_, kind, failure);
   path_ = failure.path;
   if (fd < 0) throw FileError(failure);
-  Attach(fd, path_, !name.empty());
+  Attach(fd, path_, name.empty() ? OnClose::kLeavesDescriptorOpen : OnClose::kClosesDescriptor);
 }
 
 void TextWriter::CreateScratch(const std::string& name) {
@@ -404,9 +404,9 @@ void TextWriter::CreateScratch(const std::string& name) {
   fd_ = fd;
 }
 
-void TextWriter::Attach(int fd, const std::string& path, bool owns) {
+void TextWriter::Attach(int fd, const std::string& path, OnClose onClose) {
   fd_ = fd;
-  ownsFd_ = owns;
+  ownsFd_ = onClose == OnClose::kClosesDescriptor;
   path_ = path;
   used_ = 0;
 }

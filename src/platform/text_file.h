@@ -52,6 +52,9 @@ int CreateForWriting(SystemCalls& sys, const std::string& name, FileRole role, F
 // file (a device, a FIFO), whose bytes no other name could lose.
 std::optional<FileIdentity> IdentifyFile(SystemCalls& sys, const std::string& name);
 
+// What Close does with a descriptor a text file was attached to.
+enum class OnClose { kClosesDescriptor, kLeavesDescriptorOpen };
+
 class TextReader {
  public:
   static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
@@ -64,8 +67,8 @@ class TextReader {
   // The failure when the file cannot be opened, else nothing.
   std::optional<FileFailure> Open(const std::string& name, FileKind kind = FileKind::kAny);
   // Reads from a descriptor opened elsewhere (a pipe, the standard input),
-  // under the name to report; `owns` says whether Close closes it.
-  void Attach(int fd, const std::string& path, bool owns);
+  // under the name to report; `onClose` says whether Close closes it.
+  void Attach(int fd, const std::string& path, OnClose onClose);
   // Reads the file as boards and editors on DOS, Windows and Linux write
   // it: a line ends at CR LF, at CR or at LF, and a UTF-8 byte-order mark
   // (EF BB BF) at the very start of the file is skipped. Quilltop.cfg and the
@@ -160,8 +163,9 @@ class TextWriter {
   // is closed once while empty, which spends that write on nothing, and
   // opened again for writing.
   void CreateScratch(const std::string& name);
-  // Writes into a descriptor opened elsewhere, under the name to report.
-  void Attach(int fd, const std::string& path, bool owns);
+  // Writes into a descriptor opened elsewhere, under the name to report;
+  // `onClose` says whether Close closes it.
+  void Attach(int fd, const std::string& path, OnClose onClose);
 
   void Write(std::string_view bytes);
   void WriteLine(std::string_view bytes);  // the bytes, then CR LF

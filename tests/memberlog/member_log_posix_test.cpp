@@ -36,7 +36,7 @@ TEST(TextReaderDescriptor, ReadsAPipeItDoesNotOwn) {
   const std::string text = "Date:        12/25/94\r\nName:        Ann Lee\r\n";
   ASSERT_EQ(::write(fds[1], text.data(), 10), 10);  // a first, partial write
   TextReader reader(RealSystemCalls(), FileRole::kMemberLog, 4096);
-  reader.Attach(fds[0], "", false);
+  reader.Attach(fds[0], "", OnClose::kLeavesDescriptorOpen);
   EXPECT_FALSE(reader.AtEnd());
   ASSERT_EQ(::write(fds[1], text.data() + 10, text.size() - 10), static_cast<ssize_t>(text.size() - 10));
   ::close(fds[1]);
