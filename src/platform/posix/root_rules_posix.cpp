@@ -168,19 +168,19 @@ std::string RootRules::OthersWhoMayReplace(const FileStatus& dir) {
   return why.empty() ? why : why + " and is not sticky";
 }
 
-std::string RootRules::Shown(const std::string& walked) {
+std::string RootRules::DirectoryShown(const std::string& walked) {
   return walked.empty() ? next_.CurrentDirectory() : walked;
 }
 
-bool RootRules::MayRead(const Place& place, int fd, std::string* refusal) {
+bool RootRules::MayRead(const WalkEnd& end, int fd, std::string* refusal) {
   FileStatus dir;
   FileStatus file;
-  if (next_.OpenFileStatus(place.dir, &dir) != 0 || next_.OpenFileStatus(fd, &file) != 0) return false;
+  if (next_.OpenFileStatus(end.dir, &dir) != 0 || next_.OpenFileStatus(fd, &file) != 0) return false;
   if (S_ISDIR(file.st_mode) || file.st_nlink <= 1) return true;
   std::string why = OthersWhoMayWrite(dir);
   if (why.empty()) return true;
-  return Refuse(refusal, Join(place.dirShown, place.name) + " has other hard links, and root reads no such file in " +
-                Shown(place.dirShown) + ", " + why);
+  return Refuse(refusal, Join(end.dirShown, end.name) + " has other hard links, and root reads no such file in " +
+                DirectoryShown(end.dirShown) + ", " + why);
 }
 
 // A walk under way: the directory reached, held open, the components still
@@ -194,7 +194,7 @@ struct RootRules::Walking {
   std::string* refusal = nullptr;
 };
 
-bool RootRules::Walk(const std::string& path, bool followLast, bool writing, Place& place, std::string* refusal) {
+bool RootRules::Walk(const std::string& path, LastLink lastLink, WalkFor walkFor, WalkEnd& end, std::string* refusal) {
   Walking walk;
   walk.refusal = refusal;
   if (!StartWalk(path, walk)) return false;
@@ -206,7 +206,7 @@ bool RootRules::Walk(const std::string& path, bool followLast, bool writing, Pla
       if (last && errno == ENOENT) break;  // a file to be made
       return Abandon(walk);
     }
-    if (S_ISLNK(st.st_mode) && (!last || followLast)) {
+    if (S_ISLNK(st.st_mode) && (!last || lastLink == LastLink::kFollowed)) {
       if (!OnlyRootMay(DirectoryUse::kGoThrough, walk) || !FollowLink(walk, name, st)) return false;
       continue;
     }
@@ -221,8 +221,8 @@ bool RootRules::Walk(const std::string& path, bool followLast, bool writing, Pla
     }
     if (!OnlyRootMay(DirectoryUse::kGoThrough, walk) || !EnterDirectory(walk, name)) return false;
   }
-  if (writing && !OnlyRootMay(DirectoryUse::kWriteIn, walk)) return false;
-  place = Place{walk.dir, name, walk.shown};
+  if (walkFor == WalkFor::kWriting && !OnlyRootMay(DirectoryUse::kWriteIn, walk)) return false;
+  end = WalkEnd{walk.dir, name, walk.shown};
   return true;
 }
 
@@ -286,9 +286,8 @@ bool RootRules::OnlyRootMay(DirectoryUse use, Walking& walk) {
   std::string why = through ? OthersWhoMayReplace(st) : OthersWhoMayWrite(st);
   if (why.empty()) return true;
   next_.Close(walk.dir);
-  return Refuse(walk.refusal,
-                std::string(through ? "root takes no path through " : "root writes no file in ") + Shown(walk.shown) +
-                    ", " + why);
+  const char* what = through ? "root takes no path through " : "root writes no file in ";
+  return Refuse(walk.refusal, what + DirectoryShown(walk.shown) + ", " + why);
 }
 
 bool RootRules::Abandon(Walking& walk) {
@@ -301,40 +300,40 @@ bool RootRules::RefuseForeignLink(const std::string& link, uid_t owner, std::str
 }
 
 int RootRules::Open(const char* path, int flags, mode_t mode, std::string* refusal) {
-  Place place;
-  bool writing = (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
-  if (!Walk(path, true, writing, place, refusal)) return -1;
-  int fd = next_.OpenIn(place.dir, place.name.c_str(), flags | O_NOFOLLOW, mode);
-  if (fd >= 0 && !writing && !MayRead(place, fd, refusal)) {
+  WalkEnd end;
+  const bool writing = (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
+  if (!Walk(path, LastLink::kFollowed, writing ? WalkFor::kWriting : WalkFor::kReading, end, refusal)) return -1;
+  int fd = next_.OpenIn(end.dir, end.name.c_str(), flags | O_NOFOLLOW, mode);
+  if (fd >= 0 && !writing && !MayRead(end, fd, refusal)) {
     CloseKeepingErrno(next_, fd);
     fd = -1;
   }
-  CloseKeepingErrno(next_, place.dir);
+  CloseKeepingErrno(next_, end.dir);
   return fd;
 }
 
 ssize_t RootRules::ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) {
-  Place place;
-  if (!Walk(path, false, false, place, refusal)) return -1;
+  WalkEnd end;
+  if (!Walk(path, LastLink::kNotFollowed, WalkFor::kReading, end, refusal)) return -1;
   struct stat st;
   ssize_t n = -1;
-  if (next_.StatusIn(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (next_.StatusIn(end.dir, end.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISLNK(st.st_mode) && st.st_uid != 0) {
-      RefuseForeignLink(Join(place.dirShown, place.name), st.st_uid, refusal);
+      RefuseForeignLink(Join(end.dirShown, end.name), st.st_uid, refusal);
     } else {
-      n = next_.ReadLinkAt(place.dir, place.name.c_str(), buf, size);
+      n = next_.ReadLinkAt(end.dir, end.name.c_str(), buf, size);
     }
   }
-  CloseKeepingErrno(next_, place.dir);
+  CloseKeepingErrno(next_, end.dir);
   return n;
 }
 
 int RootRules::OpenDirectoryToWrite(const char* path, std::string* refusal) {
   // The directory itself is the one whose writers count: it is walked into
   // as a directory on the way to its own ".".
-  Place place;
-  if (!Walk(std::string(path) + "/.", false, true, place, refusal)) return -1;
-  return place.dir;
+  WalkEnd end;
+  if (!Walk(std::string(path) + "/.", LastLink::kNotFollowed, WalkFor::kWriting, end, refusal)) return -1;
+  return end.dir;
 }
 
 }  // namespace quilltop

@@ -39,17 +39,22 @@ class RootRules final : public SystemCallsDecorator {
   }
 
  private:
-  // Where a name leads: its directory, held open, and its last component.
-  struct Place {
+  // Where a walk ends, where a name leads: its directory, held open, and
+  // its last component.
+  struct WalkEnd {
     int dir = -1;
     std::string name;
     std::string dirShown;  // the directory's path as walked, for the reason
   };
+  // Whether a walk follows a link that its last component names.
+  enum class LastLink { kFollowed, kNotFollowed };
+  // What the file a walk leads to is opened for: to be written (or made),
+  // its directory must be one that only root may write.
+  enum class WalkFor { kReading, kWriting };
   // Walks `path` to its last component, following root's links on the way
-  // (and at the end, with `followLast`); with `writing`, the directory must
-  // be one that only root may write. False with errno set on failure, and
-  // the reason in `refusal` where a rule refused.
-  bool Walk(const std::string& path, bool followLast, bool writing, Place& place, std::string* refusal);
+  // (and at the end, as `lastLink` says). False with errno set on failure,
+  // and the reason in `refusal` where a rule refused.
+  bool Walk(const std::string& path, LastLink lastLink, WalkFor walkFor, WalkEnd& end, std::string* refusal);
   // The steps of a walk. Each one that fails has closed the walk's
   // directory, with errno set (and the reason given where a rule refused).
   struct Walking;
@@ -73,10 +78,10 @@ class RootRules final : public SystemCallsDecorator {
   // Closes the walk's directory, errno kept: false.
   bool Abandon(Walking& walk);
   bool RefuseForeignLink(const std::string& link, uid_t owner, std::string* refusal);
-  // Whether the file just opened at `place` may be read: not where it has
+  // Whether the file just opened at `end` may be read: not where it has
   // other hard links and another user may write its directory. False, with
   // the reason given, where it may not; an unknown state refuses too.
-  bool MayRead(const Place& place, int fd, std::string* refusal);
+  bool MayRead(const WalkEnd& end, int fd, std::string* refusal);
   // "which belongs to USER", "which its group may write", ...: who other
   // than root may write a directory; empty for none.
   std::string OthersWhoMayWrite(const FileStatus& dir);
@@ -85,7 +90,7 @@ class RootRules final : public SystemCallsDecorator {
   // directory only an entry's owner may, so a root-owned entry there is
   // root's to keep.
   std::string OthersWhoMayReplace(const FileStatus& dir);
-  std::string Shown(const std::string& walked);  // the current directory for ""
+  std::string DirectoryShown(const std::string& walked);  // the current directory for ""
   std::string UserName(uid_t uid);
 
   PosixIdentity& identity_;
