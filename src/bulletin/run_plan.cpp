@@ -6,6 +6,7 @@
 #include "bulletin/stages.h"
 #include "platform/directory_lock.h"
 #include "platform/replace_file.h"
+#include "platform/text_file.h"
 #include "system/dos_error.h"
 #include "system/dos_name.h"
 #include "system/file_facts.h"
@@ -14,9 +15,11 @@
 namespace quilltop {
 namespace {
 
-// The identity of the directory at `dir`, where it is one.
-std::optional<FileIdentity> DirectoryAt(SystemCalls& sys, const std::string& dir) {
+// The identity of the directory at `dir`, where it is one; `kind` (where
+// given) takes what stands there.
+std::optional<FileIdentity> DirectoryAt(SystemCalls& sys, const std::string& dir, PathKind* kind = nullptr) {
   const PathFacts facts = LookAt(sys, dir);
+  if (kind != nullptr) *kind = facts.kind;
   if (facts.kind != PathKind::kDirectory) return std::nullopt;
   return facts.identity;
 }
@@ -24,12 +27,18 @@ std::optional<FileIdentity> DirectoryAt(SystemCalls& sys, const std::string& dir
 // `resolved` as the run will use it: its directory and final name, and what
 // stands there now.
 PlannedFile Found(SystemCalls& sys, std::string value, std::string resolved) {
-  PlannedFile file{std::move(value), std::move(resolved), {}, {}, {}, false, {}, {}};
+  PlannedFile file;
+  file.value = std::move(value);
+  file.resolved = std::move(resolved);
   if (HoldsNul(file.resolved)) return file;  // names no file: the open reports it
   file.name = file.resolved.substr(LastComponentStart(file.resolved));
-  file.directory = DirectoryAt(sys, DirectoryOf(file.resolved));
+  file.directory = DirectoryAt(sys, DirectoryOf(file.resolved), &file.directoryKind);
+  const PathFacts facts = LookAt(sys, file.resolved);
+  file.kind = facts.kind;
+  file.names = facts.names;
+  file.lookFailure = facts.failure;
   if (NamesNoFile(file.name)) return file;
-  if (const PathFacts facts = LookAt(sys, file.resolved); facts.Exists()) {
+  if (facts.Exists()) {
     file.file = facts.identity;
     file.device = facts.kind == PathKind::kDevice;
     return file;
@@ -241,6 +250,98 @@ void RefuseWhatTheRulesRefuse(SystemCalls& sys, RunPlan& plan) {
 constexpr PlanCheck kPlanChecks[] = {RefuseBulletinsWithoutAPlace, RefuseClashes, RefuseTemporaryNames,
                                      RefuseWhatTheRulesRefuse};
 
+// Whether the run could create or write `file` as its create would: an
+// existing file opened for writing without being truncated (the rules for
+// root look at it as at any open for writing), a new one through its
+// directory. A working file or Regs.dat (FileKind::kRegular) must be a
+// regular file.
+std::optional<FileFailure> ProbeWrite(SystemCalls& sys, const PlannedFile& file, FileRole role, FileKind kind) {
+  const std::string& resolved = file.resolved;
+  if (HoldsNul(resolved)) return FailureOf(SystemFailure::NotFound(), role, FileOp::kCreate, resolved);
+  auto failed = [&](const SystemFailure& why) { return Failure(why, role, FileOp::kCreate, resolved); };
+  const bool exists = file.kind != PathKind::kMissing;
+  if (!exists && !file.lookFailure.IsNotFound()) return failed(file.lookFailure);
+  if (file.kind == PathKind::kDirectory) return failed(SystemFailure::DirectoryNotFile());
+  if (exists && kind == FileKind::kRegular && file.kind != PathKind::kRegular) {
+    return Refusal(role, FileOp::kCreate, resolved, "not a regular file");
+  }
+  // A name that does not exist fails as not found, unless the rules for
+  // root refuse its directory first; then its directory decides.
+  const SystemFailure opened = TryOpenToWrite(sys, resolved);
+  if (!opened) return std::nullopt;
+  if (exists || !opened.IsNotFound()) return failed(opened);
+  if (SystemFailure denied = CreateDeniedIn(sys, DirectoryOf(resolved))) return failed(denied);
+  return std::nullopt;
+}
+
+std::optional<FileFailure> ProbeLog(SystemCalls& sys, const std::string& logPath) {
+  FileFailure failure;
+  int fd = OpenForReading(sys, logPath, FileRole::kMemberLog, FileKind::kAny, failure);
+  if (fd < 0) return failure;
+  if (!logPath.empty()) sys.Close(fd);
+  return std::nullopt;
+}
+
+// The failure each file on the run's way would meet, in the run's order,
+// as far as the first: the lock file, which a run that writes takes before
+// its first write, then for each format that writes its working file and
+// the member log (where the collect stages run), its bulletin and Regs.dat.
+// Nothing where the plan refuses the run, which then meets none of them.
+void FindTheRunsFailure(SystemCalls& sys, const RunConfig& config, RunPlan& plan) {
+  if (plan.Refusal() || !plan.writes) return;
+  if ((plan.lock.meets.failure = LockFileFailure(sys, kLockFile))) return;
+  bool logOpened = false;
+  bool regsOpened = false;
+  for (const BulletinFormat* format : kBulletinFormats) {
+    const std::size_t p = format->position;
+    if (!plan.writing[p]) continue;
+    if (plan.listing) {
+      if ((plan.workingFiles[p].meets.failure =
+               ProbeWrite(sys, plan.workingFiles[p], FileRole::kWorkingFile, FileKind::kRegular))) {
+        return;
+      }
+      if (!logOpened && (plan.logFailure = ProbeLog(sys, config.logPath))) return;
+      logOpened = true;
+    }
+    if (plan.bulletins[p] &&
+        (plan.bulletins[p]->meets.failure = ProbeWrite(sys, *plan.bulletins[p], FileRole::kBulletin, FileKind::kAny))) {
+      return;
+    }
+    if (!regsOpened && (plan.regs.meets.failure = ProbeWrite(sys, plan.regs, FileRole::kRegs, FileKind::kRegular))) {
+      return;
+    }
+    regsOpened = true;
+  }
+}
+
+// What --check tells of each bulletin and of the member log: how the disk
+// spells them, whether the run may write or read them, and how a page that
+// exists is written.
+void FindWhatTheRunMayDo(SystemCalls& sys, RunPlan& plan) {
+  for (std::optional<PlannedFile>& page : plan.bulletins) {
+    if (!page) continue;
+    WhatARunMeets& meets = page->meets;
+    const bool stands = !HoldsNul(page->resolved) && NameExists(sys, page->resolved);
+    meets.spelled = stands ? SpellingOnDisk(sys, page->resolved) : page->resolved;
+    if (HoldsNul(page->resolved) || NamesNoFile(page->resolved.substr(LastComponentStart(page->resolved)))) {
+      continue;
+    }
+    if (page->kind == PathKind::kMissing) {
+      if (page->directoryKind == PathKind::kDirectory) meets.directoryDenied = WriteDenied(sys, DirectoryOf(page->resolved));
+    } else if (page->kind != PathKind::kDirectory) {
+      meets.denied = WriteDenied(sys, meets.spelled);
+      if (!meets.denied && !page->device) meets.tornInPlace = WhyWrittenInPlace(sys, meets.spelled);
+    }
+  }
+  if (plan.log) {
+    plan.log->meets.spelled = SpellingOnDisk(sys, plan.log->value);
+    if (plan.log->kind != PathKind::kMissing && plan.log->kind != PathKind::kDirectory) {
+      plan.log->meets.denied = ReadDenied(sys, plan.log->meets.spelled);
+    }
+  }
+  plan.config.meets.spelled = SpellingOnDisk(sys, kConfigName);
+}
+
 }  // namespace
 
 bool NamesNoFile(const std::string& name) { return name.empty() || name == "." || name == ".."; }
@@ -285,7 +386,7 @@ std::vector<FileIdentity> RunPlan::Files() const {
   return files;
 }
 
-RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config) {
+RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config, PlanFor purpose) {
   RunPlan plan;
   for (const BulletinFormat* format : kBulletinFormats) {
     const BulletinLines& lines = config.Bulletin(*format);
@@ -296,7 +397,10 @@ RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config) {
   if (!config.logPath.empty()) {
     plan.log = Found(sys, config.logPath, ResolveDosName(sys, config.logPath));
   } else if (const std::optional<FileIdentity> input = IdentifyFile(sys, {})) {
-    plan.input = PlannedFile{"", {}, {}, {}, input, false, 0, "member log on standard input"};
+    plan.input.emplace();
+    plan.input->file = input;
+    plan.input->line = kLogLine;
+    plan.input->role = "member log on standard input";
   }
   auto own = [&sys](const char* name, const char* role) {
     PlannedFile file = Found(sys, name, ResolveDosName(sys, name));
@@ -326,6 +430,10 @@ RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config) {
     plan.writes = plan.writes || writing;
   }
   for (PlanCheck check : kPlanChecks) check(sys, plan);
+  if (purpose == PlanFor::kCheck) {
+    FindTheRunsFailure(sys, config, plan);
+    FindWhatTheRunMayDo(sys, plan);
+  }
   return plan;
 }
 

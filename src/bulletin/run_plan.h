@@ -21,6 +21,7 @@
 #include "bulletin/run_config.h"
 #include "platform/file_error.h"
 #include "platform/text_file.h"
+#include "system/file_facts.h"
 #include "system/system_calls.h"
 
 namespace quilltop {
@@ -28,6 +29,25 @@ namespace quilltop {
 // Where refusals stand in the run's order: the bulletins at their formats'
 // positions (0 to 3), the member log after them.
 constexpr std::size_t kLogPlace = 4;
+
+// What a run would meet at one of its files, told without writing
+// anything: found for --check alone (PlanFor::kCheck), since a run learns
+// it by meeting it.
+struct WhatARunMeets {
+  // The path as the disk spells it: a bulletin's where its name stands
+  // there (else as resolved), the member log's and Quilltop.cfg's as
+  // configured or named.
+  std::string spelled;
+  SystemFailure denied;  // why the run may not read (the member log) or write (a bulletin) it
+  // A bulletin that does not exist: why its directory takes no new file.
+  SystemFailure directoryDenied;
+  // Why a failure part way leaves the bulletin torn (WhyWrittenInPlace), or
+  // nullptr where it is replaced whole.
+  const char* tornInPlace = nullptr;
+  // The failure the run's open or create of it would end with, where the
+  // run gets as far as it.
+  std::optional<FileFailure> failure;
+};
 
 // One file of the run as found before anything is written.
 struct PlannedFile {
@@ -43,6 +63,13 @@ struct PlannedFile {
   // working file of the run").
   std::optional<std::size_t> line;
   std::string role;
+  // What stands at `resolved`, links followed, and why it could not be
+  // looked at; and what stands at its directory.
+  PathKind kind = PathKind::kMissing;
+  std::uint64_t names = 0;  // its hard links, where it exists
+  SystemFailure lookFailure;
+  PathKind directoryKind = PathKind::kMissing;
+  WhatARunMeets meets;
 };
 
 // What the plan refuses a run for, and where in the run's order.
@@ -67,6 +94,9 @@ struct RunPlan {
   PlannedFile config;                       // Quilltop.cfg
   PlannedFile lock;                         // the lock file
   std::vector<PlanRefusal> refusals;
+  // Found for --check alone: the failure a run would meet opening the
+  // member log (the standard input's too), where it gets as far as it.
+  std::optional<FileFailure> logFailure;
   // What the run does: a ListingMode that names one (the collect stages run
   // and read the member log), each format that writes its files (selected;
   // under a ListingMode that names none only RIP), and whether anything is
@@ -103,8 +133,13 @@ struct RunPlan {
 // alike (kPlanChecks in run_plan.cpp).
 using PlanCheck = void (*)(SystemCalls& sys, RunPlan& plan);
 
+// What the plan finds: what a run needs before it writes, or for --check
+// also what the run would meet at each file (WhatARunMeets), which a run
+// does not ask the system.
+enum class PlanFor { kRun, kCheck };
+
 // Finds the run's files under `sys` and makes every check of the plan.
-RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config);
+RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config, PlanFor purpose = PlanFor::kRun);
 
 // Whether a path's final component names no file: "" (a path that ends in
 // "/"), "." or "..".

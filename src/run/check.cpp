@@ -423,8 +423,8 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
 
   // The run's plan and what the run would meet on its way, by the run's own
   // rules: the status it would end with, and the pages it would write.
-  const RunPlan plan = MakeRunPlan(sys, config);
-  const RunForecast forecast = ForecastRun(sys, config, plan);
+  const RunPlan plan = MakeRunPlan(sys, config, PlanFor::kCheck);
+  const RunForecast forecast = ForecastRun(plan);
 
   Report report;
   const std::string configName = SpellingOnDisk(sys, kConfigName);

@@ -6,10 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "bulletin/run_config.h"
 #include "bulletin/run_plan.h"
 #include "platform/file_error.h"
-#include "system/system_calls.h"
 
 namespace quilltop {
 
@@ -26,11 +24,11 @@ struct RunForecast {
 };
 
 // The plan's refusal, else the first file on the run's way that it could
-// not create, write or open as it would: the lock file (directory_lock.h)
-// that it could not open or make, a working file or Regs.dat that is
-// no regular file, a file or directory that the identity or the rules for
-// root do not let it write, the member log that cannot be opened. Looks,
-// opens without creating or truncating, and writes nothing.
-RunForecast ForecastRun(SystemCalls& sys, const RunConfig& config, const RunPlan& plan);
+// not create, write or open as it would, as the plan made for --check
+// (PlanFor::kCheck) found it: the lock file (directory_lock.h) that it
+// could not open or make, a working file or Regs.dat that is no regular
+// file, a file or directory that the identity or the rules for root do not
+// let it write, the member log that cannot be opened.
+RunForecast ForecastRun(const RunPlan& plan);
 
 }  // namespace quilltop
