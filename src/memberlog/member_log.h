@@ -50,8 +50,8 @@ class MemberLog {
   // UTF-8 with a multi-byte sequence in it comes out in code page 437.
   void ReadFieldsAs(LogEncoding encoding) { encoding_ = encoding; }
 
-  // OpenMemberLog: the file named by logPath (empty: standard input, which
-  // may be a pipe). The failure when it cannot be opened, else nothing. A
+  // Opens the file named by logPath (empty: standard input, which may be a
+  // pipe). The failure when it cannot be opened, else nothing. A
   // named log must be a regular file: one that is not is refused ("not a
   // regular file"), as a FIFO or a device could keep the run for ever.
   std::optional<FileFailure> Open(const std::string& logPath) { return reader_.Open(logPath, FileKind::kRegular); }

@@ -83,7 +83,7 @@ std::optional<uid_t> TakeDirectoryOwner(SystemCalls& sys, PosixIdentity& identit
 
 // A run that root started and that took the board owner's identity: the
 // system as it is, known as such so that the run acts on no Quilltop.cfg
-// that a third user may have written (UntrustedConfiguration).
+// that a third user may have written (UntrustedToActOn).
 class OwnersRun final : public SystemCallsDecorator {
  public:
   OwnersRun(SystemCalls& next, uid_t owner) : SystemCallsDecorator(next), owner_(owner) {}
