@@ -6,7 +6,6 @@
 
 #include "memberlog/utf8_field.h"
 #include "platform/root_rules.h"
-#include "system/dos_error.h"
 #include "system/dos_name.h"
 #include "system/file_facts.h"
 

@@ -12,8 +12,6 @@
 
 #include "cell_looks.h"
 #include "preview/png_surface.h"
-#include "preview/rip_painter.h"
-#include "preview/text_page.h"
 #include "support/member_block.h"
 #include "support/program_run.h"
 

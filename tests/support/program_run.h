@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "system/system_calls.h"
-
 namespace quilltop::testing {
 
 struct ProgramResult {

@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include "system/ending_signals.h"
-#include "system/system_calls.h"
 
 namespace quilltop {
 namespace {
