@@ -18,7 +18,6 @@
 #include "memberlog/field_bytes.h"
 #include "memberlog/log_shape.h"
 #include "platform/file_error.h"
-#include "platform/replace_file.h"
 #include "platform/text_file.h"
 #include "run/config_reader.h"
 #include "run/page_summary.h"
@@ -62,40 +61,39 @@ std::string Refused(const FileFailure& refusal, const std::string& here) {
   return "refused: " + PlainWords(refusal, here);
 }
 
-// `read`: whether a collect stage reads the log, and so stops on it;
-// `refusal`: the plan's for the log, if any.
-Place Reading(SystemCalls& sys, const std::string& path, bool read, const FileFailure* refusal,
-              const std::string& here) {
-  if (path.empty()) return {"", refusal ? "the standard input, " + Refused(*refusal, here) : "the standard input"};
-  Place place{SpellingOnDisk(sys, path), ""};
+// `log`: the plan's member log, none for the standard input; `read`:
+// whether a collect stage reads the log, and so stops on it; `refusal`: the
+// plan's for the log, if any.
+Place Reading(const std::optional<PlannedFile>& log, bool read, const FileFailure* refusal, const std::string& here) {
+  if (!log) return {"", refusal ? "the standard input, " + Refused(*refusal, here) : "the standard input"};
+  Place place{log->meets.spelled, ""};
   if (refusal) {
     place.words = Refused(*refusal, here);
     return place;
   }
   const std::string stops = read ? ": a run stops with its stop screen" : "; no bulletin reads it";
-  const PathFacts facts = HoldsNul(place.resolved) ? PathFacts{} : LookAt(sys, place.resolved);
-  if (!facts.Exists()) {
+  if (log->kind == PathKind::kMissing) {
     place.words = place.resolved + " does not exist" + stops;
-  } else if (facts.kind == PathKind::kDirectory) {
+  } else if (log->kind == PathKind::kDirectory) {
     place.words = place.resolved + " is a directory" + stops;
-  } else if (const SystemFailure unreadable = ReadDenied(sys, place.resolved)) {
-    place.words = place.resolved + " cannot be read (" + unreadable.Words() + ")" + stops;
+  } else if (log->meets.denied) {
+    place.words = place.resolved + " cannot be read (" + log->meets.denied.Words() + ")" + stops;
   } else {
-    place.words = "found as " + place.resolved + (facts.kind == PathKind::kRegular ? "" : ", which is no regular file");
+    place.words = "found as " + place.resolved + (log->kind == PathKind::kRegular ? "" : ", which is no regular file");
   }
   return place;
 }
 
-// `refusal`: the plan's for the page, if any; `notWritten`: why the run
-// does not write the page although it is selected, empty where it does.
-Place Writing(SystemCalls& sys, const std::string& path, const std::string& written, const FileFailure* refusal,
-              const std::string& notWritten, const std::string& here) {
-  if (path.empty()) return {"", "the standard output"};
-  Place place{ResolveNewName(sys, path, written), ""};
+// `page`: the plan's bulletin, none for the standard output; `refusal`: the
+// plan's for the page, if any; `notWritten`: why the run does not write the
+// page although it is selected, empty where it does.
+Place Writing(const std::optional<PlannedFile>& page, const FileFailure* refusal, const std::string& notWritten,
+              const std::string& here) {
+  if (!page) return {"", "the standard output"};
+  const WhatARunMeets& meets = page->meets;
+  Place place{page->resolved, ""};
   if (refusal) {
-    if (!HoldsNul(place.resolved) && NameExists(sys, place.resolved)) {
-      place.resolved = SpellingOnDisk(sys, place.resolved);
-    }
+    place.resolved = meets.spelled;
     place.words = Refused(*refusal, here);
     return place;
   }
@@ -106,32 +104,31 @@ Place Writing(SystemCalls& sys, const std::string& path, const std::string& writ
     fails("a NUL byte in the path");
   } else if (NamesNoFile(name)) {
     fails("a path that ends in \"/\", \".\" or \"..\" names no file");
-  } else if (const PathFacts facts = LookAt(sys, place.resolved); facts.Exists()) {
-    place.resolved = SpellingOnDisk(sys, place.resolved);
-    if (facts.kind == PathKind::kDirectory) {
+  } else if (page->kind != PathKind::kMissing) {
+    place.resolved = meets.spelled;
+    if (page->kind == PathKind::kDirectory) {
       fails(place.resolved + " is a directory");
-    } else if (WriteDenied(sys, place.resolved)) {
+    } else if (meets.denied) {
       fails(place.resolved + " is not writable");
     } else if (!reached) {
       place.words = "found as " + place.resolved + notWritten;
-    } else if (facts.kind == PathKind::kDevice) {
+    } else if (page->kind == PathKind::kDevice) {
       place.device = true;
       place.words = "found as " + place.resolved + ", written in place: a device may refuse the write";
-    } else if ((place.tornInPlace = WhyWrittenInPlace(sys, place.resolved)) != nullptr) {
+    } else if ((place.tornInPlace = meets.tornInPlace) != nullptr) {
       place.words = "found as " + place.resolved + ", written in place: a failure part way leaves it torn";
     } else {
-      place.otherNames = facts.kind == PathKind::kRegular && facts.names > 1;
+      place.otherNames = page->kind == PathKind::kRegular && page->names > 1;
       place.words = "found as " + place.resolved +
-                    (facts.kind == PathKind::kRegular ? ", which a run replaces" : ", no regular file: written in place");
+                    (page->kind == PathKind::kRegular ? ", which a run replaces" : ", no regular file: written in place");
     }
   } else {
     const std::string dir = DirectoryOf(place.resolved);
-    const PathFacts dirFacts = LookAt(sys, dir);
-    if (!dirFacts.Exists()) {
+    if (page->directoryKind == PathKind::kMissing) {
       fails("the directory " + dir + " does not exist");
-    } else if (dirFacts.kind != PathKind::kDirectory) {
+    } else if (page->directoryKind != PathKind::kDirectory) {
       fails(dir + " is not a directory");
-    } else if (WriteDenied(sys, dir)) {
+    } else if (meets.directoryDenied) {
       fails("the directory " + dir + " is not writable");
     } else {
       place.words = reached ? "to be created as " + place.resolved : place.resolved + " does not exist" + notWritten;
@@ -209,7 +206,7 @@ std::string InLocaleCharacters(const std::string& cp437) {
 
 namespace {
 
-// What the board's lines name, looked at as a run would meet them.
+// What the board's lines name, as the plan found them.
 struct Places {
   bool logRead = false;  // a collect stage reads the member log, and so stops on it
   Place log;
@@ -240,13 +237,13 @@ std::optional<CheckResult> ReadValues(SystemCalls& sys, const std::string& here,
 
 // Each line as the plan and the run's way decide for its file: refused by
 // the plan, failing, not reached as the run ends before it, or written.
-Places LookAtPaths(SystemCalls& sys, const RunConfig& config, std::optional<ListingMode> mode, const RunPlan& plan,
-                   const RunForecast& forecast, const std::string& here) {
+Places PlacesOf(const RunConfig& config, std::optional<ListingMode> mode, const RunPlan& plan,
+                const RunForecast& forecast, const std::string& here) {
   Places places;
   for (const BulletinFormat* format : kBulletinFormats) {
     places.logRead = places.logRead || (mode && IsSelected(config, *format));
   }
-  places.log = Reading(sys, config.logPath, places.logRead, plan.RefusalAt(kLogPlace, FileRole::kMemberLog), here);
+  places.log = Reading(plan.log, places.logRead, plan.RefusalAt(kLogPlace, FileRole::kMemberLog), here);
   for (const BulletinFormat* format : kBulletinFormats) {
     const std::size_t p = format->position;
     const BulletinLines& lines = config.Bulletin(*format);
@@ -260,8 +257,8 @@ Places LookAtPaths(SystemCalls& sys, const RunConfig& config, std::optional<List
                                    : p < forecast.pagesWritten || failsOnIt != nullptr
                                        ? ""
                                        : "; not written, the run ends before it";
-    Place& page = places.pages[p].emplace(Writing(sys, lines.path, WrittenPathOf(config, *format),
-                                                  plan.RefusalAt(p, FileRole::kBulletin), notWritten, here));
+    Place& page =
+        places.pages[p].emplace(Writing(plan.bulletins[p], plan.RefusalAt(p, FileRole::kBulletin), notWritten, here));
     page.runFailsOnIt = failsOnIt != nullptr;
     if (failsOnIt != nullptr && !page.words.ends_with(": a run fails on it")) {
       page.words = PlainWords(*failsOnIt, here) + ": a run fails on it";
@@ -427,9 +424,9 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
   const RunForecast forecast = ForecastRun(plan);
 
   Report report;
-  const std::string configName = SpellingOnDisk(sys, kConfigName);
+  const std::string& configName = plan.Config().meets.spelled;
   report.Line(configName + " in " + here + ", as a run reads it:");
-  const Places places = LookAtPaths(sys, config, mode, plan, forecast, here);
+  const Places places = PlacesOf(config, mode, plan, forecast, here);
   ReportValues(report, config, mode, places);
   ReportRunEnd(report, plan, forecast, here);
   bool fails = forecast.failure.has_value();
