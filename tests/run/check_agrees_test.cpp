@@ -268,6 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A lock file that the run cannot open for its lock, before its first write.
         AgreeCase{"ALockFileThatIsADirectory", {Config("members.log", kUsual, "DATE"), Make("Quilltop.lck", "dir")}},
         AgreeCase{"ALockFileThatIsAFifo", {Config("members.log", kUsual, "DATE"), Make("Quilltop.lck", "fifo")}},
+        // A run that writes nothing takes no lock: the lock file is no trouble.
+        AgreeCase{"ALockFileThatIsADirectoryAndNothingSelected",
+                  {Config("members.log", kUsual, "DATE", "NNNN"), Make("Quilltop.lck", "dir")}},
         AgreeCase{"PagesOnDevices",
                   {Config("members.log", {"null", "NULL", "", "newmem.bbs"}, "BOTH"),
                    [](const TempDir& dir) {
