@@ -34,6 +34,10 @@ int FailWith(int err) {
 // Ctrl-C handler can remove the temporary page the run is writing.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// What a status tells of a link (a reparse point) that a name ends in: the
+// file it leads to, or the link itself.
+enum class LinkAtEnd { kFollowed, kItself };
+
 // The board's lock, taken on one byte far beyond any end of a file: Windows locks
 // are mandatory, and a lock on the bytes themselves would fail every other
 // reader or writer of the file.
@@ -107,7 +111,7 @@ class WindowsSystemCalls final : public SystemCalls {
   int OpenFileStatus(int fd, FileStatus* st) override {
     HANDLE h = HandleOf(fd);
     if (h == INVALID_HANDLE_VALUE) return -1;
-    return StatusOf(h, false, st);
+    return StatusOf(h, LinkAtEnd::kFollowed, st);
   }
 
   int FlushToDisk(int fd) override {
@@ -162,7 +166,7 @@ class WindowsSystemCalls final : public SystemCalls {
   // new file takes from its directory: there is no group to give it.
   int KeepGroup(int, const FileStatus&) override { return 0; }
 
-  int PathStatus(const char* path, FileStatus* st) override { return StatByName(path, false, st); }
+  int PathStatus(const char* path, FileStatus* st) override { return StatByName(path, LinkAtEnd::kFollowed, st); }
 
   // Whether the process may open it so: asked of the system, which alone
   // knows the access lists. `mode` is the Windows side's own rights
@@ -176,7 +180,7 @@ class WindowsSystemCalls final : public SystemCalls {
     return 0;
   }
 
-  int NameStatus(const char* path, FileStatus* st) override { return StatByName(path, true, st); }
+  int NameStatus(const char* path, FileStatus* st) override { return StatByName(path, LinkAtEnd::kItself, st); }
   // A link is never followed by hand here: a path that ends in one (a
   // symbolic link, a junction) is opened as the system opens it, or not
   // followed at all.
@@ -242,7 +246,7 @@ class WindowsSystemCalls final : public SystemCalls {
                              nullptr);
     if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
     FileStatus st;
-    if (StatusOf(h, false, &st) != 0 || st.kind != FileStatus::Kind::kDirectory) {
+    if (StatusOf(h, LinkAtEnd::kFollowed, &st) != 0 || st.kind != FileStatus::Kind::kDirectory) {
       ::CloseHandle(h);
       errno = ENOTDIR;
       return -1;
@@ -261,7 +265,9 @@ class WindowsSystemCalls final : public SystemCalls {
   }
   int StatusIn(int dirFd, const char* name, FileStatus* st, int flags) override {
     const std::string* dir = DirectoryOf(dirFd);
-    return dir == nullptr ? -1 : StatByName(Joined(*dir, name).c_str(), (flags & kStatNameItself) != 0, st);
+    if (dir == nullptr) return -1;
+    return StatByName(Joined(*dir, name).c_str(),
+                      (flags & kStatNameItself) != 0 ? LinkAtEnd::kItself : LinkAtEnd::kFollowed, st);
   }
   int RenameIn(int fromDir, const char* from, int toDir, const char* to) override {
     const std::string* source = DirectoryOf(fromDir);
@@ -337,20 +343,20 @@ class WindowsSystemCalls final : public SystemCalls {
     return static_cast<int>(fd);
   }
 
-  // Opened for its attributes alone (no access asked, a directory too); with
-  // `noFollow` a link itself.
-  int StatByName(const char* path, bool noFollow, FileStatus* st) {
-    DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (noFollow ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  // Opened for its attributes alone (no access asked, a directory too), a
+  // link at the end of the name as `link` says.
+  int StatByName(const char* path, LinkAtEnd link, FileStatus* st) {
+    DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (link == LinkAtEnd::kItself ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     HANDLE h = ::CreateFileW(WideName(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
-    int result = StatusOf(h, noFollow, st);
+    int result = StatusOf(h, link, st);
     ::CloseHandle(h);
     return result;
   }
 
   // What the handle is: a device or a pipe by its type alone (one name, no
   // volume), a file on a disk by its information too.
-  static int StatusOf(HANDLE h, bool linkItself, FileStatus* st) {
+  static int StatusOf(HANDLE h, LinkAtEnd link, FileStatus* st) {
     *st = FileStatus{};
     switch (::GetFileType(h)) {
       case FILE_TYPE_CHAR:
@@ -375,7 +381,7 @@ class WindowsSystemCalls final : public SystemCalls {
     st->links = info.nNumberOfLinks;
     st->size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     st->readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-    if (linkItself && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    if (link == LinkAtEnd::kItself && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
       st->kind = FileStatus::Kind::kReparsePoint;
     } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       st->kind = FileStatus::Kind::kDirectory;
