@@ -41,11 +41,11 @@ std::unique_ptr<TerminalSink> TerminalSink::OpenControllingTerminal(SystemCalls&
   }
   const char* codeset = ::nl_langinfo(CODESET);
   bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  return std::make_unique<TerminalSink>(sys, fd, true, columns, rows, utf8);
+  return std::make_unique<TerminalSink>(sys, fd, SinkFd::kClosedWithSink, columns, rows, utf8);
 }
 
-TerminalSink::TerminalSink(SystemCalls& sys, int fd, bool ownsFd, int columns, int rows, bool utf8)
-    : sys_(sys), fd_(fd), ownsFd_(ownsFd), columns_(columns), rows_(rows), utf8_(utf8) {
+TerminalSink::TerminalSink(SystemCalls& sys, int fd, SinkFd ownership, int columns, int rows, bool utf8)
+    : sys_(sys), fd_(fd), ownsFd_(ownership == SinkFd::kClosedWithSink), columns_(columns), rows_(rows), utf8_(utf8) {
   if (fd_ >= 0) glyphs_ = TerminalGlyphs(utf8_, ::nl_langinfo(CODESET));
 }
 

@@ -18,14 +18,17 @@
 
 namespace quilltop {
 
+// Whether a terminal sink's Close closes the descriptor it writes to.
+enum class SinkFd { kClosedWithSink, kLeftOpen };
+
 class TerminalSink final : public Screen {
  public:
   // The controlling terminal (/dev/tty), or a sink that shows nothing when
   // there is none.
   static std::unique_ptr<TerminalSink> OpenControllingTerminal(SystemCalls& sys);
-  // A sink that writes to `fd` (a test's pipe or pseudo-terminal), with the
-  // terminal's size and whether it takes UTF-8.
-  TerminalSink(SystemCalls& sys, int fd, bool ownsFd, int columns, int rows, bool utf8);
+  // A sink that writes to `fd` (the terminal, or a test's memory file), with
+  // the terminal's size and whether it takes UTF-8.
+  TerminalSink(SystemCalls& sys, int fd, SinkFd ownership, int columns, int rows, bool utf8);
   ~TerminalSink() override;
 
   void Update(const Console& console) override;
