@@ -131,6 +131,19 @@ TEST_F(FileNamesTest, NewNamesKeepTheirWrittenCase) {
   }
 }
 
+// A Quilltop.cfg that is a FIFO opens at once, with no writer yet, and its
+// reads then wait for a writer's bytes: a read that did not wait would find
+// none yet and fail.
+TEST(FifoTest, OpensAtOnceAndItsReadsWait) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "PIPE").c_str(), 0600), 0);
+  FileFailure result;
+  int fd = OpenForReading(RealSystemCalls(), dir / "PIPE", FileRole::kConfig, FileKind::kAny, result);
+  ASSERT_GE(fd, 0) << result.code;
+  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  ::close(fd);
+}
+
 TEST(EmptyFileNameTest, IsTheStandardInputOrOutput) {
   FileFailure result;
   EXPECT_EQ(OpenForReading(RealSystemCalls(), "", FileRole::kMemberLog, FileKind::kAny, result), STDIN_FILENO);

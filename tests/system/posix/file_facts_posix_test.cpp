@@ -2,6 +2,7 @@
 // a path through a file, and a FIFO opened without waiting.
 #include "system/file_facts.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,7 +34,8 @@ TEST(FileFactsPosix, DevicesFifosAndLinksAreToldApart) {
 }
 
 // A FIFO that no one reads fails at once, as no one at the other end, and
-// one opened to read opens without a writer.
+// one opened to read opens without a writer; BlockFromNowOn lets its reads
+// wait for a writer's bytes, as any pipe's do.
 TEST(FileFactsPosix, AFifoOpensWithoutWaiting) {
   CurrentTempDir dir;
   SystemCalls& sys = RealSystemCalls();
@@ -44,7 +46,9 @@ TEST(FileFactsPosix, AFifoOpensWithoutWaiting) {
   int fd = OpenWithoutWaiting(sys, "pipe", OpenFor::kRead, failure);
   ASSERT_GE(fd, 0);
   EXPECT_FALSE(failure);
+  EXPECT_NE(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
   EXPECT_FALSE(BlockFromNowOn(sys, fd));
+  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
   EXPECT_FALSE(CloseFile(sys, fd));
 }
 
