@@ -44,7 +44,7 @@ std::string Numbered(std::size_t n, std::size_t width) {
 
 // What a run would find at a path: a file it reads (the member log) or one
 // it writes (a bulletin).
-struct Place {
+struct Finding {
   std::string resolved;  // the file's name on disk; empty for a standard stream
   std::string words;
   // Why a page is written in place where a failure part way leaves it torn
@@ -64,66 +64,68 @@ std::string Refused(const FileFailure& refusal, const std::string& here) {
 // `log`: the plan's member log, none for the standard input; `read`:
 // whether a collect stage reads the log, and so stops on it; `refusal`: the
 // plan's for the log, if any.
-Place Reading(const std::optional<PlannedFile>& log, bool read, const FileFailure* refusal, const std::string& here) {
+Finding LogFinding(const std::optional<PlannedFile>& log, bool read, const FileFailure* refusal,
+                   const std::string& here) {
   if (!log) return {"", refusal ? "the standard input, " + Refused(*refusal, here) : "the standard input"};
-  Place place{log->meets.spelled, ""};
+  Finding finding{log->meets.spelled, ""};
   if (refusal) {
-    place.words = Refused(*refusal, here);
-    return place;
+    finding.words = Refused(*refusal, here);
+    return finding;
   }
   const std::string stops = read ? ": a run stops with its stop screen" : "; no bulletin reads it";
   if (log->kind == PathKind::kMissing) {
-    place.words = place.resolved + " does not exist" + stops;
+    finding.words = finding.resolved + " does not exist" + stops;
   } else if (log->kind == PathKind::kDirectory) {
-    place.words = place.resolved + " is a directory" + stops;
+    finding.words = finding.resolved + " is a directory" + stops;
   } else if (log->meets.denied) {
-    place.words = place.resolved + " cannot be read (" + log->meets.denied.Words() + ")" + stops;
+    finding.words = finding.resolved + " cannot be read (" + log->meets.denied.Words() + ")" + stops;
   } else {
-    place.words = "found as " + place.resolved + (log->kind == PathKind::kRegular ? "" : ", which is no regular file");
+    finding.words =
+        "found as " + finding.resolved + (log->kind == PathKind::kRegular ? "" : ", which is no regular file");
   }
-  return place;
+  return finding;
 }
 
 // `page`: the plan's bulletin, none for the standard output; `refusal`: the
 // plan's for the page, if any; `notWritten`: why the run does not write the
 // page although it is selected, empty where it does.
-Place Writing(const std::optional<PlannedFile>& page, const FileFailure* refusal, const std::string& notWritten,
-              const std::string& here) {
+Finding PageFinding(const std::optional<PlannedFile>& page, const FileFailure* refusal, const std::string& notWritten,
+                    const std::string& here) {
   if (!page) return {"", "the standard output"};
   const WhatARunMeets& meets = page->meets;
-  Place place{page->resolved, ""};
+  Finding finding{page->resolved, ""};
   if (refusal) {
-    place.resolved = meets.spelled;
-    place.words = Refused(*refusal, here);
-    return place;
+    finding.resolved = meets.spelled;
+    finding.words = Refused(*refusal, here);
+    return finding;
   }
   const bool reached = notWritten.empty();
-  auto fails = [&place](std::string why) { place.words = std::move(why) + ": a run fails on it"; };
-  const std::string name = place.resolved.substr(LastComponentStart(place.resolved));
-  if (HoldsNul(place.resolved)) {
+  auto fails = [&finding](std::string why) { finding.words = std::move(why) + ": a run fails on it"; };
+  const std::string name = finding.resolved.substr(LastComponentStart(finding.resolved));
+  if (HoldsNul(finding.resolved)) {
     fails("a NUL byte in the path");
   } else if (NamesNoFile(name)) {
     fails("a path that ends in \"/\", \".\" or \"..\" names no file");
   } else if (page->kind != PathKind::kMissing) {
-    place.resolved = meets.spelled;
+    finding.resolved = meets.spelled;
     if (page->kind == PathKind::kDirectory) {
-      fails(place.resolved + " is a directory");
+      fails(finding.resolved + " is a directory");
     } else if (meets.denied) {
-      fails(place.resolved + " is not writable");
+      fails(finding.resolved + " is not writable");
     } else if (!reached) {
-      place.words = "found as " + place.resolved + notWritten;
+      finding.words = "found as " + finding.resolved + notWritten;
     } else if (page->kind == PathKind::kDevice) {
-      place.device = true;
-      place.words = "found as " + place.resolved + ", written in place: a device may refuse the write";
-    } else if ((place.tornInPlace = meets.tornInPlace) != nullptr) {
-      place.words = "found as " + place.resolved + ", written in place: a failure part way leaves it torn";
+      finding.device = true;
+      finding.words = "found as " + finding.resolved + ", written in place: a device may refuse the write";
+    } else if ((finding.tornInPlace = meets.tornInPlace) != nullptr) {
+      finding.words = "found as " + finding.resolved + ", written in place: a failure part way leaves it torn";
     } else {
-      place.otherNames = page->kind == PathKind::kRegular && page->names > 1;
-      place.words = "found as " + place.resolved +
+      finding.otherNames = page->kind == PathKind::kRegular && page->names > 1;
+      finding.words = "found as " + finding.resolved +
                     (page->kind == PathKind::kRegular ? ", which a run replaces" : ", no regular file: written in place");
     }
   } else {
-    const std::string dir = DirectoryOf(place.resolved);
+    const std::string dir = DirectoryOf(finding.resolved);
     if (page->directoryKind == PathKind::kMissing) {
       fails("the directory " + dir + " does not exist");
     } else if (page->directoryKind != PathKind::kDirectory) {
@@ -131,10 +133,11 @@ Place Writing(const std::optional<PlannedFile>& page, const FileFailure* refusal
     } else if (meets.directoryDenied) {
       fails("the directory " + dir + " is not writable");
     } else {
-      place.words = reached ? "to be created as " + place.resolved : place.resolved + " does not exist" + notWritten;
+      finding.words =
+          reached ? "to be created as " + finding.resolved : finding.resolved + " does not exist" + notWritten;
     }
   }
-  return place;
+  return finding;
 }
 
 std::string ListingMeaning(std::optional<ListingMode> mode) {
@@ -207,10 +210,10 @@ std::string InLocaleCharacters(const std::string& cp437) {
 namespace {
 
 // What the board's lines name, as the plan found them.
-struct Places {
+struct Findings {
   bool logRead = false;  // a collect stage reads the member log, and so stops on it
-  Place log;
-  std::array<std::optional<Place>, 4> pages;  // the selected bulletins'
+  Finding log;
+  std::array<std::optional<Finding>, 4> pages;  // the selected bulletins'
 };
 
 // The rows of each page that the run writes before it would end.
@@ -237,13 +240,13 @@ std::optional<CheckResult> ReadValues(SystemCalls& sys, const std::string& here,
 
 // Each line as the plan and the run's way decide for its file: refused by
 // the plan, failing, not reached as the run ends before it, or written.
-Places PlacesOf(const RunConfig& config, std::optional<ListingMode> mode, const RunPlan& plan,
+Findings FindingsOf(const RunConfig& config, std::optional<ListingMode> mode, const RunPlan& plan,
                 const RunForecast& forecast, const std::string& here) {
-  Places places;
+  Findings findings;
   for (const BulletinFormat* format : kBulletinFormats) {
-    places.logRead = places.logRead || (mode && IsSelected(config, *format));
+    findings.logRead = findings.logRead || (mode && IsSelected(config, *format));
   }
-  places.log = Reading(plan.log, places.logRead, plan.RefusalAt(kLogPlace, FileRole::kMemberLog), here);
+  findings.log = LogFinding(plan.log, findings.logRead, plan.RefusalAt(kLogPlace, FileRole::kMemberLog), here);
   for (const BulletinFormat* format : kBulletinFormats) {
     const std::size_t p = format->position;
     const BulletinLines& lines = config.Bulletin(*format);
@@ -257,8 +260,8 @@ Places PlacesOf(const RunConfig& config, std::optional<ListingMode> mode, const 
                                    : p < forecast.pagesWritten || failsOnIt != nullptr
                                        ? ""
                                        : "; not written, the run ends before it";
-    Place& page =
-        places.pages[p].emplace(Writing(plan.bulletins[p], plan.RefusalAt(p, FileRole::kBulletin), notWritten, here));
+    Finding& page = findings.pages[p].emplace(
+        PageFinding(plan.bulletins[p], plan.RefusalAt(p, FileRole::kBulletin), notWritten, here));
     page.runFailsOnIt = failsOnIt != nullptr;
     if (failsOnIt != nullptr && !page.words.ends_with(": a run fails on it")) {
       page.words = PlainWords(*failsOnIt, here) + ": a run fails on it";
@@ -266,7 +269,7 @@ Places PlacesOf(const RunConfig& config, std::optional<ListingMode> mode, const 
       page.tornInPlace = nullptr;
     }
   }
-  return places;
+  return findings;
 }
 
 // One line of Quilltop.cfg (`line`, 0 to 9) with what it means to a run.
@@ -280,14 +283,15 @@ void ReportLine(Report& report, const RunConfig& config, std::size_t line, const
 }
 
 // The ten lines, each with what it means to a run.
-void ReportValues(Report& report, const RunConfig& config, std::optional<ListingMode> mode, const Places& places) {
-  ReportLine(report, config, kLogLine, config.logPath, places.log.words);
+void ReportValues(Report& report, const RunConfig& config, std::optional<ListingMode> mode,
+                  const Findings& findings) {
+  ReportLine(report, config, kLogLine, config.logPath, findings.log.words);
   for (const BulletinFormat* format : kBulletinFormats) {
     const std::size_t p = format->position;
     const BulletinLines& lines = config.Bulletin(*format);
     ReportLine(report, config, FlagLine(p), lines.flag,
                SelectsBulletin(lines.flag) ? "selected" : "not selected (only a line that begins with Y selects)");
-    ReportLine(report, config, PathLine(p), lines.path, places.pages[p] ? places.pages[p]->words : "not used");
+    ReportLine(report, config, PathLine(p), lines.path, findings.pages[p] ? findings.pages[p]->words : "not used");
   }
   ReportLine(report, config, kListingLine, config.listingMode, ListingMeaning(mode));
 }
@@ -314,7 +318,7 @@ void ReportRunEnd(Report& report, const RunPlan& plan, const RunForecast& foreca
 // them into `yielded`; or read once all the same where no bulletin reads
 // it. The failure that stopped the reading, if any.
 std::optional<FileFailure> ReadLog(SystemCalls& sys, const RunConfig& config, std::optional<ListingMode> mode,
-                                   const Places& places, const RunForecast& forecast, LogEncoding encoding,
+                                   const Findings& findings, const RunForecast& forecast, LogEncoding encoding,
                                    StandardInput* input, LogShape& shape, PageLists& lists,
                                    std::array<std::optional<std::size_t>, 4>& yielded) {
   BackwardReader reader(sys);
@@ -323,7 +327,7 @@ std::optional<FileFailure> ReadLog(SystemCalls& sys, const RunConfig& config, st
   std::optional<FileFailure> unreadable;
   try {
     for (const BulletinFormat* format : kBulletinFormats) {
-      if (!places.pages[format->position] || !mode || unreadable || format->position >= forecast.pagesWritten) {
+      if (!findings.pages[format->position] || !mode || unreadable || format->position >= forecast.pagesWritten) {
         continue;
       }
       lists.emplace_back(format, std::vector<std::vector<MemberRecord>>());
@@ -341,13 +345,14 @@ std::optional<FileFailure> ReadLog(SystemCalls& sys, const RunConfig& config, st
 }
 
 // Each page's members, newest first, row by row as the page has them.
-void ReportMembers(Report& report, const PageLists& lists, const Places& places, std::optional<ListingMode> mode) {
+void ReportMembers(Report& report, const PageLists& lists, const Findings& findings,
+                   std::optional<ListingMode> mode) {
   for (const auto& [format, rows] : lists) {
     std::size_t members = 0;
     for (const std::vector<MemberRecord>& row : rows) {
       for (const MemberRecord& member : row) members += IsEmptyMember(member) ? 0 : 1;
     }
-    const std::string& path = places.pages[format->position]->resolved;
+    const std::string& path = findings.pages[format->position]->resolved;
     report.Line();
     report.Line(std::string(format->name) + " bulletin " + (path.empty() ? "on standard output" : path) + " lists " +
                 std::to_string(members) + (members == 1 ? " member" : " members") + ", newest first" +
@@ -369,21 +374,21 @@ void ReportMembers(Report& report, const PageLists& lists, const Places& places,
 }
 
 // The selected pages that the run does not write from the log.
-void ReportPagesNotListed(SystemCalls& sys, Report& report, const Places& places, std::optional<ListingMode> mode,
+void ReportPagesNotListed(SystemCalls& sys, Report& report, const Findings& findings, std::optional<ListingMode> mode,
                           const RunForecast& forecast) {
   for (const BulletinFormat* format : kBulletinFormats) {
-    if (places.pages[format->position] && (mode || format->renderedUnderAnyMode) &&
+    if (findings.pages[format->position] && (mode || format->renderedUnderAnyMode) &&
         format->position >= forecast.pagesWritten) {
       report.Line();
       report.Line(std::string(format->name) + " bulletin: not written, the run " +
-                  (places.pages[format->position]->runFailsOnIt ? "fails on it" : "ends before it"));
+                  (findings.pages[format->position]->runFailsOnIt ? "fails on it" : "ends before it"));
     }
   }
-  if (!mode && places.pages[kRipFormat.position] && kRipFormat.position < forecast.pagesWritten) {
+  if (!mode && findings.pages[kRipFormat.position] && kRipFormat.position < forecast.pagesWritten) {
     // Its rows are the labels of the Rip.dat an earlier run left, newest
     // first, as the page has them.
     const std::vector<std::string> labels = ShownWorkingLines(sys, kRipFormat);
-    const std::string& path = places.pages[kRipFormat.position]->resolved;
+    const std::string& path = findings.pages[kRipFormat.position]->resolved;
     report.Line();
     report.Line("RIP bulletin " + (path.empty() ? std::string("on standard output") : path) + " lists " +
                 std::to_string(labels.size()) + (labels.size() == 1 ? " line" : " lines") +
@@ -426,14 +431,14 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
   Report report;
   const std::string& configName = plan.Config().meets.spelled;
   report.Line(configName + " in " + here + ", as a run reads it:");
-  const Places places = PlacesOf(config, mode, plan, forecast, here);
-  ReportValues(report, config, mode, places);
+  const Findings findings = FindingsOf(config, mode, plan, forecast, here);
+  ReportValues(report, config, mode, findings);
   ReportRunEnd(report, plan, forecast, here);
   bool fails = forecast.failure.has_value();
 
   std::vector<std::string> warnings = ConfigWarnings(config, configName);
   for (const BulletinFormat* format : kBulletinFormats) {
-    const std::optional<Place>& page = places.pages[format->position];
+    const std::optional<Finding>& page = findings.pages[format->position];
     if (!page) continue;
     if (page->tornInPlace != nullptr && plan.writing[format->position]) {
       warnings.push_back(TornInPlaceWarning(page->resolved, page->tornInPlace));
@@ -445,25 +450,25 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
   PageLists lists;
   std::array<std::optional<std::size_t>, 4> yielded{};
   const std::optional<FileFailure> unreadable =
-      ReadLog(sys, config, mode, places, forecast, encoding, input, shape, lists, yielded);
+      ReadLog(sys, config, mode, findings, forecast, encoding, input, shape, lists, yielded);
   report.Line();
   if (unreadable) {
     report.Line(PlainWords(*unreadable, here));
-    fails = fails || places.logRead;
+    fails = fails || findings.logRead;
   } else {
     shape.SampleFile(sys, config.logPath);
-    const LogPlace place{places.log.resolved, here};
+    const LogPlace place{findings.log.resolved, here};
     for (std::string& warning : LogWarnings(config, shape, place)) warnings.push_back(std::move(warning));
     for (std::string& warning : FewerMembersWarnings(LookAtEarlierRun(sys, config, plan), yielded, shape.blocks(), place)) {
       warnings.push_back(std::move(warning));
     }
-    report.Line("Member log " + (config.logPath.empty() ? std::string("on standard input") : places.log.resolved) +
+    report.Line("Member log " + (config.logPath.empty() ? std::string("on standard input") : findings.log.resolved) +
                 ": " + std::to_string(shape.blocks()) + (shape.blocks() == 1 ? " block" : " blocks") +
                 " of 13 lines");
     ReportUtf8Members(report, shape);
-    ReportMembers(report, lists, places, mode);
+    ReportMembers(report, lists, findings, mode);
   }
-  ReportPagesNotListed(sys, report, places, mode, forecast);
+  ReportPagesNotListed(sys, report, findings, mode, forecast);
   return Finished(report, std::move(warnings), fails);
 }
 
