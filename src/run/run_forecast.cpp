@@ -16,19 +16,24 @@ RunForecast ForecastRun(const RunPlan& plan) {
     forecast.pagesWritten = 0;
     return forecast;
   }
-  auto fail = [&](const BulletinFormat& format, const std::optional<FileFailure>& failure, bool stopScreen = false) {
+  // Whether the run ends on `failure` at `format`: with the run-time error,
+  // or, for the member log, with its stop screen.
+  auto fails = [&](const BulletinFormat& format, const std::optional<FileFailure>& failure) {
     if (!failure) return false;
-    forecast = {failure, stopScreen, format.position};
+    forecast = {failure, false, format.position};
+    return true;
+  };
+  auto stops = [&](const BulletinFormat& format, const std::optional<FileFailure>& failure) {
+    if (!fails(format, failure)) return false;
+    forecast.stopScreen = true;
     return true;
   };
   for (const BulletinFormat* format : kBulletinFormats) {
     const std::size_t p = format->position;
     if (!plan.writing[p]) continue;
-    if (plan.listing && (fail(*format, plan.WorkingFile(p).meets.failure) || fail(*format, plan.logFailure, true))) {
-      break;
-    }
-    if (plan.bulletins[p] && fail(*format, plan.bulletins[p]->meets.failure)) break;
-    if (fail(*format, plan.Regs().meets.failure)) break;
+    if (plan.listing && (fails(*format, plan.WorkingFile(p).meets.failure) || stops(*format, plan.logFailure))) break;
+    if (plan.bulletins[p] && fails(*format, plan.bulletins[p]->meets.failure)) break;
+    if (fails(*format, plan.Regs().meets.failure)) break;
   }
   return forecast;
 }
