@@ -12,12 +12,13 @@ namespace quilltop {
 // code page 437 is the console's own there.
 std::array<std::string, 256> LocaleGlyphs();
 
-// Code page 437 byte by byte as text for a terminal: UTF-8, or the character
-// set `codeset` through iconv; where it has no such character, + - = | for
+// Code page 437 byte by byte as text for a terminal whose character set is
+// `codeset`: UTF-8 as it is, any other through iconv; where it has no such
+// character, + - = | for
 // the line characters and # for the blocks (so that a frame stays a frame
 // under LANG=C), "?" for the rest. No entry holds a C0 or C1 control byte.
 // The POSIX side alone has it (posix/text_posix.cpp): on Windows
 // the console takes code page 437 as it is.
-std::array<std::string, 256> TerminalGlyphs(bool utf8, const char* codeset);
+std::array<std::string, 256> TerminalGlyphs(const char* codeset);
 
 }  // namespace quilltop

@@ -4,7 +4,6 @@
 #include <langinfo.h>
 #include <sys/ioctl.h>
 
-#include <cstring>
 
 #include "system/locale_glyphs.h"
 #include "system/pc_colours.h"
@@ -39,14 +38,12 @@ std::unique_ptr<TerminalSink> TerminalSink::OpenControllingTerminal(SystemCalls&
       rows = size.ws_row;
     }
   }
-  const char* codeset = ::nl_langinfo(CODESET);
-  bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  return std::make_unique<TerminalSink>(sys, fd, SinkFd::kClosedWithSink, columns, rows, utf8);
+  return std::make_unique<TerminalSink>(sys, fd, SinkFd::kClosedWithSink, columns, rows, ::nl_langinfo(CODESET));
 }
 
-TerminalSink::TerminalSink(SystemCalls& sys, int fd, SinkFd ownership, int columns, int rows, bool utf8)
-    : sys_(sys), fd_(fd), ownsFd_(ownership == SinkFd::kClosedWithSink), columns_(columns), rows_(rows), utf8_(utf8) {
-  if (fd_ >= 0) glyphs_ = TerminalGlyphs(utf8_, ::nl_langinfo(CODESET));
+TerminalSink::TerminalSink(SystemCalls& sys, int fd, SinkFd ownership, int columns, int rows, const char* codeset)
+    : sys_(sys), fd_(fd), ownsFd_(ownership == SinkFd::kClosedWithSink), columns_(columns), rows_(rows) {
+  if (fd_ >= 0) glyphs_ = TerminalGlyphs(codeset);
 }
 
 std::unique_ptr<Screen> OpenScreen(SystemCalls& sys) {

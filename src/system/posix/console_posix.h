@@ -27,8 +27,8 @@ class TerminalSink final : public Screen {
   // there is none.
   static std::unique_ptr<TerminalSink> OpenControllingTerminal(SystemCalls& sys);
   // A sink that writes to `fd` (the terminal, or a test's memory file), with
-  // the terminal's size and whether it takes UTF-8.
-  TerminalSink(SystemCalls& sys, int fd, SinkFd ownership, int columns, int rows, bool utf8);
+  // the terminal's size and character set (TerminalGlyphs).
+  TerminalSink(SystemCalls& sys, int fd, SinkFd ownership, int columns, int rows, const char* codeset);
   ~TerminalSink() override;
 
   void Update(const Console& console) override;
@@ -44,7 +44,6 @@ class TerminalSink final : public Screen {
   bool ownsFd_;
   int columns_;
   int rows_;
-  bool utf8_;
   ShownCells shown_;  // what the terminal shows now
   bool sentDefaultRendition_ = false;
   int lastCursorColumn_ = 0;

@@ -44,7 +44,8 @@ const char* AsciiStandIn(unsigned byte) {
 
 }  // namespace
 
-std::array<std::string, 256> TerminalGlyphs(bool utf8, const char* codeset) {
+std::array<std::string, 256> TerminalGlyphs(const char* codeset) {
+  const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   std::array<std::string, 256> glyphs;
   iconv_t cd = utf8 ? reinterpret_cast<iconv_t>(-1) : ::iconv_open(codeset, "UTF-8");
   for (int byte = 0; byte < 256; ++byte) {
@@ -76,8 +77,7 @@ std::array<std::string, 256> TerminalGlyphs(bool utf8, const char* codeset) {
 
 // The glyphs the terminal would show, in the locale's character set.
 std::array<std::string, 256> LocaleGlyphs() {
-  const char* codeset = ::nl_langinfo(CODESET);
-  return TerminalGlyphs(codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0, codeset);
+  return TerminalGlyphs(::nl_langinfo(CODESET));
 }
 
 // GNU's C library searches backward with memrchr, a word at a time; where

@@ -25,11 +25,9 @@ using testing::TerminalColourOfPc;
 // operation the new bytes go to the emulator.
 class ShownConsole {
  public:
-  static constexpr bool kUtf8 = true;  // the emulated terminal takes UTF-8
-
   ShownConsole(int columns, int rows)
       : fd_(::memfd_create("terminal", MFD_CLOEXEC)),
-        sink_(RealSystemCalls(), fd_, SinkFd::kLeftOpen, columns, rows, kUtf8),
+        sink_(RealSystemCalls(), fd_, SinkFd::kLeftOpen, columns, rows, "UTF-8"),
         console_(&sink_),
         emulator_(columns, rows) {
     // A terminal left in another rendition and full of other text: nothing

@@ -18,7 +18,7 @@ TEST(TerminalGlyphsTest, Utf8ShowsEveryByteAsItsCharacter) {
       {1, "\u263A"},  {2, "\u263B"},  {3, "\u2665"},  {10, "\u25D9"}, {13, "\u266A"},
       {27, "\u2190"}, {127, "\u2302"}, {186, "\u2551"}, {205, "\u2550"}, {'A', "A"},
   };
-  std::array<std::string, 256> glyphs = TerminalGlyphs(true, "UTF-8");
+  std::array<std::string, 256> glyphs = TerminalGlyphs("UTF-8");
   for (const GlyphCase& c : cases) EXPECT_EQ(glyphs[static_cast<std::size_t>(c.byte)], c.utf8) << "byte " << c.byte;
 }
 
@@ -40,11 +40,11 @@ TEST(TerminalGlyphsTest, OtherCharacterSetsGetTheirOwnBytesOrAQuestionMark) {
       {"ANSI_X3.4-1968", 0xE1, "?"},
   };
   for (const CodesetCase& c : cases) {
-    EXPECT_EQ(TerminalGlyphs(false, c.codeset)[static_cast<std::size_t>(c.byte)], c.shown)
+    EXPECT_EQ(TerminalGlyphs(c.codeset)[static_cast<std::size_t>(c.byte)], c.shown)
         << c.codeset << " byte " << c.byte;
   }
   for (const char* codeset : {"ANSI_X3.4-1968", "ISO-8859-1", "ISO-8859-15"}) {
-    std::array<std::string, 256> glyphs = TerminalGlyphs(false, codeset);
+    std::array<std::string, 256> glyphs = TerminalGlyphs(codeset);
     for (int byte = 0; byte < 256; ++byte) {
       for (unsigned char b : glyphs[static_cast<std::size_t>(byte)]) {
         EXPECT_FALSE(b < 32 || b == 127 || (b >= 0x80 && b <= 0x9F))
