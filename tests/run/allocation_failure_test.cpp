@@ -91,17 +91,21 @@ class AllocationFailure : public ::testing::Test {
                                                   kPages[3], "BOTH"}));
   }
 
-  // One run with the `failFrom`th allocation failing (and, `onward`, every
-  // later one); the number of allocations the run made goes to `count`.
-  testing::ProgramResult Run(long failFrom, bool onward, long* count = nullptr) {
+  // Which allocations a run fails: the `failFrom`th alone, or every one from
+  // it on.
+  enum class Failing { kThatOneAlone, kFromThereOn };
+
+  // One run with allocations failing from the `failFrom`th as `failing`
+  // says; the number of allocations the run made goes to `count`.
+  testing::ProgramResult Run(long failFrom, Failing failing, long* count = nullptr) {
     for (const std::string& page : kPages) WriteFile(dir_ / page, Earlier(page));
     std::string countFile = dir_ / "count";
     testing::ProgramOptions options;
-    options.entry = [failFrom, onward, countFile] {
+    options.entry = [failFrom, failing, countFile] {
       Unsynced sys;
       const std::function<int()> entry = testing::ProgramEntry(sys);
       gFailFrom = failFrom;
-      gOnward = onward;
+      gOnward = failing == Failing::kFromThereOn;
       gArmed = true;
       int status = entry();
       gArmed = false;
@@ -149,14 +153,14 @@ class AllocationFailure : public ::testing::Test {
 TEST_F(AllocationFailure, EachInTurnEndsTheRunAs203) {
   // Counted on a second run, which finds the working files of the first as
   // every later run does.
-  ASSERT_EQ(Run(0, false).status, 0);
+  ASSERT_EQ(Run(0, Failing::kThatOneAlone).status, 0);
   long total = 0;
-  testing::ProgramResult whole = Run(0, false, &total);
+  testing::ProgramResult whole = Run(0, Failing::kThatOneAlone, &total);
   ASSERT_EQ(whole.status, 0) << whole.err;
   ASSERT_GT(total, 10);
   int failed = 0;
   for (long n = 1; n <= total; ++n) {
-    testing::ProgramResult r = Run(n, false);
+    testing::ProgramResult r = Run(n, Failing::kThatOneAlone);
     ExpectSound(r, "allocation " + std::to_string(n) + " of " + std::to_string(total));
     failed += r.status == 203;
   }
@@ -164,12 +168,12 @@ TEST_F(AllocationFailure, EachInTurnEndsTheRunAs203) {
 }
 
 TEST_F(AllocationFailure, NoMemoryLeftFromSomePointOn) {
-  testing::ProgramResult first = Run(0, false);
+  testing::ProgramResult first = Run(0, Failing::kThatOneAlone);
   ASSERT_EQ(first.status, 0) << first.out << first.err;
   long total = 0;
-  ASSERT_EQ(Run(0, false, &total).status, 0);
+  ASSERT_EQ(Run(0, Failing::kThatOneAlone, &total).status, 0);
   for (long n = 1; n <= total; n += 1 + total / 40) {
-    ExpectSound(Run(n, true), "allocations from " + std::to_string(n) + " on");
+    ExpectSound(Run(n, Failing::kFromThereOn), "allocations from " + std::to_string(n) + " on");
   }
 }
 

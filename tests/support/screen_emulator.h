@@ -48,8 +48,8 @@ class ScreenEmulator {
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
     EmulatedCell out;
     out.ch = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
-    out.fg = Index(cell.fg, true);
-    out.bg = Index(cell.bg, false);
+    out.fg = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? -1 : Index(cell.fg);
+    out.bg = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ? -1 : Index(cell.bg);
     out.plain = !cell.attrs.bold && !cell.attrs.underline && !cell.attrs.italic && !cell.attrs.blink &&
                 !cell.attrs.reverse && !cell.attrs.strike;
     return out;
@@ -90,8 +90,8 @@ class ScreenEmulator {
   }
 
  private:
-  static int Index(const VTermColor& colour, bool foreground) {
-    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+  // A colour other than the default as EmulatedCell has it.
+  static int Index(const VTermColor& colour) {
     if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
     return -2;
   }
