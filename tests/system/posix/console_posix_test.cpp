@@ -1,5 +1,6 @@
 #include "system/posix/console_posix.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -165,6 +166,19 @@ TEST(TerminalSinkTest, RestoringTheStartupAttributeIsTheDefaultRendition) {
   EXPECT_TRUE(shown.emulator().penIsDefault());
   // The cells keep their own colours.
   EXPECT_EQ(shown.emulator().At(1, 1).fg, TerminalColourOfPc(12));
+}
+
+// The controlling terminal's descriptor is the sink's to close; a test's
+// memory file stays its maker's.
+TEST(TerminalSinkTest, ClosesItsDescriptorOnlyWhereItIsTheSinks) {
+  for (SinkFd ownership : {SinkFd::kClosedWithSink, SinkFd::kLeftOpen}) {
+    const int fd = ::memfd_create("terminal", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    TerminalSink(RealSystemCalls(), fd, ownership, 80, 25, "UTF-8").Close();
+    const bool open = ::fcntl(fd, F_GETFD) != -1;
+    EXPECT_EQ(open, ownership == SinkFd::kLeftOpen);
+    if (open) ::close(fd);
+  }
 }
 
 }  // namespace
