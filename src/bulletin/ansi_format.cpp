@@ -62,6 +62,8 @@ int RowColumn(ListingMode mode) {
 std::string Head(ListingMode mode) {
   std::string head;
   head += "\x1b[2J\r\n";
+  // The frame's lines stand one under another as its rows do on the page.
+  // clang-format off
   head += "\x1b[1;5H\x1b[0;44;36m" "\xC9" + Repeat("\xCD", 65) + "\r\n";  // ╔ ═
   head += "\x1b[1;71H\x1b[0;44;30m" "\xBB" "\r\n";                        // ╗
   head += "\x1b[2;5H\x1b[44;36m" "\xBA" + Spaces(65) + "\r\n";            // ║
@@ -72,6 +74,7 @@ std::string Head(ListingMode mode) {
           "\r\n";
   head += "\x1b[4;6H\x1b[44;30m" + Repeat("\xCD", 65) + "\xBC" + "\r\n";  // ═ ╝
   head += "\x1b[4;5H\x1b[44;36m" "\xC8" "\r\n";                           // ╚
+  // clang-format on
   switch (mode) {
     case ListingMode::kDate:
       head += "\x1b[5;5H\x1b[1;40;37m  NAME                 DATE     |  NAME                  DATE  \r\n";

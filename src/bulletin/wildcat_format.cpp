@@ -53,11 +53,14 @@ void WorkingLine(ListingMode mode, const MemberRecord& a, const MemberRecord* b,
 std::string Head(ListingMode mode) {
   const std::string indent = Spaces(4);
   std::string head;
+  // The frame's lines stand one under another as its rows do on the page.
+  // clang-format off
   head += "@CLS@" + indent + "@10@" + "\xC9" + Repeat("\xCD", 67) + "@07@" + "@13@" "\xBB" "@07@" + "\r\n";  // ╔ ═ ╗
   head += indent + "@10@" + "\xBA" + Spaces(67) + "@07@" + "@13@" "\xBA" "@07@" + "\r\n";                     // ║ ║
   head += indent + "@10@" + "\xBA" + Spaces(11) + "@1E@" + "Proudly Presents Our Newest Supporting Members" +
           Spaces(10) + "@07@" + "@13@" "\xBA" "@07@" + "\r\n";
   head += indent + "@10@" + "\xC8" + "@13@" + Repeat("\xCD", 67) + "\xBC" + "@07@" + "\r\n";  // ╚ ═ ╝
+  // clang-format on
   switch (mode) {
     case ListingMode::kDate:
       head += Spaces(6) + "@0F@" + "NAME" + Spaces(18) + "DATE" + Spaces(5) + kBar + Spaces(2) + "NAME" + Spaces(18) +
