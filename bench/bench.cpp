@@ -101,8 +101,9 @@ Options ParseOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (i + 1 >= argc) {
-      Fail("usage: quilltop_bench [--sizes N,N,...] [--reps R] [--dir DIR] [--csv FILE] "
-           "[--quilltop PATH] [--floor PATH] [--against OTHER_QUILLTOP]");
+      Fail(
+          "usage: quilltop_bench [--sizes N,N,...] [--reps R] [--dir DIR] [--csv FILE] "
+          "[--quilltop PATH] [--floor PATH] [--against OTHER_QUILLTOP]");
     }
     std::string value = argv[++i];
     if (arg == "--sizes") {
@@ -235,7 +236,8 @@ bool SameBytes(const std::string& a, const std::string& b) {
   while (true) {
     std::size_t gotA = ReadBlock(inA, blockA);
     std::size_t gotB = ReadBlock(inB, blockB);
-    if (gotA != gotB || !std::equal(blockA.begin(), blockA.begin() + static_cast<std::ptrdiff_t>(gotA), blockB.begin())) {
+    if (gotA != gotB ||
+        !std::equal(blockA.begin(), blockA.begin() + static_cast<std::ptrdiff_t>(gotA), blockB.begin())) {
       return false;
     }
     if (gotA == 0) return true;
@@ -367,9 +369,10 @@ Derived Derive(const Row& row) {
 
 void PrintTable(const std::vector<Row>& rows, const Options& options) {
   const bool against = !options.against.empty();
-  std::printf("quilltop against the floor, %d interleaved turns (wall seconds, medians; ratios per turn: "
-              "min, median, max; user/sys of the fastest quilltop run)\n",
-              options.reps);
+  std::printf(
+      "quilltop against the floor, %d interleaved turns (wall seconds, medians; ratios per turn: "
+      "min, median, max; user/sys of the fastest quilltop run)\n",
+      options.reps);
   if (against) std::printf("other build: %s\n", options.against.c_str());
   std::printf("\n%9s %-6s %8s %8s %6s %6s %6s", "members", "mode", "quilltop", "floor", "r min", "r med", "r max");
   if (against) std::printf(" %8s %6s %6s %6s %5s", "other", "o min", "o med", "o max", "same");
@@ -382,8 +385,7 @@ void PrintTable(const std::vector<Row>& rows, const Options& options) {
       std::printf(" %8.3f %6.2f %6.2f %6.2f %5s", d.oMedian, d.against.min, d.against.median, d.against.max,
                   row.sameBytes ? "yes" : "NO");
     }
-    std::printf(" %10.0f %7.3f %7.3f %7.3f %8.2f\n", d.membersPerSecond, d.usPerMember, d.user, d.system,
-                d.rssMiB);
+    std::printf(" %10.0f %7.3f %7.3f %7.3f %8.2f\n", d.membersPerSecond, d.usPerMember, d.user, d.system, d.rssMiB);
   }
   // How time per member grows from each board size to the next, and how
   // far the memory spreads over all of them, per listing.
@@ -395,8 +397,7 @@ void PrintTable(const std::vector<Row>& rows, const Options& options) {
       if (row.mode != mode) continue;
       if (before != nullptr) {
         std::printf("%s: time per member at %llu is %.2f times that at %llu\n", mode,
-                    static_cast<unsigned long long>(row.members),
-                    Derive(row).usPerMember / Derive(*before).usPerMember,
+                    static_cast<unsigned long long>(row.members), Derive(row).usPerMember / Derive(*before).usPerMember,
                     static_cast<unsigned long long>(before->members));
       }
       before = &row;

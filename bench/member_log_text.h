@@ -51,25 +51,47 @@ class MemberLogText {
   template <std::size_t N>
   using Words = const char* const (&)[N];
 
-  static constexpr const char* kFirst[] = {
-      "Al",    "Bo",       "Ann",       "Bob",     "Sam",       "Vic",        "Olga",   "Doug",   "Alma",
-      "Rosa",  "Zack",     "Edna",      "Tina",    "Carla",     "Wanda",      "Yolanda", "Maximilian", "Bartholomew",
-      "Genevieve", "Christopher", "Jo",  "Lee",     "Margarethe", "Thaddeus",  "Persephone", "Ike",  "Ulrich"};
-  static constexpr const char* kLast[] = {
-      "Hart",   "Smith",    "Kowalski",  "Jensen",  "Patel",     "Young",      "Lee",    "Nguyen", "Moreau",
-      "Garcia", "Tanaka",   "Kim",       "Novak",   "O'Brien",   "Van der Berg", "Papadopoulos", "Featherstonehaugh",
-      "Ng",     "Abernathy-Wolfe",        "Szczepanski", "MacGillivray", "Li",   "Rodriguez", "Oyelaran-Okafor"};
-  static constexpr const char* kStreets[] = {"Pine St", "Elm St", "Cherry St", "Oak Ave", "Maple Dr",
-                                             "Old Mill Rd", "County Road 12", "Lakeview Terrace"};
-  static constexpr const char* kCities[] = {"Fresno", "Bluefield", "Duluth", "Tulsa", "Albany",
-                                            "Walla Walla", "Bowling Green", "Truth or Consequences"};
+  static constexpr const char* kFirst[] = {"Al",         "Bo",          "Ann",   "Bob",     "Sam",        "Vic",
+                                           "Olga",       "Doug",        "Alma",  "Rosa",    "Zack",       "Edna",
+                                           "Tina",       "Carla",       "Wanda", "Yolanda", "Maximilian", "Bartholomew",
+                                           "Genevieve",  "Christopher", "Jo",    "Lee",     "Margarethe", "Thaddeus",
+                                           "Persephone", "Ike",         "Ulrich"};
+  static constexpr const char* kLast[] = {"Hart",
+                                          "Smith",
+                                          "Kowalski",
+                                          "Jensen",
+                                          "Patel",
+                                          "Young",
+                                          "Lee",
+                                          "Nguyen",
+                                          "Moreau",
+                                          "Garcia",
+                                          "Tanaka",
+                                          "Kim",
+                                          "Novak",
+                                          "O'Brien",
+                                          "Van der Berg",
+                                          "Papadopoulos",
+                                          "Featherstonehaugh",
+                                          "Ng",
+                                          "Abernathy-Wolfe",
+                                          "Szczepanski",
+                                          "MacGillivray",
+                                          "Li",
+                                          "Rodriguez",
+                                          "Oyelaran-Okafor"};
+  static constexpr const char* kStreets[] = {"Pine St",  "Elm St",      "Cherry St",      "Oak Ave",
+                                             "Maple Dr", "Old Mill Rd", "County Road 12", "Lakeview Terrace"};
+  static constexpr const char* kCities[] = {"Fresno", "Bluefield",   "Duluth",        "Tulsa",
+                                            "Albany", "Walla Walla", "Bowling Green", "Truth or Consequences"};
   static constexpr const char* kStates[] = {"CA", "WV", "MN", "OK", "NY", "WA", "KY", "NM"};
   static constexpr const char* kHandles[] = {"OLGA", "DOUG", "ALMA", "BOBK", "ROSA", "ZACK", "WOLF", "BYTE"};
   static constexpr const char* kMethods[] = {"Cash", "Money Order", "Credit Card", "Check"};
   static constexpr const char* kLevels[] = {"Supporter", "Patron", "Benefactor"};
-  static constexpr const char* kNotes[] = {"First donation", "Renewal", "Wants more file areas",
-                                           "Thanks for the great board!", "Sysop of a sister board",
-                                           "Runs the echo mail hub", "Loves the door games", ""};
+  static constexpr const char* kNotes[] = {"First donation",          "Renewal",
+                                           "Wants more file areas",   "Thanks for the great board!",
+                                           "Sysop of a sister board", "Runs the echo mail hub",
+                                           "Loves the door games",    ""};
 
   // A small linear congruential generator: the same sequence everywhere.
   std::uint32_t Next(std::uint32_t bound) {

@@ -58,8 +58,9 @@ std::string NoRowPrefix(ListingMode, int) { return {}; }
 
 // Page lines 21 and 22: an empty line and the banner.
 std::string Foot(ListingMode) {
-  return std::string("\r\n"
-                     "       QuillTop ") +
+  return std::string(
+             "\r\n"
+             "       QuillTop ") +
          kBannerVersion + " - Maplerun Codeshop - 555-013-6690/6691/6692\r\n";
 }
 

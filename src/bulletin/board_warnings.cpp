@@ -106,7 +106,8 @@ std::optional<std::string> MissingLines(const RunConfig& config, const std::stri
   std::string words = configName + " has " + Number(lines) + " of the 10 lines: ";
   if (lines == 0) return words + "every value is empty";
   std::string names;
-  for (std::size_t i = lines; i < config.lines.size(); ++i) names += std::string(names.empty() ? "" : ", ") + kConfigLineNames[i];
+  for (std::size_t i = lines; i < config.lines.size(); ++i)
+    names += std::string(names.empty() ? "" : ", ") + kConfigLineNames[i];
   words += lines == 9 ? "line 10 (" + names + ") is empty"
                       : "lines " + Number(lines + 1) + " to 10 (" + names + ") are empty";
   const std::string& last = config.lines[lines - 1].text;
@@ -123,7 +124,7 @@ struct Overflow {
   LogField field;
   std::size_t widest;  // columns
   std::size_t room;
-  std::size_t block;   // the newest member shown with the widest
+  std::size_t block;  // the newest member shown with the widest
   std::vector<const BulletinFormat*> formats;
 };
 
@@ -192,7 +193,8 @@ void AddWidthWarnings(const RunConfig& config, ListingMode mode, const LogShape&
                                                             : kDateColumns;
       Overflow overflow{field, 0, room, 0, {format}};
       for (const LogShape::Columns& member : newest) {
-        if (member.block > lastNotShown && Pushes(field, member.block, perLine) && member.columns[i] >= overflow.widest) {
+        if (member.block > lastNotShown && Pushes(field, member.block, perLine) &&
+            member.columns[i] >= overflow.widest) {
           overflow.widest = member.columns[i];
           overflow.block = member.block;
         }
@@ -212,8 +214,8 @@ void AddWidthWarnings(const RunConfig& config, ListingMode mode, const LogShape&
     const std::string field = kFieldNames[static_cast<std::size_t>(o.field)];
     const std::size_t push = o.widest - o.room;
     warnings.push_back(field + "s of " + Number(o.widest) + " characters push the rows " +
-                       Plural(push, "column", "columns") + " right on " + BulletinList(o.formats) + ", whose " +
-                       field + " columns hold " + Number(o.room) + " (the newest is block " + Number(o.block) + ")");
+                       Plural(push, "column", "columns") + " right on " + BulletinList(o.formats) + ", whose " + field +
+                       " columns hold " + Number(o.room) + " (the newest is block " + Number(o.block) + ")");
   }
 }
 
@@ -315,11 +317,12 @@ std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& sh
                          Number(shape.empty(field).first));
     }
     if (shape.otherLabel(field).blocks > 0) {
-      warnings.push_back("the first " + width + " characters of " + line +
-                         ", the label before the " + kFieldNames[i] + ", are not the same in every block: " +
-                         Quoted(shape.firstLabel(field)) + " in block 1, " + Quoted(shape.otherLabelText(field)) +
-                         " in block " + Number(shape.otherLabel(field).first) + ": the labels may be of another "
-                         "width than " + width);
+      warnings.push_back("the first " + width + " characters of " + line + ", the label before the " + kFieldNames[i] +
+                         ", are not the same in every block: " + Quoted(shape.firstLabel(field)) + " in block 1, " +
+                         Quoted(shape.otherLabelText(field)) + " in block " + Number(shape.otherLabel(field).first) +
+                         ": the labels may be of another "
+                         "width than " +
+                         width);
     }
     if (shape.insideWord(field).blocks > 0) {
       warnings.push_back("in " + Plural(shape.insideWord(field).blocks, "block", "blocks") + " of the member log the " +
@@ -337,9 +340,9 @@ std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& sh
     const std::size_t past = shape.blankLinesPastLastBlock();
     const std::size_t extra = (past + 12) / 13;
     const bool pairs = plain.front()->membersPerLine[static_cast<std::size_t>(*mode)] == 2;
-    std::string warning = "the member log " + log + " ends with " + Plural(past, "empty line", "empty lines") +
-                          ": " + BulletinList(plain) + " read them as " +
-                          Plural(extra, "more member", "more members") + " with empty fields, which empties " +
+    std::string warning = "the member log " + log + " ends with " + Plural(past, "empty line", "empty lines") + ": " +
+                          BulletinList(plain) + " read them as " + Plural(extra, "more member", "more members") +
+                          " with empty fields, which empties " +
                           EmptiedRows(shape.blocks(), extra, pairs, plain.front()->rowCount) +
                           (plain.size() == 1 ? " of its page" : " of their pages");
     // The command deletes that many last lines, as a shell's tools count

@@ -22,8 +22,7 @@ constexpr const char* kBannerVersion = "1.04";
 
 enum class ListingMode { kDate, kAmount, kBoth };
 
-constexpr std::array<ListingMode, 3> kListingModes = {ListingMode::kDate, ListingMode::kAmount,
-                                                       ListingMode::kBoth};
+constexpr std::array<ListingMode, 3> kListingModes = {ListingMode::kDate, ListingMode::kAmount, ListingMode::kBoth};
 
 // "DATE", "AMOUNT" or "BOTH": what listingMode is compared with, exactly.
 std::string_view Keyword(ListingMode mode);
@@ -71,7 +70,7 @@ extern const BulletinFormat kWildcatFormat;
 // The four formats in the order a run processes them, each at its
 // `position`.
 constexpr std::array<const BulletinFormat*, 4> kBulletinFormats = {&kAnsiFormat, &kAsciiFormat, &kRipFormat,
-                                                                    &kWildcatFormat};
+                                                                   &kWildcatFormat};
 
 // The columns the text pages give a date: MM/DD/YY, as DOS boards write
 // it; the column titles line up with such dates.

@@ -15,12 +15,12 @@
 namespace quilltop {
 
 struct EarlierPage {
-  std::string workingFile;             // as the disk spells it
+  std::string workingFile;  // as the disk spells it
   // What it holds, for the first format whose working file is left; none
   // for the others, and where none is left.
   std::optional<std::size_t> members;
-  std::string page;                    // the bulletin as the disk spells it
-  bool listsMembers = false;           // it stands on disk and is not the page of no member
+  std::string page;           // the bulletin as the disk spells it
+  bool listsMembers = false;  // it stands on disk and is not the page of no member
 };
 
 // For each format whose collect stage a run of this board runs, at its

@@ -135,12 +135,8 @@ void AddLine(std::string& out, std::string_view line) {
 
 void WorkingLine(ListingMode mode, const MemberRecord& a, const MemberRecord*, std::string& out) {
   switch (mode) {
-    case ListingMode::kDate:
-      out.append(a.name).append("    ").append(a.date);
-      break;
-    case ListingMode::kAmount:
-      out.append(a.name).append("       ").append(a.amount);
-      break;
+    case ListingMode::kDate: out.append(a.name).append("    ").append(a.date); break;
+    case ListingMode::kAmount: out.append(a.name).append("       ").append(a.amount); break;
     case ListingMode::kBoth:
       // Only the amount's own padding stands between it and the date.
       out.append(a.name).append(a.amount).append(a.date);
@@ -183,9 +179,7 @@ std::string Head(ListingMode) {
 }
 
 // Rows 1 to 15 are cells 1 to 15 once more, now with their labels.
-std::string RowPrefix(ListingMode, int row) {
-  return ButtonHead(kCellRectangles[static_cast<std::size_t>(row - 1)]);
-}
+std::string RowPrefix(ListingMode, int row) { return ButtonHead(kCellRectangles[static_cast<std::size_t>(row - 1)]); }
 
 // RIPscrip reads a backslash, "!" or "|" in a text parameter as part of a
 // command; a backslash before each carries it through as the character.

@@ -58,9 +58,9 @@ struct RunConfig {
 
 // The names of the ten lines, in file order, as the warnings and --check
 // call them.
-constexpr std::array<const char*, 10> kConfigLineNames = {
-    "member log path", "ANSI flag", "ANSI path",    "ASCII flag",   "ASCII path",
-    "RIP flag",        "RIP path",  "WILDCAT flag", "WILDCAT path", "listing"};
+constexpr std::array<const char*, 10> kConfigLineNames = {"member log path", "ANSI flag", "ANSI path", "ASCII flag",
+                                                          "ASCII path",      "RIP flag",  "RIP path",  "WILDCAT flag",
+                                                          "WILDCAT path",    "listing"};
 
 // The file lines (0 to 9) by what they hold: the member log path first,
 // each format's flag and then its path, the listing last.

@@ -68,8 +68,8 @@ void RefuseBulletinsWithoutAPlace(SystemCalls& sys, RunPlan& plan) {
     const PlannedFile& page = *plan.bulletins[p];
     if (HoldsNul(page.resolved)) {
       Refuse(plan, p, 0,
-             FailureOf(SystemFailure::NotFound(), FileRole::kBulletin, FileOp::kCreate, page.resolved,
-                       kDosPathNotFound, "a path that holds a NUL byte names no file"));
+             FailureOf(SystemFailure::NotFound(), FileRole::kBulletin, FileOp::kCreate, page.resolved, kDosPathNotFound,
+                       "a path that holds a NUL byte names no file"));
       continue;
     }
     if (NamesNoFile(page.name)) {
@@ -99,9 +99,7 @@ void RefuseBulletinsWithoutAPlace(SystemCalls& sys, RunPlan& plan) {
 // How a refusal names a file of the run. A value of Quilltop.cfg by its line
 // and role, so that the sysop knows which line to mend; one of the program's
 // own files by its name on disk, and what it is to the run.
-std::string Named(const PlannedFile& file) {
-  return "line " + std::to_string(*file.line + 1) + " (" + file.role + ")";
-}
+std::string Named(const PlannedFile& file) { return "line " + std::to_string(*file.line + 1) + " (" + file.role + ")"; }
 std::string NamedAsTheOther(const PlannedFile& file) {
   if (!file.line) return file.resolved + ", " + file.role;
   return "the " + file.role + " of line " + std::to_string(*file.line + 1);
@@ -235,7 +233,8 @@ void RefuseWhatTheRulesRefuse(SystemCalls& sys, RunPlan& plan) {
       }
     }
     if (!plan.bulletins[p]) continue;
-    if (std::optional<FileFailure> refusal = RulesRefuseToReplace(sys, FileRole::kBulletin, plan.bulletins[p]->resolved)) {
+    if (std::optional<FileFailure> refusal = RulesRefuseToReplace(sys, FileRole::kBulletin,
+                                                                  plan.bulletins[p]->resolved)) {
       Refuse(plan, p, 1, std::move(*refusal));
     }
   }
@@ -296,8 +295,8 @@ void FindTheRunsFailure(SystemCalls& sys, const RunConfig& config, RunPlan& plan
     const std::size_t p = format->position;
     if (!plan.writing[p]) continue;
     if (plan.listing) {
-      if ((plan.workingFiles[p].meets.failure =
-               ProbeWrite(sys, plan.workingFiles[p], FileRole::kWorkingFile, FileKind::kRegular))) {
+      if ((plan.workingFiles[p].meets.failure = ProbeWrite(sys, plan.workingFiles[p], FileRole::kWorkingFile,
+                                                           FileKind::kRegular))) {
         return;
       }
       if (!logOpened && (plan.logFailure = ProbeLog(sys, config.logPath))) return;
@@ -327,7 +326,8 @@ void FindWhatTheRunMayDo(SystemCalls& sys, RunPlan& plan) {
       continue;
     }
     if (page->kind == PathKind::kMissing) {
-      if (page->directoryKind == PathKind::kDirectory) meets.directoryDenied = WriteDenied(sys, DirectoryOf(page->resolved));
+      if (page->directoryKind == PathKind::kDirectory)
+        meets.directoryDenied = WriteDenied(sys, DirectoryOf(page->resolved));
     } else if (page->kind != PathKind::kDirectory) {
       meets.denied = WriteDenied(sys, meets.spelled);
       if (!meets.denied && !page->device) meets.tornInPlace = WhyWrittenInPlace(sys, meets.spelled);
@@ -391,8 +391,8 @@ RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config, PlanFor purpose) 
   for (const BulletinFormat* format : kBulletinFormats) {
     const BulletinLines& lines = config.Bulletin(*format);
     if (!SelectsBulletin(lines.flag) || lines.path.empty()) continue;
-    plan.bulletins[format->position] =
-        Found(sys, lines.path, ResolveNewName(sys, lines.path, WrittenPathOf(config, *format)));
+    plan.bulletins[format->position] = Found(sys, lines.path,
+                                             ResolveNewName(sys, lines.path, WrittenPathOf(config, *format)));
   }
   if (!config.logPath.empty()) {
     plan.log = Found(sys, config.logPath, ResolveDosName(sys, config.logPath));

@@ -51,9 +51,9 @@ struct WhatARunMeets {
 
 // One file of the run as found before anything is written.
 struct PlannedFile {
-  std::string value;     // as configured (upper-cased), or the program's own name for its files
-  std::string resolved;  // the path the run opens or creates
-  std::string name;      // its final component: "", "." and ".." name no file
+  std::string value;                      // as configured (upper-cased), or the program's own name for its files
+  std::string resolved;                   // the path the run opens or creates
+  std::string name;                       // its final component: "", "." and ".." name no file
   std::optional<FileIdentity> directory;  // the directory that holds it, where it is one
   std::optional<FileIdentity> file;       // the file, links followed, where it exists
   bool device = false;                    // it reaches a character device

@@ -179,11 +179,11 @@ std::optional<FileFailure> CollectStage(RunContext& run, const BulletinFormat& f
   // the file on disk always holds every line written so far.
   TextWriter working(run.sys, FileRole::kWorkingFile);
   working.CreateScratch(format.workingFile);
-  std::optional<FileFailure> failure =
-      ReadSteps(run, format, mode, [&](const MemberRecord&, const MemberRecord*, std::string& line) {
-        line += "\r\n";
-        working.WriteThrough(line);
-      });
+  std::optional<FileFailure> failure = ReadSteps(run, format, mode,
+                                                 [&](const MemberRecord&, const MemberRecord*, std::string& line) {
+                                                   line += "\r\n";
+                                                   working.WriteThrough(line);
+                                                 });
   if (failure) return failure;
   working.Close();
   return std::nullopt;
@@ -195,8 +195,8 @@ std::optional<FileFailure> ListPageRows(RunContext& run, const BulletinFormat& f
   std::optional<FileFailure> failure =
       ReadSteps(run, format, mode, [&](const MemberRecord& a, const MemberRecord* b, const std::string& line) {
         if (newest.size() == static_cast<std::size_t>(format.rowCount)) newest.pop_front();
-        std::vector<MemberRecord>& row =
-            newest.emplace_back(b != nullptr ? std::vector<MemberRecord>{a, *b} : std::vector<MemberRecord>{a});
+        std::vector<MemberRecord>& row = newest.emplace_back(b != nullptr ? std::vector<MemberRecord>{a, *b}
+                                                                          : std::vector<MemberRecord>{a});
         CutAsThePageCuts(format, mode, line.size(), row);
       });
   rows.assign(newest.rbegin(), newest.rend());
@@ -328,8 +328,8 @@ std::optional<FileFailure> RefuseTheMemberLog(SystemCalls& sys, const std::strin
   return std::nullopt;
 }
 
-std::optional<FileFailure> WriteBulletin(RunContext& run, const BulletinFormat& format,
-                                         std::optional<ListingMode> mode, const std::function<void()>& showProgress) {
+std::optional<FileFailure> WriteBulletin(RunContext& run, const BulletinFormat& format, std::optional<ListingMode> mode,
+                                         const std::function<void()>& showProgress) {
   if (mode) {
     showProgress();
     if (std::optional<FileFailure> failure = CollectStage(run, format, *mode)) return failure;

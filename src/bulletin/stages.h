@@ -100,7 +100,7 @@ std::optional<FileFailure> RefuseTheMemberLog(SystemCalls& sys, const std::strin
 // the format's progress row is shown ("Writing" and the path), before the
 // stage. Returns the member log's open failure, after which nothing more is
 // done.
-std::optional<FileFailure> WriteBulletin(RunContext& run, const BulletinFormat& format,
-                                         std::optional<ListingMode> mode, const std::function<void()>& showProgress);
+std::optional<FileFailure> WriteBulletin(RunContext& run, const BulletinFormat& format, std::optional<ListingMode> mode,
+                                         const std::function<void()>& showProgress);
 
 }  // namespace quilltop

@@ -68,13 +68,12 @@ std::string Head(ListingMode mode) {
       head += Spaces(37) + "@0F@" + kBar + Spaces(36) + "@07@" + "\r\n";
       break;
     case ListingMode::kAmount:
-      head += Spaces(7) + "@0F@" + "NAME" + Spaces(17) + "AMOUNT" + Spaces(3) + kBar + Spaces(2) + "NAME" +
-              Spaces(18) + "AMOUNT" + Spaces(5) + "@07@" + "\r\n";
+      head += Spaces(7) + "@0F@" + "NAME" + Spaces(17) + "AMOUNT" + Spaces(3) + kBar + Spaces(2) + "NAME" + Spaces(18) +
+              "AMOUNT" + Spaces(5) + "@07@" + "\r\n";
       head += Spaces(37) + "@0F@" + kBar + Spaces(36) + "@07@" + "\r\n";
       break;
     case ListingMode::kBoth:
-      head += Spaces(13) + "@0F@" + "NAME" + Spaces(17) + "AMOUNT" + Spaces(12) + "DATE" + Spaces(7) + "@07@" +
-              "\r\n";
+      head += Spaces(13) + "@0F@" + "NAME" + Spaces(17) + "AMOUNT" + Spaces(12) + "DATE" + Spaces(7) + "@07@" + "\r\n";
       head += Spaces(78) + "@07@" + "\r\n";
       break;
   }
@@ -88,7 +87,8 @@ std::string NoRowPrefix(ListingMode, int) { return {}; }
 // code after it) and the BBS's wait for a key.
 std::string Foot(ListingMode) {
   return "\r\n"
-         "@08@" + Spaces(8) + "QuillTop " + kBannerVersion + " - Maplerun Codeshop - 555-013-6690/6691/6692" + "\r\n" +
+         "@08@" +
+         Spaces(8) + "QuillTop " + kBannerVersion + " - Maplerun Codeshop - 555-013-6690/6691/6692" + "\r\n" +
          "@PAUSE@" + "\r\n";
 }
 

@@ -54,7 +54,8 @@ inline bool HoldsByte(std::string_view field, BlockTest blockTest, ByteTest byte
 #if defined(__SSE2__)
   if (size < 16) {
     std::uint64_t first, last;
-    return blockTest(_mm_set_epi64x(static_cast<long long>(load(size - 8, last)), static_cast<long long>(load(0, first))));
+    return blockTest(_mm_set_epi64x(static_cast<long long>(load(size - 8, last)),
+                                    static_cast<long long>(load(0, first))));
   }
 #endif
   ByteBlock block;

@@ -31,11 +31,11 @@ LinesPastLastBlock CountLinesPastLastBlock(SystemCalls& sys, int fd) {
   LinesPastLastBlock past;
   if (MoveTo(sys, fd, 0)) return past;
   std::vector<char> buffer(kSample);
-  std::size_t lines = 0;         // lines ended so far
-  std::size_t textLines = 0;     // lines up to the last one that holds anything
-  std::size_t lastLoneCr = 0;    // the last line that a CR alone ends
-  bool open = false;             // bytes of a line not yet ended
-  bool text = false;             // that line holds a byte that is no blank
+  std::size_t lines = 0;       // lines ended so far
+  std::size_t textLines = 0;   // lines up to the last one that holds anything
+  std::size_t lastLoneCr = 0;  // the last line that a CR alone ends
+  bool open = false;           // bytes of a line not yet ended
+  bool text = false;           // that line holds a byte that is no blank
   bool afterCr = false;
   for (bool end = false; !end;) {
     const std::ptrdiff_t got = ReadSome(sys, fd, buffer.data(), buffer.size());
@@ -105,7 +105,8 @@ void LogShape::OnBlock(std::string_view dateLabel, std::string_view nameLabel, s
     }
   }
   if (encoding_ == LogEncoding::kUtf8WhereValid) NoteUtf8Fields(block, record);
-  newest_[(block - 1) % kNewestKept] = {block, {ColumnsOf(record.date), ColumnsOf(record.name), ColumnsOf(record.amount)}};
+  newest_[(block - 1) % kNewestKept] = {block,
+                                        {ColumnsOf(record.date), ColumnsOf(record.name), ColumnsOf(record.amount)}};
 }
 
 std::size_t LogShape::ColumnsOf(const std::string& field) const {
@@ -176,8 +177,8 @@ void LogShape::SampleFile(SystemCalls& sys, const std::string& path) {
   while (lastText != tail.cbegin() && IsBlank(*(lastText - 1))) --lastText;
   auto lineEnd = std::find_if(lastText, tail.cend(), [](char c) { return c == '\r' || c == '\n'; });
   if (lineEnd != tail.cend() && *lineEnd == '\r' && lineEnd + 1 != tail.cend() && *(lineEnd + 1) == '\n') ++lineEnd;
-  const bool blankAtEnd =
-      !tail.empty() && (lastText == tail.cbegin() || (lineEnd != tail.cend() && lineEnd + 1 != tail.cend()));
+  const bool blankAtEnd = !tail.empty() &&
+                          (lastText == tail.cbegin() || (lineEnd != tail.cend() && lineEnd + 1 != tail.cend()));
   // Only such a log is read through: where its blank lines stand against the
   // blocks takes counting every line from the first.
   if (blankAtEnd) linesPastLastBlock_ = CountLinesPastLastBlock(sys, fd);

@@ -77,9 +77,7 @@ LockResult Ended(LockOutcome outcome) {
 }  // namespace
 
 std::string DurationWords(std::chrono::milliseconds duration) {
-  auto count = [](long long n, const char* unit) {
-    return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
-  };
+  auto count = [](long long n, const char* unit) { return std::to_string(n) + " " + unit + (n == 1 ? "" : "s"); };
   long long ms = duration.count();
   if (ms != 0 && ms % 60000 == 0) return count(ms / 60000, "minute");
   if (ms != 0 && ms % 1000 == 0) return count(ms / 1000, "second");

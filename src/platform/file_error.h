@@ -25,14 +25,19 @@ struct FileFailure {
   FileFailure() = default;
   FileFailure(int code, int sysErrno, FileRole role, FileOp op, std::string path, std::string reason = {},
               std::string words = {})
-      : code(code), sysErrno(sysErrno), role(role), op(op), path(std::move(path)), reason(std::move(reason)),
+      : code(code),
+        sysErrno(sysErrno),
+        role(role),
+        op(op),
+        path(std::move(path)),
+        reason(std::move(reason)),
         words(std::move(words)) {}
 
-  int code = 0;       // DOS error number, the run's exit status
-  int sysErrno = 0;   // the system's errno behind it, for the plain-words line
+  int code = 0;      // DOS error number, the run's exit status
+  int sysErrno = 0;  // the system's errno behind it, for the plain-words line
   FileRole role = FileRole::kBulletin;
   FileOp op = FileOp::kOpen;
-  std::string path;   // as resolved on disk
+  std::string path;  // as resolved on disk
   // Where the system's message for sysErrno would not say why: the reason
   // that stands in its place, or the whole plain-words line.
   std::string reason;
@@ -61,8 +66,7 @@ FileFailure Refusal(FileRole role, FileOp op, std::string path, std::string reas
 
 class FileError : public std::runtime_error {
  public:
-  explicit FileError(FileFailure failure)
-      : std::runtime_error("file operation failed"), failure_(std::move(failure)) {}
+  explicit FileError(FileFailure failure) : std::runtime_error("file operation failed"), failure_(std::move(failure)) {}
   const FileFailure& failure() const { return failure_; }
 
  private:

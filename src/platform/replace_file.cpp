@@ -28,7 +28,7 @@ namespace {
 // the whole path stands in front where it fits, for the handler of a system
 // that removes by path alone (Windows).
 char gTemporaryName[kLongestPath];
-volatile std::sig_atomic_t gTemporaryLeaf = 0;  // where its last component starts
+volatile std::sig_atomic_t gTemporaryLeaf = 0;   // where its last component starts
 volatile std::sig_atomic_t gTemporaryWhole = 0;  // the whole path stands in front of it
 volatile std::sig_atomic_t gTemporaryDir = -1;
 volatile std::sig_atomic_t gTemporaryPublished = 0;
@@ -168,8 +168,8 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
   // In a sticky directory only the owner of a file (or of the directory, or
   // root) may rename over it; the file stays writable in place.
   FileStatus dir;
-  if (!sys_.RunsAsRoot() && !sys_.IsOwnFile(existing_) && sys_.OpenFileStatus(dirFd_, &dir) == 0 &&
-      IsSticky(dir) && !sys_.IsOwnFile(dir)) {
+  if (!sys_.RunsAsRoot() && !sys_.IsOwnFile(existing_) && sys_.OpenFileStatus(dirFd_, &dir) == 0 && IsSticky(dir) &&
+      !sys_.IsOwnFile(dir)) {
     tornInPlace_ = kOwnerAloneRenames;
     return false;
   }

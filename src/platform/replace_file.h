@@ -141,11 +141,11 @@ class ReplacingWriter {
   std::string base_;       // the target's last component
   int dirFd_ = -1;         // that directory, opened
   bool existed_ = false;
-  FileStatus existing_ {};
+  FileStatus existing_{};
   std::size_t otherLinks_ = 0;
   const char* tornInPlace_ = nullptr;
   int tempFd_ = -1;
-  bool pending_ = false;   // the temporary file exists under its name
+  bool pending_ = false;  // the temporary file exists under its name
   // The bytes written so far, kept while they may still be the earlier
   // file's: no more of them than it holds.
   bool mayBeUnchanged_ = false;

@@ -12,8 +12,7 @@ void EnterRunDirectory(SystemCalls& sys, const std::string& path) {
   }
 }
 
-std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader,
-                                                        const std::string& name) {
+std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader, const std::string& name) {
   FileStatus st;
   if (sys.OpenFileStatus(reader.handle(), &st) != 0) {
     return Failure(LastFailure(), FileRole::kConfig, FileOp::kOpen, reader.path());

@@ -71,7 +71,6 @@ void EnterRunDirectory(SystemCalls& sys, const std::string& path);
 // it is, or where a user runs the program as themselves. A failure to look
 // at it is its open's failure. Asked of the seam (UntrustedToActOn), which
 // the rules above answer: only POSIX has a run started as root.
-std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader,
-                                                        const std::string& name);
+std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader, const std::string& name);
 
 }  // namespace quilltop

@@ -40,7 +40,7 @@ class StandardInput {
 
   SystemCalls& sys_;
   bool looked_ = false;
-  bool seekable_ = false;  // a regular file: read again in place
+  bool seekable_ = false;    // a regular file: read again in place
   std::uint64_t start_ = 0;  // where the run found it
   int copy_ = -1;
   std::optional<FileFailure> failure_;  // the failure that every later call repeats

@@ -26,8 +26,8 @@ bool EndsInPlaceholder(std::string_view templ) {
 }
 
 int CreateUnderFreshLetters(char* letters, const std::function<int()>& create) {
-  static std::mt19937_64 random(std::random_device{}() ^
-                                static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  static std::mt19937_64 random(
+      std::random_device{}() ^ static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   int fd = -1;
   for (int attempt = 0; attempt < 100; ++attempt) {
     for (std::size_t i = 0; i < kTemporaryPlaceholder.size(); ++i) letters[i] = kLetters[random() % kLetters.size()];
@@ -43,8 +43,7 @@ int MakeTemporaryAt(SystemCalls& sys, int dirFd, char* name) {
     return -1;
   }
   char* letters = name + std::strlen(name) - kTemporaryPlaceholder.size();
-  return CreateUnderFreshLetters(
-      letters, [&] { return sys.OpenIn(dirFd, name, NewFileFlags(), OwnerOnlyMode()); });
+  return CreateUnderFreshLetters(letters, [&] { return sys.OpenIn(dirFd, name, NewFileFlags(), OwnerOnlyMode()); });
 }
 
 }  // namespace quilltop

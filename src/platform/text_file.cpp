@@ -90,7 +90,8 @@ const char* FindCrOrLf(const char* p, std::size_t size) {
   const __m128i lf = _mm_set1_epi8('\n');
   for (; size >= 16; p += 16, size -= 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr),
+                                                                     _mm_cmpeq_epi8(bytes, lf))));
     if (hits != 0) return p + std::countr_zero(hits);
   }
 #endif
@@ -216,9 +217,7 @@ void TextReader::Attach(int fd, const std::string& path, OnClose onClose) {
   atStart_ = true;
 }
 
-void TextReader::Fail(FileOp op, const SystemFailure& why) {
-  throw FileError(Failure(why, role_, op, path_));
-}
+void TextReader::Fail(FileOp op, const SystemFailure& why) { throw FileError(Failure(why, role_, op, path_)); }
 
 bool TextReader::Fill() {
   if (eof_) return false;
@@ -329,8 +328,8 @@ bool TextReader::TakeWholeLines(std::size_t count, std::string_view* lines, std:
   const std::size_t filled = end_;
   const bool lfEnds = boardText_;
   const std::size_t start = begin_;  // of the first line
-  std::size_t window = begin_;  // the 64 bytes whose line ends are in `bits`
-  std::uint64_t crBefore = 0;   // the reading point never follows the CR of a CR LF
+  std::size_t window = begin_;       // the 64 bytes whose line ends are in `bits`
+  std::uint64_t crBefore = 0;        // the reading point never follows the CR of a CR LF
   std::uint64_t bits = FirstBits(LineEndBits(buffer + window, lfEnds, crBefore), stop - window);
   // Behind a line end, and behind the LF of a CR LF. The byte after the
   // last one read is looked at only to be found out below.
@@ -379,9 +378,7 @@ TextWriter::~TextWriter() {
   if (fd_ >= 0 && ownsFd_) sys_.Close(fd_);
 }
 
-void TextWriter::Fail(FileOp op, const SystemFailure& why) {
-  throw FileError(Failure(why, role_, op, path_));
-}
+void TextWriter::Fail(FileOp op, const SystemFailure& why) { throw FileError(Failure(why, role_, op, path_)); }
 
 void TextWriter::Create(const std::string& name, FileKind kind) {
   FileFailure failure;

@@ -21,8 +21,8 @@ constexpr std::uint16_t kTableSequence = 0xFFFE;
 constexpr std::uint16_t kTableEnd = 0xFFFF;
 
 std::uint16_t Word(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                    static_cast<unsigned char>(bytes[at + 1]) << 8);
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                                << 8);
 }
 
 // Unicode character to glyph number, from the table after the glyphs. The

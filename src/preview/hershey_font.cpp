@@ -69,8 +69,10 @@ std::optional<StrokeFont> ParseHersheyFont(std::string_view jhf) {
     }
     return value;
   };
-  font.capTop = reach('A', 'Z', [](int a, int b) { return std::min(a, b); }, StrokeFont::kBaseline);
-  font.lowest = reach('a', 'z', [](int a, int b) { return std::max(a, b); }, StrokeFont::kBaseline);
+  font.capTop = reach(
+      'A', 'Z', [](int a, int b) { return std::min(a, b); }, StrokeFont::kBaseline);
+  font.lowest = reach(
+      'a', 'z', [](int a, int b) { return std::max(a, b); }, StrokeFont::kBaseline);
   if (font.lowest <= font.capTop) return std::nullopt;
   return font;
 }

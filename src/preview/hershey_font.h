@@ -15,7 +15,7 @@ struct StrokePoint {
 };
 
 struct StrokeGlyph {
-  int left = 0;   // the glyph's extent: its advance is right - left
+  int left = 0;  // the glyph's extent: its advance is right - left
   int right = 0;
   std::vector<std::vector<StrokePoint>> strokes;  // each a pen-down polyline
 };
@@ -25,8 +25,8 @@ struct StrokeFont {
   static constexpr int kFirst = 32;
   static constexpr int kBaseline = 9;
   std::array<StrokeGlyph, 96> glyphs{};
-  int capTop = -12;   // the highest point of the capitals
-  int lowest = 21;    // the lowest point of the small letters' descenders
+  int capTop = -12;  // the highest point of the capitals
+  int lowest = 21;   // the lowest point of the small letters' descenders
   std::string source;
 };
 

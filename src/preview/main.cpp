@@ -224,13 +224,13 @@ int WritePictures(const Options& options) {
   auto jobs = JobsOf(options);
   if (!jobs) return kStatusFailed;
   RipFontCache fonts;
-  return ForEachBulletin(*jobs, fonts, [&](const Job& job, std::string_view page,
-                                          const quilltop::BulletinFormat& format) {
-    const std::string png = OutputPath(BaseName(job.file) + ".png", options.outDir);
-    Surface picture = RenderPage(page, format, options.scale, fonts);
-    WritePng(picture.get(), png);
-    return png;
-  });
+  return ForEachBulletin(*jobs, fonts,
+                         [&](const Job& job, std::string_view page, const quilltop::BulletinFormat& format) {
+                           const std::string png = OutputPath(BaseName(job.file) + ".png", options.outDir);
+                           Surface picture = RenderPage(page, format, options.scale, fonts);
+                           WritePng(picture.get(), png);
+                           return png;
+                         });
 }
 
 // NAME.html for each bulletin, then index.html with them all in the order
@@ -240,18 +240,17 @@ int WriteWebPages(const Options& options) {
   if (!jobs) return kStatusFailed;
   RipFontCache fonts;
   std::vector<IndexEntry> entries;
-  int status = ForEachBulletin(*jobs, fonts, [&](const Job& job, std::string_view page,
-                                                 const quilltop::BulletinFormat& format) {
-    const std::string name = BaseName(job.file);
-    const std::string html = OutputPath(name + ".html", options.outDir);
-    IndexEntry entry{name, name + ".html", &format, RenderWebPart(page, format, fonts)};
-    WriteWebPage(html, WebPage(name + " (" + format.name + ")", entry.part));
-    entries.push_back(std::move(entry));
-    return html;
-  });
-  std::stable_sort(entries.begin(), entries.end(), [](const IndexEntry& a, const IndexEntry& b) {
-    return a.format->position < b.format->position;
-  });
+  int status = ForEachBulletin(*jobs, fonts,
+                               [&](const Job& job, std::string_view page, const quilltop::BulletinFormat& format) {
+                                 const std::string name = BaseName(job.file);
+                                 const std::string html = OutputPath(name + ".html", options.outDir);
+                                 IndexEntry entry{name, name + ".html", &format, RenderWebPart(page, format, fonts)};
+                                 WriteWebPage(html, WebPage(name + " (" + format.name + ")", entry.part));
+                                 entries.push_back(std::move(entry));
+                                 return html;
+                               });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const IndexEntry& a, const IndexEntry& b) { return a.format->position < b.format->position; });
   const std::string index = OutputPath("index.html", options.outDir);
   try {
     WriteWebPage(index, IndexPage(entries));

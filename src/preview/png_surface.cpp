@@ -51,7 +51,7 @@ void WritePng(cairo_surface_t* surface, const std::string& path) {
   if (file == nullptr) fail(quilltop::LastFailure());
   auto write = [](void* closure, const unsigned char* data, unsigned int length) {
     return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
-                                                                                      : CAIRO_STATUS_WRITE_ERROR;
+                                                                                    : CAIRO_STATUS_WRITE_ERROR;
   };
   cairo_status_t status = cairo_surface_write_to_png_stream(surface, write, file);
   // The first failure the library told of, if it told its number.

@@ -82,10 +82,15 @@ struct Rect {
 bool HasDescender(unsigned char c) {
   if (std::string_view("Qgjpqy").find(static_cast<char>(c)) != std::string_view::npos) return true;
   switch (c) {
-    case 0x80: case 0x87: case 0x98: case 0x9F: case 0xAB: case 0xAC: case 0xE6: case 0xF4:
-      return true;
-    default:
-      return c >= 0xB0 && c <= 0xDF;
+    case 0x80:
+    case 0x87:
+    case 0x98:
+    case 0x9F:
+    case 0xAB:
+    case 0xAC:
+    case 0xE6:
+    case 0xF4: return true;
+    default: return c >= 0xB0 && c <= 0xDF;
   }
 }
 
@@ -332,8 +337,8 @@ class Painter {
     const int width = TextWidth(label);
     // The label is centred on its capitals; adjusted centring counts the
     // descenders in where the label has one, lifting it by half of them.
-    const bool descends =
-        std::any_of(label.begin(), label.end(), [](char c) { return HasDescender(static_cast<unsigned char>(c)); });
+    const bool descends = std::any_of(label.begin(), label.end(),
+                                      [](char c) { return HasDescender(static_cast<unsigned char>(c)); });
     const int lift = (style_.flags & kAdjustCentring) && descends ? (m.drop - m.base + 1) / 2 : 0;
     auto across = [&] {
       if (style_.flags2 & kLeftJustify) return base.x0 + kLabelIndent;

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-
-
 namespace quilltop::preview {
 namespace {
 

@@ -36,7 +36,8 @@ std::vector<WebGlyph> PictureGlyphs() {
     WebGlyph glyph{quilltop::Cp437ToUnicode(static_cast<std::uint8_t>(byte)), {}};
     for (int y = 0; y < kWebGlyphHeight; ++y) {
       for (int x = 0; x < kWebGlyphWidth; ++x) {
-        const bool lit = PixelAt(picture.get(), (byte % 16) * kTextCellWidth + x, (byte / 16) * kTextCellHeight + y) != 0;
+        const bool lit = PixelAt(picture.get(), (byte % 16) * kTextCellWidth + x, (byte / 16) * kTextCellHeight + y) !=
+                         0;
         glyph.rows[y] = static_cast<std::uint16_t>(glyph.rows[y] << 1 | (lit ? 1 : 0));
       }
     }

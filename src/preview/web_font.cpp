@@ -133,8 +133,8 @@ void SearchFields(Bytes& b, int count, int size) {
 }
 
 std::string NameTable(const std::string& family) {
-  const std::vector<std::pair<int, std::string>> names = {
-      {1, family}, {2, "Regular"}, {3, family}, {4, family}, {5, "Version 1.0"}, {6, family}};
+  const std::vector<std::pair<int, std::string>> names = {{1, family}, {2, "Regular"},     {3, family},
+                                                          {4, family}, {5, "Version 1.0"}, {6, family}};
   Bytes b;
   b.U16(0);
   b.U16(static_cast<int>(names.size()));
@@ -263,16 +263,16 @@ std::string MakeWebFont(const std::vector<WebGlyph>& given, const std::string& f
   Bytes os2;
   os2.U16(4);
   os2.U16(kAdvance);
-  os2.U16(400);  // regular
-  os2.U16(5);    // normal width
-  os2.U16(0);    // may be embedded
+  os2.U16(400);                                                                           // regular
+  os2.U16(5);                                                                             // normal width
+  os2.U16(0);                                                                             // may be embedded
   for (int size : {kUnitsPerEm / 2, kUnitsPerEm / 2, 0, kUnitsPerEm / 8}) os2.U16(size);  // subscript
   for (int size : {kUnitsPerEm / 2, kUnitsPerEm / 2, 0, kUnitsPerEm / 3}) os2.U16(size);  // superscript
   os2.U16(kUnitsPerPixel);
   os2.U16(4 * kUnitsPerPixel);
   os2.U16(0);
   for (int digit : {2, 0, 5, 9, 0, 0, 0, 0, 0, 0}) os2.U8(digit);  // monospaced
-  os2.U32(0x00000003);  // Basic Latin, Latin-1
+  os2.U32(0x00000003);                                             // Basic Latin, Latin-1
   os2.U32(0);
   os2.U32(0);
   os2.U32(0);
@@ -285,7 +285,7 @@ std::string MakeWebFont(const std::vector<WebGlyph>& given, const std::string& f
   os2.U16(0);
   os2.U16(kAscender);
   os2.U16(-kDescender);
-  os2.U32(0x00000001);  // Latin 1
+  os2.U32(0x00000001);   // Latin 1
   os2.U32(0x80000000u);  // code page 437
   os2.U16(7 * kUnitsPerPixel);
   os2.U16(9 * kUnitsPerPixel);
@@ -302,9 +302,8 @@ std::string MakeWebFont(const std::vector<WebGlyph>& given, const std::string& f
   for (int i = 0; i < 4; ++i) post.U32(0);
 
   const std::vector<std::pair<std::string_view, std::string>> tables = {
-      {"OS/2", os2.data}, {"cmap", cmap.data}, {"glyf", glyf.data}, {"head", head.data}, {"hhea", hhea.data},
-      {"hmtx", hmtx.data}, {"loca", loca.data}, {"maxp", maxp.data}, {"name", NameTable(family)},
-      {"post", post.data}};
+      {"OS/2", os2.data},  {"cmap", cmap.data}, {"glyf", glyf.data}, {"head", head.data},         {"hhea", hhea.data},
+      {"hmtx", hmtx.data}, {"loca", loca.data}, {"maxp", maxp.data}, {"name", NameTable(family)}, {"post", post.data}};
   Bytes font;
   font.U32(0x00010000);
   font.U16(static_cast<int>(tables.size()));

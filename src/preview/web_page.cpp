@@ -149,8 +149,8 @@ std::string BoardNameHtml(std::string_view bytes) { return IsUtf8(bytes) ? Escap
 WebPart TextScreenPart(const std::vector<ScreenRow>& rows) {
   WebPart part;
   // First among the rules, so that the font is there before it is used.
-  part.rules.insert(std::string("@font-face{font-family:\"") + kVgaFontFamily +
-                    "\";src:url(data:font/ttf;base64," + kVgaWebFontBase64 + ") format(\"truetype\")}\n");
+  part.rules.insert(std::string("@font-face{font-family:\"") + kVgaFontFamily + "\";src:url(data:font/ttf;base64," +
+                    kVgaWebFontBase64 + ") format(\"truetype\")}\n");
   part.body = "<pre class=\"screen\">";
   for (const ScreenRow& row : rows) {
     std::size_t end = row.size();
@@ -182,9 +182,10 @@ WebPart RipScenePart(std::string_view scene, const RipFonts& fonts) {
   const std::size_t openEnd = svg.find('>', open);
   if (open == std::string::npos || openEnd == std::string::npos) throw PreviewError("cannot draw the scene as SVG");
   WebPart part;
-  part.body = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-              "viewBox=\"0 0 640 350\" class=\"scene\" shape-rendering=\"crispEdges\" aria-hidden=\"true\">" +
-              svg.substr(openEnd + 1);
+  part.body =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+      "viewBox=\"0 0 640 350\" class=\"scene\" shape-rendering=\"crispEdges\" aria-hidden=\"true\">" +
+      svg.substr(openEnd + 1);
   if (!part.body.ends_with("\n")) part.body += "\n";
   part.body += "<ul class=\"labels\">\n";
   for (const std::string& label : RipButtonLabels(scene)) part.body += "<li>" + Cp437Html(label) + "</li>\n";

@@ -41,8 +41,8 @@ WebPart RipScenePart(std::string_view scene, const RipFonts& fonts);
 std::string WebPage(std::string_view title, const WebPart& part);
 
 struct IndexEntry {
-  std::string name;   // the bulletin's file name, as bytes
-  std::string page;   // its page's file name, as bytes
+  std::string name;  // the bulletin's file name, as bytes
+  std::string page;  // its page's file name, as bytes
   const BulletinFormat* format;
   WebPart part;
 };

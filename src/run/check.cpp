@@ -50,8 +50,8 @@ struct Finding {
   // Why a page is written in place where a failure part way leaves it torn
   // (WhyWrittenInPlace); nullptr where it is not.
   const char* tornInPlace = nullptr;
-  bool device = false;  // a page on a character device, written in place
-  bool otherNames = false;  // a page with other hard links
+  bool device = false;        // a page on a character device, written in place
+  bool otherNames = false;    // a page with other hard links
   bool runFailsOnIt = false;  // the page a run accepted by the plan ends on
 };
 
@@ -80,8 +80,8 @@ Finding LogFinding(const std::optional<PlannedFile>& log, bool read, const FileF
   } else if (log->meets.denied) {
     finding.words = finding.resolved + " cannot be read (" + log->meets.denied.Words() + ")" + stops;
   } else {
-    finding.words =
-        "found as " + finding.resolved + (log->kind == PathKind::kRegular ? "" : ", which is no regular file");
+    finding.words = "found as " + finding.resolved +
+                    (log->kind == PathKind::kRegular ? "" : ", which is no regular file");
   }
   return finding;
 }
@@ -122,7 +122,8 @@ Finding PageFinding(const std::optional<PlannedFile>& page, const FileFailure* r
     } else {
       finding.otherNames = page->kind == PathKind::kRegular && page->names > 1;
       finding.words = "found as " + finding.resolved +
-                    (page->kind == PathKind::kRegular ? ", which a run replaces" : ", no regular file: written in place");
+                      (page->kind == PathKind::kRegular ? ", which a run replaces"
+                                                        : ", no regular file: written in place");
     }
   } else {
     const std::string dir = DirectoryOf(finding.resolved);
@@ -133,8 +134,8 @@ Finding PageFinding(const std::optional<PlannedFile>& page, const FileFailure* r
     } else if (meets.directoryDenied) {
       fails("the directory " + dir + " is not writable");
     } else {
-      finding.words =
-          reached ? "to be created as " + finding.resolved : finding.resolved + " does not exist" + notWritten;
+      finding.words = reached ? "to be created as " + finding.resolved
+                              : finding.resolved + " does not exist" + notWritten;
     }
   }
   return finding;
@@ -186,7 +187,8 @@ void ReportUtf8Members(Report& report, const LogShape& shape) {
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
     if (!replaced.empty()) replaced += ", ";
     replaced += code;
-    replaced += spelling.kind == Cp437Spelling::kDropped ? std::string(" left out") : " as " + std::string(1, spelling.byte);
+    replaced += spelling.kind == Cp437Spelling::kDropped ? std::string(" left out")
+                                                         : " as " + std::string(1, spelling.byte);
   }
   report.Line("Characters replaced: " + InLocaleCharacters(replaced));
 }
@@ -241,7 +243,7 @@ std::optional<CheckResult> ReadValues(SystemCalls& sys, const std::string& here,
 // Each line as the plan and the run's way decide for its file: refused by
 // the plan, failing, not reached as the run ends before it, or written.
 Findings FindingsOf(const RunConfig& config, std::optional<ListingMode> mode, const RunPlan& plan,
-                const RunForecast& forecast, const std::string& here) {
+                    const RunForecast& forecast, const std::string& here) {
   Findings findings;
   for (const BulletinFormat* format : kBulletinFormats) {
     findings.logRead = findings.logRead || (mode && IsSelected(config, *format));
@@ -260,8 +262,8 @@ Findings FindingsOf(const RunConfig& config, std::optional<ListingMode> mode, co
                                    : p < forecast.pagesWritten || failsOnIt != nullptr
                                        ? ""
                                        : "; not written, the run ends before it";
-    Finding& page = findings.pages[p].emplace(
-        PageFinding(plan.bulletins[p], plan.RefusalAt(p, FileRole::kBulletin), notWritten, here));
+    Finding& page = findings.pages[p].emplace(PageFinding(plan.bulletins[p], plan.RefusalAt(p, FileRole::kBulletin),
+                                                          notWritten, here));
     page.runFailsOnIt = failsOnIt != nullptr;
     if (failsOnIt != nullptr && !page.words.ends_with(": a run fails on it")) {
       page.words = PlainWords(*failsOnIt, here) + ": a run fails on it";
@@ -283,8 +285,7 @@ void ReportLine(Report& report, const RunConfig& config, std::size_t line, const
 }
 
 // The ten lines, each with what it means to a run.
-void ReportValues(Report& report, const RunConfig& config, std::optional<ListingMode> mode,
-                  const Findings& findings) {
+void ReportValues(Report& report, const RunConfig& config, std::optional<ListingMode> mode, const Findings& findings) {
   ReportLine(report, config, kLogLine, config.logPath, findings.log.words);
   for (const BulletinFormat* format : kBulletinFormats) {
     const std::size_t p = format->position;
@@ -345,8 +346,7 @@ std::optional<FileFailure> ReadLog(SystemCalls& sys, const RunConfig& config, st
 }
 
 // Each page's members, newest first, row by row as the page has them.
-void ReportMembers(Report& report, const PageLists& lists, const Findings& findings,
-                   std::optional<ListingMode> mode) {
+void ReportMembers(Report& report, const PageLists& lists, const Findings& findings, std::optional<ListingMode> mode) {
   for (const auto& [format, rows] : lists) {
     std::size_t members = 0;
     for (const std::vector<MemberRecord>& row : rows) {
@@ -449,8 +449,8 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
   LogShape shape(encoding);
   PageLists lists;
   std::array<std::optional<std::size_t>, 4> yielded{};
-  const std::optional<FileFailure> unreadable =
-      ReadLog(sys, config, mode, findings, forecast, encoding, input, shape, lists, yielded);
+  const std::optional<FileFailure> unreadable = ReadLog(sys, config, mode, findings, forecast, encoding, input, shape,
+                                                        lists, yielded);
   report.Line();
   if (unreadable) {
     report.Line(PlainWords(*unreadable, here));
@@ -459,12 +459,12 @@ CheckResult CheckBoard(SystemCalls& sys, LogEncoding encoding, StandardInput* in
     shape.SampleFile(sys, config.logPath);
     const LogPlace place{findings.log.resolved, here};
     for (std::string& warning : LogWarnings(config, shape, place)) warnings.push_back(std::move(warning));
-    for (std::string& warning : FewerMembersWarnings(LookAtEarlierRun(sys, config, plan), yielded, shape.blocks(), place)) {
+    for (std::string& warning :
+         FewerMembersWarnings(LookAtEarlierRun(sys, config, plan), yielded, shape.blocks(), place)) {
       warnings.push_back(std::move(warning));
     }
     report.Line("Member log " + (config.logPath.empty() ? std::string("on standard input") : findings.log.resolved) +
-                ": " + std::to_string(shape.blocks()) + (shape.blocks() == 1 ? " block" : " blocks") +
-                " of 13 lines");
+                ": " + std::to_string(shape.blocks()) + (shape.blocks() == 1 ? " block" : " blocks") + " of 13 lines");
     ReportUtf8Members(report, shape);
     ReportMembers(report, lists, findings, mode);
   }

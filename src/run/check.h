@@ -15,7 +15,7 @@ struct CheckResult {
   // LF line ends; the members' fields, code page 437 bytes, in the locale's
   // characters, and names as the disk spells them.
   std::string report;
-  int status = 0;      // 0 nothing to warn about; 1 a warning, or a file a run would fail on
+  int status = 0;                     // 0 nothing to warn about; 1 a warning, or a file a run would fail on
   std::vector<std::string> warnings;  // as the report has them, without "warning: "
 };
 

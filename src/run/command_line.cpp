@@ -33,9 +33,7 @@ std::string Unknown(std::string_view arg) {
 CommandLine ParseCommandLine(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   CommandLine line;
-  auto asks = [](std::string_view arg) {
-    return arg == "-h" || arg == "--help" || arg == "-V" || arg == "--version";
-  };
+  auto asks = [](std::string_view arg) { return arg == "-h" || arg == "--help" || arg == "-V" || arg == "--version"; };
   if (args.size() == 1 && asks(args[0])) {
     line.action = args[0][1] == 'h' || args[0][2] == 'h' ? CommandLineAction::kHelp : CommandLineAction::kVersion;
     return line;

@@ -35,8 +35,8 @@ struct CommandLine {
 // -V/--version alone. Anything else is kUsageError, with its mistake.
 CommandLine ParseCommandLine(int argc, char** argv);
 
-std::string HelpText();         // LF line ends
-std::string VersionText();      // "quilltop 1.04\n"
-std::string UsageErrorText();   // one line for standard error
+std::string HelpText();        // LF line ends
+std::string VersionText();     // "quilltop 1.04\n"
+std::string UsageErrorText();  // one line for standard error
 
 }  // namespace quilltop

@@ -44,17 +44,13 @@ std::string PlainWords(const FileFailure& failure, const std::string& currentDir
     case FileRole::kMemberLog:
       what = std::string("cannot ") + Verb(failure.op) + " member log " + (path.empty() ? "on standard input" : path);
       break;
-    case FileRole::kReversal:
-      what = "cannot read " + path + " backwards";
-      break;
+    case FileRole::kReversal: what = "cannot read " + path + " backwards"; break;
     case FileRole::kBulletin:
       what = std::string("cannot ") + Verb(failure.op) + " " + (path.empty() ? "standard output" : path);
       break;
     case FileRole::kWorkingFile:
     case FileRole::kRegs:
-    case FileRole::kDirectory:
-      what = std::string("cannot ") + Verb(failure.op) + " " + path;
-      break;
+    case FileRole::kDirectory: what = std::string("cannot ") + Verb(failure.op) + " " + path; break;
   }
   if (!failure.reason.empty()) return what + ": " + Printable(failure.reason);
   // A failure that carries no number of the system's is told as the device's fault.

@@ -166,7 +166,8 @@ int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine&
       if (result.outcome == LockOutcome::kStopped) screens.Break();
       if (result.outcome == LockOutcome::kHeldTooLong) throw FileError(*result.failure);
       if (waitingRow != 0) screens.ClearProgress(waitingRow);
-      if (line.verbose && result.waited.count() > 0) pages.push_back(WaitedWords(result.waited, sys.CurrentDirectory()));
+      if (line.verbose && result.waited.count() > 0)
+        pages.push_back(WaitedWords(result.waited, sys.CurrentDirectory()));
     };
     LockResult early = LockCurrentDirectory(sys, kLockFile, lockWait(kConfigRow), MissingLockFile::kLeave);
     endWait(early);
@@ -192,8 +193,8 @@ int Run(SystemCalls& system, const ProgramSettings& settings, const CommandLine&
     auto takeLock = [&] {
       if (!lockTaken) {
         waitingRow = 0;
-        LockResult late =
-            LockCurrentDirectory(sys, kLockFile, lockWait(kBulletinFormats[0]->progressRow), MissingLockFile::kMake);
+        LockResult late = LockCurrentDirectory(sys, kLockFile, lockWait(kBulletinFormats[0]->progressRow),
+                                               MissingLockFile::kMake);
         endWait(late);
         lock = std::move(late.lock);
         unheld = late.words;
@@ -234,19 +235,14 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& s
   try {
     const CommandLine line = ParseCommandLine(argc, argv);
     switch (line.action) {
-      case CommandLineAction::kHelp:
-        WriteFd(sys, kStandardOutput, HelpText());
-        return 0;
-      case CommandLineAction::kVersion:
-        WriteFd(sys, kStandardOutput, VersionText());
-        return 0;
+      case CommandLineAction::kHelp: WriteFd(sys, kStandardOutput, HelpText()); return 0;
+      case CommandLineAction::kVersion: WriteFd(sys, kStandardOutput, VersionText()); return 0;
       case CommandLineAction::kUsageError:
         Complain(sys, line.mistake);
         WriteFd(sys, kStandardError, UsageErrorText());
         return kUsageStatus;
       case CommandLineAction::kRun:
-      case CommandLineAction::kCheck:
-        break;
+      case CommandLineAction::kCheck: break;
     }
     return line.action == CommandLineAction::kCheck ? Check(sys, line) : Run(sys, settings, line);
   } catch (const std::bad_alloc&) {

@@ -14,9 +14,7 @@ namespace {
 constexpr char kDoubleHorizontal = '\xCD';  // ═
 constexpr char kDoubleVertical = '\xBA';    // ║
 
-std::string FrameRow(char left, char fill, char right) {
-  return left + std::string(68, fill) + right;
-}
+std::string FrameRow(char left, char fill, char right) { return left + std::string(68, fill) + right; }
 
 }  // namespace
 
@@ -58,7 +56,12 @@ void Screens::TitleBox() {
       FrameRow('\xC9', kDoubleHorizontal, '\xBB'),  // ╔ ═ ╗
       open,
       FrameRow('\xCC', kDoubleHorizontal, '\xB9'),  // ╠ ═ ╣
-      open, open, open, open, open, open,
+      open,
+      open,
+      open,
+      open,
+      open,
+      open,
       FrameRow('\xC8', kDoubleHorizontal, '\xBC'),  // ╚ ═ ╝
   };
   for (int row = 1; row <= 10; ++row) {

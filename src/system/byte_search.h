@@ -16,8 +16,7 @@ const std::uint8_t* FindLastByte(const std::uint8_t* begin, const std::uint8_t* 
 
 // The same search, the bytes looked at one by one from the end: what a
 // system whose C library has no faster one gives.
-inline const std::uint8_t* FindLastByteOneByOne(const std::uint8_t* begin, const std::uint8_t* end,
-                                                std::uint8_t byte) {
+inline const std::uint8_t* FindLastByteOneByOne(const std::uint8_t* begin, const std::uint8_t* end, std::uint8_t byte) {
   auto found = std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(begin), byte);
   return found.base() == begin ? nullptr : found.base() - 1;
 }

@@ -104,7 +104,9 @@ SystemFailure KeepGroupOf(SystemCalls& sys, int fd, const FileStatus& existing) 
   return sys.KeepGroup(fd, existing) != 0 ? LastFailure() : SystemFailure{};
 }
 
-SystemFailure BlockFromNowOn(SystemCalls& sys, int fd) { return sys.LetWait(fd) != 0 ? LastFailure() : SystemFailure{}; }
+SystemFailure BlockFromNowOn(SystemCalls& sys, int fd) {
+  return sys.LetWait(fd) != 0 ? LastFailure() : SystemFailure{};
+}
 
 // Each link is read through the run's own system, the rules for root where
 // the run stays root, which refuse another user's link; on Windows, whose

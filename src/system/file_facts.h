@@ -31,26 +31,26 @@ struct SystemFailure {
   std::string refusal;
 
   explicit operator bool() const { return failed; }
-  bool IsNotFound() const;       // no file or directory of that name
-  bool IsNotADirectory() const;  // a part of the path that must be a directory is none
+  bool IsNotFound() const;          // no file or directory of that name
+  bool IsNotADirectory() const;     // a part of the path that must be a directory is none
   bool IsFifoWithNoReader() const;  // a FIFO opened without waiting that no one reads
-  bool IsNameTaken() const;  // a new file's name that something already has
-  bool IsDenied() const;     // refused: access denied, or the operation not permitted
+  bool IsNameTaken() const;         // a new file's name that something already has
+  bool IsDenied() const;            // refused: access denied, or the operation not permitted
   // The system's message for it, as the plain-words line says it.
   std::string Words() const;
 
   // The failure the system told with `number`.
   static SystemFailure Of(int number);
   // The failures the program finds itself, told as the system tells them.
-  static SystemFailure NotFound();      // a name that can name no file
+  static SystemFailure NotFound();          // a name that can name no file
   static SystemFailure DirectoryNotFile();  // a directory where a file must be
-  static SystemFailure NoDirectory();   // no directory where one must be
-  static SystemFailure AccessDenied();  // refused
-  static SystemFailure TooLarge();      // a size or offset beyond what the program can hold
+  static SystemFailure NoDirectory();       // no directory where one must be
+  static SystemFailure AccessDenied();      // refused
+  static SystemFailure TooLarge();          // a size or offset beyond what the program can hold
   static SystemFailure NoMemory();
-  static SystemFailure InputOutput();  // a fault of the device the file is on
+  static SystemFailure InputOutput();      // a fault of the device the file is on
   static SystemFailure LinkNotFollowed();  // a symbolic link where none is followed
-  static SystemFailure HeldByAnother();  // a lock another holds, as a try that would wait for it says
+  static SystemFailure HeldByAnother();    // a lock another holds, as a try that would wait for it says
 };
 
 // The failure that the request just made of the system reported: a call
@@ -69,11 +69,11 @@ struct FileIdentity {
 
 // What a path or an open file is.
 enum class PathKind {
-  kMissing,    // nothing there, or it could not be looked at (see the failure)
+  kMissing,  // nothing there, or it could not be looked at (see the failure)
   kRegular,
   kDirectory,
-  kDevice,     // a character device: a terminal, /dev/null
-  kOther,      // a FIFO, a socket, a block device
+  kDevice,  // a character device: a terminal, /dev/null
+  kOther,   // a FIFO, a socket, a block device
 };
 
 struct PathFacts {
@@ -101,9 +101,9 @@ SystemFailure CreateDeniedIn(SystemCalls& sys, const std::string& dir);
 // What an open without waiting is for.
 enum class OpenFor {
   kRead,
-  kCreate,  // to write, made where missing and emptied where not
-  kWrite,   // to write, made where missing, its bytes kept
-  kWriteExisting,  // to write where it exists: nothing made or emptied
+  kCreate,                 // to write, made where missing and emptied where not
+  kWrite,                  // to write, made where missing, its bytes kept
+  kWriteExisting,          // to write where it exists: nothing made or emptied
   kWriteExistingNotALink,  // as kWriteExisting, never through a symbolic link
   kCreateNewNotALink,      // to write, made new: never over a name that is taken, nor through a link
 };

@@ -20,9 +20,7 @@ constexpr std::size_t kFirstRowItem = 13;
 constexpr int kRows = 14;
 
 // ESC "[" row ";" column "H": the cursor to a screen position.
-std::string CursorTo(int row, int column) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
+std::string CursorTo(int row, int column) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H"; }
 
 class AnsiFormatTest : public FormatStageTest {
  protected:
@@ -60,7 +58,11 @@ TEST_F(AnsiFormatTest, FixedItems) {
     std::size_t bytes;
   };
   const Case cases[] = {
-      {nullptr, 2, "\x1b[1;5H\x1b[0;44;36m" "\xC9" + std::string(65, '\xCD'), 82},
+      {nullptr, 2,
+       "\x1b[1;5H\x1b[0;44;36m"
+       "\xC9" +
+           std::string(65, '\xCD'),
+       82},
       {nullptr, 8,
        "\x1b[3;10H\x1b[1;44;33m" + std::string(6, ' ') + "Proudly Presents Our Newest Supporting Members" + "\x1b[0m",
        73},
@@ -95,8 +97,8 @@ TEST_F(AnsiFormatTest, WorkingLinesAreTheirPiecesInOrder) {
   const std::string none(19, ' ');  // the empty member of an odd count
 
   auto date = [&](const Member& a, const std::string& bName, const std::string& bDate) {
-    return red + Pad(a.name, 19) + "\x1b[1;40;37m  \x1b[1;40;32m" + a.date + "\x1b[1;40;37m |  \x1b[1;40;31m" +
-           bName + "\x1b[1;40;37m   \x1b[1;40;32m" + bDate;
+    return red + Pad(a.name, 19) + "\x1b[1;40;37m  \x1b[1;40;32m" + a.date + "\x1b[1;40;37m |  \x1b[1;40;31m" + bName +
+           "\x1b[1;40;37m   \x1b[1;40;32m" + bDate;
   };
   auto amount = [&](const Member& a, const std::string& bName, const std::string& bAmount) {
     return red + Pad(a.name, 19) + "\x1b[1;40;37m  \x1b[1;40;32m" + Pad(a.amount, 7) +
@@ -110,20 +112,28 @@ TEST_F(AnsiFormatTest, WorkingLinesAreTheirPiecesInOrder) {
   struct Case {
     const char* mode;
     int column;
-    std::vector<Member> members;  // oldest first
-    std::string trailer;          // after the last block of the log
+    std::vector<Member> members;     // oldest first
+    std::string trailer;             // after the last block of the log
     std::vector<std::string> lines;  // newest working line first
     std::vector<std::size_t> lengths;
   };
   const Case cases[] = {
       // Three members: the third alone on the left of row 7, an empty right
       // half with nothing after its last rendition.
-      {"DATE", 7, {ann, bob, cat}, "",
-       {date(cat, none, ""), date(ann, Pad(bob.name, 19), bob.date)}, {117 + 8, 117 + 8 + 8}},
+      {"DATE",
+       7,
+       {ann, bob, cat},
+       "",
+       {date(cat, none, ""), date(ann, Pad(bob.name, 19), bob.date)},
+       {117 + 8, 117 + 8 + 8}},
       // Blank lines after the last block add nothing.
       {"DATE", 7, {ann, bob}, "\r\n\r\n", {date(ann, Pad(bob.name, 19), bob.date)}, {117 + 8 + 8}},
-      {"AMOUNT", 8, {ann, bob, cat}, "",
-       {amount(cat, none, std::string(7, ' ')), amount(ann, Pad(bob.name, 19), Pad(bob.amount, 7))}, {132, 132}},
+      {"AMOUNT",
+       8,
+       {ann, bob, cat},
+       "",
+       {amount(cat, none, std::string(7, ' ')), amount(ann, Pad(bob.name, 19), Pad(bob.amount, 7))},
+       {132, 132}},
       {"BOTH", 14, {ann, bob}, "", {both(bob), both(ann)}, {79 + 8, 79 + 8}},
   };
   for (const Case& c : cases) {

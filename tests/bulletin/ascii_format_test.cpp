@@ -87,7 +87,7 @@ TEST_F(AsciiFormatTest, WorkingLinesPutTheirFieldsAtTheirColumns) {
   };
   struct Case {
     const char* mode;
-    std::vector<Member> members;  // oldest first
+    std::vector<Member> members;            // oldest first
     std::vector<std::vector<Piece>> lines;  // newest working line first
     std::vector<std::size_t> lengths;
   };

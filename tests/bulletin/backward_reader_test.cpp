@@ -88,12 +88,13 @@ TEST_F(BackwardReaderTest, ReturnsTheLinesLastFirst) {
       {"chunk boundary before CR", "first\r\n" + Repeat('q', 126), {Repeat('q', 126), "first"}},
       {"chunk boundary between CR and LF", "first\r\n" + Repeat('q', 127), {Repeat('q', 127), "first"}},
       {"chunk boundary after LF", "first\r\n" + Repeat('q', 128), {Repeat('q', 128), "first"}},
-      {"a line across three chunks", "L1\r\n" + Pattern(250) + "\r\n" + p126 + "\r\n",
-       {"", p126, Pattern(250), "L1"}},
+      {"a line across three chunks", "L1\r\n" + Pattern(250) + "\r\n" + p126 + "\r\n", {"", p126, Pattern(250), "L1"}},
       // A chunk of nothing but Ctrl-Z ends the line before it, and the
       // dropped byte is then the LF of the line end in front of it.
       {"a chunk of Ctrl-Z only", "L1\r\n" + Repeat(26, 128) + t126 + "\r\n", {"", t126, "L1\r"}, {128}},
-      {"the same bytes in one chunk", "L1\r\n" + Repeat(26, 128) + t126 + "\r\n", {"", Repeat(26, 128) + t126, "L1"},
+      {"the same bytes in one chunk",
+       "L1\r\n" + Repeat(26, 128) + t126 + "\r\n",
+       {"", Repeat(26, 128) + t126, "L1"},
        {1024}},
       // A Ctrl-Z that ends any chunk is dropped, not only at the file's end.
       {"Ctrl-Z at the end of an inner chunk", "a" + kZ + t126 + "\r\n", {"", "a" + t126}, {128}},
@@ -219,8 +220,8 @@ struct FailureCase {
   const char* what;
   std::string bytes;  // the file; none when `missing`
   bool missing;
-  FsCall call;        // the call that fails
-  int nth;            // its number, from Prepare on; 0: none
+  FsCall call;  // the call that fails
+  int nth;      // its number, from Prepare on; 0: none
   int err;
   std::uint16_t status;
   std::vector<std::string> lines;  // returned before the reader froze

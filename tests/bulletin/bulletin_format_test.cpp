@@ -19,7 +19,9 @@ TEST(FormatTable, ListsTheFourFormatsInTheRunsOrder) {
     const char* workingFile;
     int progressRow;
   };
-  const Expected expected[] = {{"ANSI", "Ans.dat", 6}, {"ASCII", "Asc.dat", 7}, {"RIP", "Rip.dat", 8},
+  const Expected expected[] = {{"ANSI", "Ans.dat", 6},
+                               {"ASCII", "Asc.dat", 7},
+                               {"RIP", "Rip.dat", 8},
                                {"WILDCAT", "Wc.dat", 9}};
   RunConfig config;
   for (Fmt f : kAllFormats) {

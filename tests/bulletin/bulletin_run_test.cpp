@@ -84,8 +84,8 @@ std::string WorkingLine(Fmt f, ListingMode m, Member a, Member b) {
           return red + Pad(a.name, 19) + white + "  " + green + Pad(a.amount, 7) + white + "  |  " + red +
                  Pad(b.name, 19) + white + "   " + green + Pad(b.amount, 7);
         case ListingMode::kBoth:
-          return red + Pad(a.name, 19) + white + "  " + green + Pad(a.amount, 7) + Spaces(11) + kEsc +
-                 "[1;40;35m" + a.date;
+          return red + Pad(a.name, 19) + white + "  " + green + Pad(a.amount, 7) + Spaces(11) + kEsc + "[1;40;35m" +
+                 a.date;
       }
       break;
     case kAscii:
@@ -397,10 +397,22 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"FieldsLongerThanWidthsAmount", kAll, ListingMode::kAmount, Long(3, 25, 8, 12), "", {}},
         FillCase{"FieldsLongerThanWidthsBoth", kAll, ListingMode::kBoth, Long(2, 21, 8, 10), "", {}},
         FillCase{"WorkingLineOver254", kAll, ListingMode::kDate, Long(3, 240, 30, 5), "", {}},
-        FillCase{"RipEscaping", {kRip, kWildcat}, ListingMode::kAmount,
-                 {{"Back\\slash", "01/01/93", "$1!"}, {"Bang!|Bar", "01/02/93", "$2"}, {"\\!|", "", ""}}, "", {}},
-        FillCase{"ControlBytesInFields", kAll, ListingMode::kBoth,
-                 {{"Ann\vLee\x1b[2J", "01/01/93\x7f", "$5\t"}, {"\x01" "Bob\x1f", "\x1b" "01/02/93", "\x07$6"}}, "",
+        FillCase{"RipEscaping",
+                 {kRip, kWildcat},
+                 ListingMode::kAmount,
+                 {{"Back\\slash", "01/01/93", "$1!"}, {"Bang!|Bar", "01/02/93", "$2"}, {"\\!|", "", ""}},
+                 "",
+                 {}},
+        FillCase{"ControlBytesInFields",
+                 kAll,
+                 ListingMode::kBoth,
+                 {{"Ann\vLee\x1b[2J", "01/01/93\x7f", "$5\t"},
+                  {"\x01"
+                   "Bob\x1f",
+                   "\x1b"
+                   "01/02/93",
+                   "\x07$6"}},
+                 "",
                  {}}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -410,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(
 std::vector<std::pair<std::string, std::string>> RunFiles(const std::string& dir) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const char* name : {"Ans.dat", "Asc.dat", "Rip.dat", "Wc.dat", "Regs.dat", "NEWMEM.ANS", "NEWMEM.ASC",
-                                  "NEWMEM.RIP", "NEWMEM.BBS"}) {
+                           "NEWMEM.RIP", "NEWMEM.BBS"}) {
     files.emplace_back(name, ReadFile(dir + "/" + name));
   }
   return files;
@@ -428,13 +440,18 @@ std::string LfOnly(const std::string& crlf) {
 // page 437 (é 0x82, ü 0x81, ñ 0xA4, ß 0xE1, ö 0x94, æ 0x91; ő, Ł, ż and ę
 // as their base letters), and the same members as their boards write them
 // in UTF-8.
-const std::vector<Member> kDosMembers = {
-    {"Jos\x82 M\x81ller", "01/02/93", "$5"}, {"Nu\xA4" "ez Stra\xE1" "e", "01/03/93", "$6"},
-    {"Od\x94n \x91sa", "01/04/93", "$7"},     {"Lukasz Wal\x82sa", "01/05/93", "$8"},
-    {"Zofia Zak", "01/06/93", "$9"},          {"Ann Lee", "01/07/93", "$10"}};
-const std::vector<Member> kUtf8Members = {
-    {"José Müller", "01/02/93", "$5"}, {"Nuñez Straße", "01/03/93", "$6"}, {"Ődön ǽsa", "01/04/93", "$7"},
-    {"Łukasz Wałésa", "01/05/93", "$8"}, {"Zofia Żak", "01/06/93", "$9"}, {"Ann Lee", "01/07/93", "$10"}};
+const std::vector<Member> kDosMembers = {{"Jos\x82 M\x81ller", "01/02/93", "$5"},
+                                         {"Nu\xA4"
+                                          "ez Stra\xE1"
+                                          "e",
+                                          "01/03/93", "$6"},
+                                         {"Od\x94n \x91sa", "01/04/93", "$7"},
+                                         {"Lukasz Wal\x82sa", "01/05/93", "$8"},
+                                         {"Zofia Zak", "01/06/93", "$9"},
+                                         {"Ann Lee", "01/07/93", "$10"}};
+const std::vector<Member> kUtf8Members = {{"José Müller", "01/02/93", "$5"}, {"Nuñez Straße", "01/03/93", "$6"},
+                                          {"Ődön ǽsa", "01/04/93", "$7"},    {"Łukasz Wałésa", "01/05/93", "$8"},
+                                          {"Zofia Żak", "01/06/93", "$9"},   {"Ann Lee", "01/07/93", "$10"}};
 
 struct TwinCase {
   const char* what;

@@ -67,36 +67,40 @@ std::vector<ConfigCase> Cases() {
       {"a byte-order mark before LF line ends", "\xEF\xBB\xBFmembers.log\nY\nnewmem.ans\nN\n\nN\n\nN\n\ndate\n",
        written},
       {"a byte-order mark elsewhere is part of its value",
-       "log\r\n\xEF\xBB\xBFY\r\n", {"LOG", "\xEF", "", "", "", "", "", "", "", ""}},
+       "log\r\n\xEF\xBB\xBFY\r\n",
+       {"LOG", "\xEF", "", "", "", "", "", "", "", ""}},
       {"a CR alone ends a line, so does a lone LF; an LF after a CR belongs to its line end",
        "log\rY\rans\r\n\nY\r\nasc\r\r\r\r\r\r\n",
        {"LOG", "Y", "ANS", "", "Y", "A", "", "", "", ""}},
-      {"LF-only line ends give the values of the CR LF file",
-       "members.log\nY\nnewmem.ans\nN\n\nN\n\nN\n\ndate\n", written},
-      {"CR LF and LF line ends mixed",
-       "members.log\r\nY\nnewmem.ans\r\nN\n\r\nN\r\n\nN\n\r\ndate", written},
+      {"LF-only line ends give the values of the CR LF file", "members.log\nY\nnewmem.ans\nN\n\nN\n\nN\n\ndate\n",
+       written},
+      {"CR LF and LF line ends mixed", "members.log\r\nY\nnewmem.ans\r\nN\n\r\nN\r\n\nN\n\r\ndate", written},
       {"Ctrl-Z ends the file inside a value",
        "members.log\r\nY\r\nnew\x1amem.ans\r\nY\r\nnewmem.asc\r\n",
        {"MEMBERS.LOG", "Y", "NEW", "", "", "", "", "", "", ""}},
       {"Ctrl-Z in the skipped rest of a line ends the file too",
-       "log\r\nY\x1a" "es\r\nans\r\n",
+       "log\r\nY\x1a"
+       "es\r\nans\r\n",
        {"LOG", "Y", "", "", "", "", "", "", "", ""}},
       {"missing lines are empty", "log\r\nY\r\nans", {"LOG", "Y", "ANS", "", "", "", "", "", "", ""}},
       {"an empty file", "", {"", "", "", "", "", "", "", "", "", ""}},
       {"UTF-16 as Notepad's Unicode writes it gives the values of the code page 437 file",
        Utf16(u"members.log\r\nY\r\nnewmem.ans\r\nN\r\n\r\nN\r\n\r\nN\r\n\r\ndate\r\n"), written},
-      {"big-endian UTF-16 too", Utf16(u"members.log\r\nY\r\nnewmem.ans\r\nN\r\n\r\nN\r\n\r\nN\r\n\r\ndate\r\n",
-                                      ByteOrder::kBig), written},
+      {"big-endian UTF-16 too",
+       Utf16(u"members.log\r\nY\r\nnewmem.ans\r\nN\r\n\r\nN\r\n\r\nN\r\n\r\ndate\r\n", ByteOrder::kBig), written},
       {"UTF-16 characters in code page 437 as the member log's UTF-8 fields: its own byte, the base letter, a "
        "combining mark left out, \"?\" for the rest and for a last odd byte",
        Utf16(u"m\u00fcller.log\r\nY\r\n\u0141o\u0301dz.ans\r\ny\r\n\U0001F600\r\nY\r\n\xD800") + "\x41",
        {"M\x81LLER.LOG", "Y", "LODZ.ANS", "Y", "?", "Y", "??", "", "", ""}},
       {"in UTF-16 the character U+001A ends the file, a byte 26 within a character does not",
-       Utf16(u"\u011a.log\r\nY\r\nans\u001a\r\nY\r\n"), {"E.LOG", "Y", "ANS", "", "", "", "", "", "", ""}},
+       Utf16(u"\u011a.log\r\nY\r\nans\u001a\r\nY\r\n"),
+       {"E.LOG", "Y", "ANS", "", "", "", "", "", "", ""}},
       {"a UTF-16 mark after a UTF-8 one is two code page 437 characters",
-       "\xEF\xBB\xBF\xFE\xFFlog\r\nY\r\n", {"\xFE\xFFLOG", "Y", "", "", "", "", "", "", "", ""}},
+       "\xEF\xBB\xBF\xFE\xFFlog\r\nY\r\n",
+       {"\xFE\xFFLOG", "Y", "", "", "", "", "", "", "", ""}},
       {"a first byte FF or FE without the rest of a mark is a code page 437 character",
-       "\xFFlog\r\nY\nans\x1a\r\nY\r\n", {"\xFFLOG", "Y", "ANS", "", "", "", "", "", "", ""}},
+       "\xFFlog\r\nY\nans\x1a\r\nY\r\n",
+       {"\xFFLOG", "Y", "ANS", "", "", "", "", "", "", ""}},
       {"lines after the tenth are never read",
        "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\nboth\r\neleven\r\n",
        {"1", "2", "3", "4", "5", "6", "7", "8", "9", "BOTH"}},
@@ -110,7 +114,7 @@ TEST(ParseConfigTest, ReadsTheTenValuesByTheFileRules) {
     // Small buffers put every line end and value boundary across a refill.
     for (std::size_t bufferSize : {1, 2, 7, 4096}) {
       TextReader reader(RealSystemCalls(), FileRole::kConfig, bufferSize);
-      reader.ReadAsBoardText();  // as Quilltop.cfg is read
+      reader.ReadAsBoardText();                                   // as Quilltop.cfg is read
       ASSERT_FALSE(reader.Open(dir / "Quilltop.cfg")) << c.name;  // no failure
       EXPECT_EQ(Values(ParseConfig(reader)), c.values) << c.name << ", buffer of " << bufferSize;
       reader.Close();

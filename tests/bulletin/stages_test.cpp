@@ -149,7 +149,9 @@ class ReversalFails final : public testing::ForwardingSystemCalls {
     if (fd == reversalFd_ && fault_ == ReversalFault::kSize && ++reversalStats_ == 2) return Fail();
     return next_.OpenFileStatus(fd, st);
   }
-  void* Allocate(std::size_t size) override { return fault_ == ReversalFault::kBuffer ? nullptr : next_.Allocate(size); }
+  void* Allocate(std::size_t size) override {
+    return fault_ == ReversalFault::kBuffer ? nullptr : next_.Allocate(size);
+  }
 
  private:
   int Fail() {

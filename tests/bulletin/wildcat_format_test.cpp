@@ -49,11 +49,42 @@ TEST_F(WildcatFormatTest, FixedLines) {
     std::size_t bytes;
   };
   const Case cases[] = {
-      {nullptr, 1, "@CLS@" + Spaces(4) + "@10@" "\xC9" + std::string(67, '\xCD') + "@07@" + "@13@" "\xBB" "@07@", 94},
-      {nullptr, 2, Spaces(4) + "@10@" "\xBA" + Spaces(67) + "@07@" + "@13@" "\xBA" "@07@", 89},
-      {nullptr, 3, Spaces(4) + "@10@" "\xBA" + Spaces(11) + "@1E@" + heading + Spaces(10) + "@07@" + "@13@" "\xBA" "@07@",
+      {nullptr, 1,
+       "@CLS@" + Spaces(4) +
+           "@10@"
+           "\xC9" +
+           std::string(67, '\xCD') + "@07@" +
+           "@13@"
+           "\xBB"
+           "@07@",
+       94},
+      {nullptr, 2,
+       Spaces(4) +
+           "@10@"
+           "\xBA" +
+           Spaces(67) + "@07@" +
+           "@13@"
+           "\xBA"
+           "@07@",
+       89},
+      {nullptr, 3,
+       Spaces(4) +
+           "@10@"
+           "\xBA" +
+           Spaces(11) + "@1E@" + heading + Spaces(10) + "@07@" +
+           "@13@"
+           "\xBA"
+           "@07@",
        93},
-      {nullptr, 4, Spaces(4) + "@10@" "\xC8" "@13@" + std::string(67, '\xCD') + "\xBC" "@07@", 85},
+      {nullptr, 4,
+       Spaces(4) +
+           "@10@"
+           "\xC8"
+           "@13@" +
+           std::string(67, '\xCD') +
+           "\xBC"
+           "@07@",
+       85},
       {nullptr, 22, "@08@" + Spaces(8) + "QuillTop 1.04 - Maplerun Codeshop - 555-013-6690/6691/6692", 70},
       {nullptr, 23, "@PAUSE@", 7},
       {"DATE", 5,
@@ -90,8 +121,7 @@ TEST_F(WildcatFormatTest, WorkingLinesAreTheirPiecesInOrder) {
   const Member empty{"", "", ""};
 
   auto date = [](const Member& a, const Member& b) {
-    return "  @0C@    " + Pad(a.name, 19) + "@0A@   " + a.date + "@0F@ |@0C@  " + Pad(b.name, 19) + "@0A@   " +
-           b.date;
+    return "  @0C@    " + Pad(a.name, 19) + "@0A@   " + a.date + "@0F@ |@0C@  " + Pad(b.name, 19) + "@0A@   " + b.date;
   };
   auto amount = [](const Member& a, const Member& b) {
     return "  @0C@     " + Pad(a.name, 19) + "@0A@  " + Pad(a.amount, 8) + "@0F@ |@0C@  " + Pad(b.name, 19) +
@@ -103,8 +133,8 @@ TEST_F(WildcatFormatTest, WorkingLinesAreTheirPiecesInOrder) {
 
   struct Case {
     const char* mode;
-    std::vector<Member> members;  // oldest first
-    std::string trailer;          // after the last block of the log
+    std::vector<Member> members;     // oldest first
+    std::string trailer;             // after the last block of the log
     std::vector<std::string> lines;  // newest working line first
     std::vector<std::size_t> lengths;
   };

@@ -46,8 +46,8 @@ class MemoryFileSystem final : public testing::ForwardingSystemCalls {
   FileOffset Seek(int fd, FileOffset offset, int whence) override {
     if (fd != kFd) return Refuse();
     FileOffset base = whence == kSeekFromStart ? 0
-                      : whence == kSeekFromEnd   ? static_cast<FileOffset>(bytes_.size())
-                                                 : static_cast<FileOffset>(offset_);
+                      : whence == kSeekFromEnd ? static_cast<FileOffset>(bytes_.size())
+                                               : static_cast<FileOffset>(offset_);
     if (base + offset < 0) {
       errno = EINVAL;
       return -1;

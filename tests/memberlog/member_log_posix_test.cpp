@@ -21,7 +21,8 @@ using testing::TempDir;
 using testing::WriteFile;
 
 std::string Block(const std::string& date, const std::string& name, const std::string& amount) {
-  return testing::MemberBlock({.date = date, .name = name, .level = "  Supporter", .amount = amount, .notes = "  none"});
+  return testing::MemberBlock(
+      {.date = date, .name = name, .level = "  Supporter", .amount = amount, .notes = "  none"});
 }
 
 const std::string kAnn = Block("12/25/94", "Ann Lee", "$25");
@@ -54,8 +55,7 @@ TEST(TextReaderDescriptor, ReadsAPipeItDoesNotOwn) {
 // An empty logPath is the standard input, as a whole run reads it.
 TEST(MemberLogStandardInput, ACollectStageReadsTheLogFromStandardInput) {
   TempDir dir;
-  WriteFile(dir / "Quilltop.cfg",
-            testing::ConfigText({"", "N", "", "N", "", "Y", "rip.txt", "N", "", "DATE"}));
+  WriteFile(dir / "Quilltop.cfg", testing::ConfigText({"", "N", "", "N", "", "Y", "rip.txt", "N", "", "DATE"}));
   testing::ProgramOptions options;
   options.input = kAnn + kBob;
   testing::ProgramResult result = testing::RunQuilltop(dir.path(), options);
@@ -63,8 +63,12 @@ TEST(MemberLogStandardInput, ACollectStageReadsTheLogFromStandardInput) {
   // The RIP working line in DATE: the name padded to 17, four spaces, the
   // date.
   EXPECT_EQ(testing::ReadFile(dir / "Rip.dat"),
-            "Ann Lee          " "    " "12/25/94\r\n"
-            "Bob Ray          " "    " "01/02/95\r\n");
+            "Ann Lee          "
+            "    "
+            "12/25/94\r\n"
+            "Bob Ray          "
+            "    "
+            "01/02/95\r\n");
 }
 
 }  // namespace

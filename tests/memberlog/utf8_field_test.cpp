@@ -26,7 +26,10 @@ struct FieldCase {
 
 const FieldCase kCases[] = {
     {"code page 437 has them", "José Müller", "Jos\x82 M\x81ller"},
-    {"ñ Ñ ß µ, no-break space", "Nuñez Ñ Straße µ\u00A0x", "Nu\xA4" "ez \xA5 Stra\xE1" "e \xE6\xFFx"},
+    {"ñ Ñ ß µ, no-break space", "Nuñez Ñ Straße µ\u00A0x",
+     "Nu\xA4"
+     "ez \xA5 Stra\xE1"
+     "e \xE6\xFFx"},
     {"base letters of their decompositions", "Ődön Żak Şen ő ż", "Od\x94n Zak Sen o z"},
     {"the first character of the full decomposition", "ǽ Ǻ", "\x91 A"},
     {"letters with a stroke or without a dot", "Łukasz Wałęsa Đ đ Ø ø Ħ ħ ı Ŀ ŀ", "Lukasz Walesa D d O o H h i L l"},
@@ -37,8 +40,14 @@ const FieldCase kCases[] = {
     {"plain ASCII keeps its bytes", "Ann Lee", "Ann Lee"},
     {"code page 437 keeps its bytes", "Jos\x82 M\x81ller", "Jos\x82 M\x81ller"},
     {"a cut sequence is no UTF-8", "Jos\xC3", "Jos\xC3"},
-    {"an overlong form is no UTF-8", "A\xC0\xAF" "é", "A\xC0\xAF\xC3\xA9"},
-    {"an overlong three-byte form is no UTF-8", "A\xE0\x9F\xBF" "é", "A\xE0\x9F\xBF\xC3\xA9"},
+    {"an overlong form is no UTF-8",
+     "A\xC0\xAF"
+     "é",
+     "A\xC0\xAF\xC3\xA9"},
+    {"an overlong three-byte form is no UTF-8",
+     "A\xE0\x9F\xBF"
+     "é",
+     "A\xE0\x9F\xBF\xC3\xA9"},
     {"a surrogate is no UTF-8", "A\xED\xA0\x80", "A\xED\xA0\x80"},
     {"beyond U+10FFFF is no UTF-8", "A\xF4\x90\x80\x80", "A\xF4\x90\x80\x80"},
 };
@@ -59,9 +68,9 @@ MemberRecord ReadOne(const TempDir& dir, const std::string& log, LogEncoding enc
 TEST(Utf8Fields, AreReadAsTheirCodePage437Bytes) {
   TempDir dir;
   for (const FieldCase& c : kCases) {
-    const MemberRecord record =
-        ReadOne(dir, testing::MemberBlock({.date = c.field, .name = c.field, .amount = c.field}),
-                LogEncoding::kUtf8WhereValid);
+    const MemberRecord record = ReadOne(dir,
+                                        testing::MemberBlock({.date = c.field, .name = c.field, .amount = c.field}),
+                                        LogEncoding::kUtf8WhereValid);
     EXPECT_EQ(record.name, c.cp437) << c.what;
     EXPECT_EQ(record.date, c.cp437) << c.what;
     EXPECT_EQ(record.amount, c.cp437) << c.what;
@@ -71,8 +80,9 @@ TEST(Utf8Fields, AreReadAsTheirCodePage437Bytes) {
 // One field in UTF-8 leaves the block's other fields as they are.
 TEST(Utf8Fields, OneFieldDoesNotDecideForTheOthers) {
   TempDir dir;
-  const MemberRecord record = ReadOne(
-      dir, testing::MemberBlock({.date = "25.12.94", .name = "José", .amount = "25 \x9C"}), LogEncoding::kUtf8WhereValid);
+  const MemberRecord record = ReadOne(dir,
+                                      testing::MemberBlock({.date = "25.12.94", .name = "José", .amount = "25 \x9C"}),
+                                      LogEncoding::kUtf8WhereValid);
   EXPECT_EQ(record.name, "Jos\x82");
   EXPECT_EQ(record.date, "25.12.94");
   EXPECT_EQ(record.amount, "25 \x9C");  // £ in code page 437

@@ -16,8 +16,8 @@ using quilltop::testing::ReadFile;
 using quilltop::testing::TempDir;
 
 constexpr int kScale = 2;
-constexpr std::uint32_t kVgaBlue = 0x0000AA, kVgaLightBlue = 0x5555FF, kVgaYellow = 0xFFFF55,
-                        kVgaLightGrey = 0xAAAAAA, kVgaBlack = 0x000000;
+constexpr std::uint32_t kVgaBlue = 0x0000AA, kVgaLightBlue = 0x5555FF, kVgaYellow = 0xFFFF55, kVgaLightGrey = 0xAAAAAA,
+                        kVgaBlack = 0x000000;
 
 // A text cell of the screen, counted from 1 as the pages count them.
 struct Cell {
@@ -50,8 +50,7 @@ std::uint32_t Background(cairo_surface_t* picture, Cell cell) {
 }
 
 // Renders the page, writes its PNG and reads the PNG back.
-Surface ThroughPng(const std::string& page, const BulletinFormat& format, const TempDir& dir,
-                   const std::string& name) {
+Surface ThroughPng(const std::string& page, const BulletinFormat& format, const TempDir& dir, const std::string& name) {
   static RipFontCache fonts;
   Surface picture = RenderPage(page, format, kScale, fonts);
   WritePng(picture.get(), dir / name);

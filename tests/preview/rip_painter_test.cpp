@@ -105,21 +105,30 @@ TEST_F(RipSceneTest, GridCellsHaveTheirSurfaceBevelSunkenAndRecess) {
   const Probe probes[] = {
       {[](const CellRect& c) { return c.x0 + 3; }, [](const CellRect& c) { return c.y0 + 8; }, kLightGrey, "surface"},
       {[](const CellRect& c) { return c.x1 - 3; }, [](const CellRect& c) { return c.y0 + 8; }, kLightGrey, "surface"},
-      {[](const CellRect& c) { return c.x0 + 1; }, [](const CellRect& c) { return c.y0 + 8; }, kDarkGrey, "sunken left"},
+      {[](const CellRect& c) { return c.x0 + 1; }, [](const CellRect& c) { return c.y0 + 8; }, kDarkGrey,
+       "sunken left"},
       {[](const CellRect& c) { return c.x0 + 9; }, [](const CellRect& c) { return c.y0 + 1; }, kDarkGrey, "sunken top"},
       {[](const CellRect& c) { return c.x1 - 1; }, [](const CellRect& c) { return c.y0 + 8; }, kWhite, "sunken right"},
       {[](const CellRect& c) { return c.x0 + 9; }, [](const CellRect& c) { return c.y1 - 1; }, kWhite, "sunken bottom"},
       {[](const CellRect& c) { return c.x0 + 9; }, [](const CellRect& c) { return c.y0 - 1; }, kWhite, "bevel top"},
       {[](const CellRect& c) { return c.x0 + 9; }, [](const CellRect& c) { return c.y0 - 2; }, kWhite, "bevel top"},
       {[](const CellRect& c) { return c.x0 - 2; }, [](const CellRect& c) { return c.y0 + 8; }, kWhite, "bevel left"},
-      {[](const CellRect& c) { return c.x0 + 9; }, [](const CellRect& c) { return c.y1 + 1; }, kDarkGrey, "bevel bottom"},
-      {[](const CellRect& c) { return c.x0 + 9; }, [](const CellRect& c) { return c.y1 + 2; }, kDarkGrey, "bevel bottom"},
-      {[](const CellRect& c) { return c.x1 + 1; }, [](const CellRect& c) { return c.y0 + 8; }, kDarkGrey, "bevel right"},
-      {[](const CellRect& c) { return c.x1 + 2; }, [](const CellRect& c) { return c.y0 + 8; }, kDarkGrey, "bevel right"},
-      {[](const CellRect& c) { return c.x1 + 1; }, [](const CellRect& c) { return c.y0 - 1; }, kLightGrey, "bevel corner"},
-      {[](const CellRect& c) { return c.x0 - 3; }, [](const CellRect& c) { return c.y0 + 8; }, kBlack, "recess outline"},
-      {[](const CellRect& c) { return c.x0 + 9; }, [](const CellRect& c) { return c.y0 - 3; }, kBlack, "recess outline"},
-      {[](const CellRect& c) { return c.x0 - 4; }, [](const CellRect& c) { return c.y0 + 8; }, kDarkGrey, "recess left"},
+      {[](const CellRect& c) { return c.x0 + 9; }, [](const CellRect& c) { return c.y1 + 1; }, kDarkGrey,
+       "bevel bottom"},
+      {[](const CellRect& c) { return c.x0 + 9; }, [](const CellRect& c) { return c.y1 + 2; }, kDarkGrey,
+       "bevel bottom"},
+      {[](const CellRect& c) { return c.x1 + 1; }, [](const CellRect& c) { return c.y0 + 8; }, kDarkGrey,
+       "bevel right"},
+      {[](const CellRect& c) { return c.x1 + 2; }, [](const CellRect& c) { return c.y0 + 8; }, kDarkGrey,
+       "bevel right"},
+      {[](const CellRect& c) { return c.x1 + 1; }, [](const CellRect& c) { return c.y0 - 1; }, kLightGrey,
+       "bevel corner"},
+      {[](const CellRect& c) { return c.x0 - 3; }, [](const CellRect& c) { return c.y0 + 8; }, kBlack,
+       "recess outline"},
+      {[](const CellRect& c) { return c.x0 + 9; }, [](const CellRect& c) { return c.y0 - 3; }, kBlack,
+       "recess outline"},
+      {[](const CellRect& c) { return c.x0 - 4; }, [](const CellRect& c) { return c.y0 + 8; }, kDarkGrey,
+       "recess left"},
       {[](const CellRect& c) { return c.x0 + 9; }, [](const CellRect& c) { return c.y0 - 4; }, kDarkGrey, "recess top"},
       {[](const CellRect& c) { return c.x1 + 4; }, [](const CellRect& c) { return c.y0 + 8; }, kWhite, "recess right"},
   };
@@ -143,11 +152,11 @@ TEST_F(RipSceneTest, TitleBarIsARecessedBevelledButtonWithItsLabelInside) {
     const char* what;
   };
   const Probe probes[] = {
-      {42, 66, kLightGrey, "surface"},     {588, 86, kLightGrey, "surface"}, {300, 63, kWhite, "bevel top"},
-      {300, 62, kWhite, "bevel top"},      {39, 76, kWhite, "bevel left"},    {300, 89, kDarkGrey, "bevel bottom"},
+      {42, 66, kLightGrey, "surface"},      {588, 86, kLightGrey, "surface"},    {300, 63, kWhite, "bevel top"},
+      {300, 62, kWhite, "bevel top"},       {39, 76, kWhite, "bevel left"},      {300, 89, kDarkGrey, "bevel bottom"},
       {300, 90, kDarkGrey, "bevel bottom"}, {591, 76, kDarkGrey, "bevel right"}, {592, 76, kDarkGrey, "bevel right"},
-      {300, 61, kBlack, "recess outline"}, {37, 76, kBlack, "recess outline"}, {36, 76, kDarkGrey, "recess left"},
-      {300, 60, kDarkGrey, "recess top"},  {594, 76, kWhite, "recess right"},
+      {300, 61, kBlack, "recess outline"},  {37, 76, kBlack, "recess outline"},  {36, 76, kDarkGrey, "recess left"},
+      {300, 60, kDarkGrey, "recess top"},   {594, 76, kWhite, "recess right"},
   };
   for (const Probe& p : probes) EXPECT_EQ(Colour(p.x, p.y), p.colour) << p.what << " at " << p.x << "," << p.y;
 
@@ -190,7 +199,8 @@ TEST_F(RipSceneTest, MemberLabelsAreCentredInsideTheirCells) {
     inCells += text.count;
     const bool labelled = cell < 3 || cell == 15;  // cell 16 names the program
     if (!labelled) {
-      EXPECT_EQ(InkIn({c.x0 + 2, c.y0 + 2, c.x1 - 2, c.y1 - 2}, kLightGrey).count, (c.x1 - c.x0 - 3) * (c.y1 - c.y0 - 3))
+      EXPECT_EQ(InkIn({c.x0 + 2, c.y0 + 2, c.x1 - 2, c.y1 - 2}, kLightGrey).count,
+                (c.x1 - c.x0 - 3) * (c.y1 - c.y0 - 3))
           << "cell " << cell + 1 << " is plain surface inside";
       continue;
     }

@@ -11,9 +11,9 @@ TEST(MegaNum, ReadsBaseThirtySix) {
     std::optional<int> value;
   };
   const Case cases[] = {
-      {"14", 40},     {"2O", 96},     {"8M", 310},   {"GE", 590},   {"0Z", 35},  {"1V", 67},
-      {"LC", 768},    {"0W8G", 41776}, {"07C6", 9510}, {"ZZ", 1295}, {"", std::nullopt},
-      {"1a", std::nullopt}, {"1 ", std::nullopt},
+      {"14", 40},         {"2O", 96},           {"8M", 310},          {"GE", 590},    {"0Z", 35},
+      {"1V", 67},         {"LC", 768},          {"0W8G", 41776},      {"07C6", 9510}, {"ZZ", 1295},
+      {"", std::nullopt}, {"1a", std::nullopt}, {"1 ", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(MegaNum(c.digits), c.value) << c.digits;
 }

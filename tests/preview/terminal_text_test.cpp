@@ -21,7 +21,9 @@ TEST(TerminalText, ShowsCodePage437AndPassesPageSequencesOnly) {
       {"\x1b]0;x\x07", "\u2190]0;x\u2022"},
       {"\x1b[1;40;8", "\u2190[1;40;8"},  // cut short
       {"\x1b[?25l", "\u2190[?25l"},      // private and not a page's
-      {"ab\x1a" "cd", "ab"},
+      {"ab\x1a"
+       "cd",
+       "ab"},
   };
   const std::array<std::string, 256> utf8 = TerminalGlyphs("UTF-8");
   for (const Case& c : cases) EXPECT_EQ(TerminalText(c.page, utf8), c.shown + "\x1b[0m") << c.page;

@@ -67,15 +67,23 @@ std::vector<Board> Boards() {
   const std::string longest(242, 'M');
   return {
       {"example board", "", ""},
-      {"hostile and accented names", "AMOUNT", Log(28, [&](int i) {
-         const char* names[] = {"", "Zo\x89 M\x81ller", "Zo\xC3\xAB M\xC3\xBCller", "\x92r\x9Bsk\233bing"};
-         std::string name = i == 27 ? kImageName : i == 28 ? kScriptName : i <= 3 ? names[i] : Numbered("Member ", i);
-         return MemberEntry{.date = Numbered("02/", i) + "/94", .name = name, .amount = "$" + std::to_string(i)};
-       })},
-      {"longest names", "BOTH", Log(14, [&](int i) {
-         return MemberEntry{.date = Numbered("03/", i) + "/94", .name = i % 5 == 0 ? longest : Numbered("Member ", i),
-                            .amount = "$" + std::to_string(1000 * i) + ".00"};
-       })},
+      {"hostile and accented names", "AMOUNT",
+       Log(28,
+           [&](int i) {
+             const char* names[] = {"", "Zo\x89 M\x81ller", "Zo\xC3\xAB M\xC3\xBCller", "\x92r\x9Bsk\233bing"};
+             std::string name = i == 27   ? kImageName
+                                : i == 28 ? kScriptName
+                                : i <= 3  ? names[i]
+                                          : Numbered("Member ", i);
+             return MemberEntry{.date = Numbered("02/", i) + "/94", .name = name, .amount = "$" + std::to_string(i)};
+           })},
+      {"longest names", "BOTH",
+       Log(14,
+           [&](int i) {
+             return MemberEntry{.date = Numbered("03/", i) + "/94",
+                                .name = i % 5 == 0 ? longest : Numbered("Member ", i),
+                                .amount = "$" + std::to_string(1000 * i) + ".00"};
+           })},
   };
 }
 
@@ -87,13 +95,15 @@ void MakeBoard(const Board& board, const TempDir& dir) {
       WriteFile(dir / name, ReadFile(std::string(QUILLTOP_EXAMPLE_BOARD) + "/" + name));
     }
   } else {
-    WriteFile(dir / "Quilltop.cfg", "members.log\r\nY\r\nnewmem.ans\r\nY\r\nnewmem.asc\r\nY\r\nnewmem.rip\r\nY\r\n"
-                                    "newmem.bbs\r\n" + board.mode + "\r\n");
+    WriteFile(dir / "Quilltop.cfg",
+              "members.log\r\nY\r\nnewmem.ans\r\nY\r\nnewmem.asc\r\nY\r\nnewmem.rip\r\nY\r\n"
+              "newmem.bbs\r\n" +
+                  board.mode + "\r\n");
     WriteFile(dir / "members.log", board.log);
   }
   ASSERT_EQ(quilltop::testing::RunQuilltop(dir.path()).status, 0);
-  ASSERT_EQ(Shell("cd '" + dir.path() + "' && '" QUILLTOP_PREVIEW_BINARY "' >out 2>err && '" QUILLTOP_PREVIEW_BINARY
-                  "' --html >>out 2>>err"),
+  ASSERT_EQ(Shell("cd '" + dir.path() +
+                  "' && '" QUILLTOP_PREVIEW_BINARY "' >out 2>err && '" QUILLTOP_PREVIEW_BINARY "' --html >>out 2>>err"),
             0)
       << ReadFile(dir / "err");
 }
@@ -118,8 +128,8 @@ TEST(WebPages, ShowInChromiumWhatThePicturesShow) {
       const int width = cairo_image_surface_get_width(picture.get()) / kScale;
       const int height = cairo_image_surface_get_height(picture.get()) / kScale;
       shots += Browse(chromium, dir, page,
-                      "--force-device-scale-factor=" + std::to_string(kScale) + " --window-size=" +
-                          std::to_string(width) + "," + std::to_string(height) + " --screenshot='" +
+                      "--force-device-scale-factor=" + std::to_string(kScale) +
+                          " --window-size=" + std::to_string(width) + "," + std::to_string(height) + " --screenshot='" +
                           (dir / (std::string(page) + ".shot.png")) + "'") +
                " >/dev/null 2>&1 & ";
     }
@@ -194,7 +204,8 @@ TEST(WebPages, AreValidHtml) {
                     " validate.py newmem.ans.html newmem.asc.html newmem.rip.html newmem.bbs.html index.html"
                     " >validated 2>&1"),
               0)
-        << board.what << ":\n" << ReadFile(dir / "validated");
+        << board.what << ":\n"
+        << ReadFile(dir / "validated");
     std::cout << board.what << ":\n" << ReadFile(dir / "validated");
   }
 }

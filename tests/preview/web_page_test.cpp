@@ -25,17 +25,29 @@ TEST(WebPage, ScreenIsTextInSpansOfItsColours) {
     std::vector<std::string> absent;
   };
   const Case cases[] = {
-      {"bold yellow on blue", "\x1b[0;44;36mab\x1b[1;44;33mP", &kAnsiFormat,
+      {"bold yellow on blue",
+       "\x1b[0;44;36mab\x1b[1;44;33mP",
+       &kAnsiFormat,
        {"<span class=\"c13\">ab</span><span class=\"c1E\">P</span>", ".c1E{color:#FFFF55;background:#0000AA}"},
        {}},
       {"blink stays still", "\x1b[5;44;33mX", &kAnsiFormat, {"<span class=\"c16\">X</span>"}, {}},
       {"a bright ground", "@9F@ x@07@", &kWildcatFormat, {"<span class=\"c9F\"> x</span>"}, {}},
       {"box and letters", "\xC9\xCD\xBB Zo\x89 \x01", &kAsciiFormat, {"\u2554\u2550\u2557 Zo\u00EB \u263A"}, {}},
-      {"the concealed banner", testing::AnsiPage({}), &kAnsiFormat, {"Proudly Presents"}, {"QuillTop 1.04", "Maplerun"}},
-      {"an image tag", testing::AnsiPage({"\x1b[1;40;31m<img src=x onerror=alert(1)>"}), &kAnsiFormat,
-       {"&lt;img src=x onerror=alert(1)&gt;"}, {"<img"}},
-      {"a closing pre", testing::WildcatPage({"@0C@</pre><script>&\"'"}), &kWildcatFormat,
-       {"&lt;/pre&gt;&lt;script&gt;&amp;&quot;&#39;"}, {"<script", "</pre><"}},
+      {"the concealed banner",
+       testing::AnsiPage({}),
+       &kAnsiFormat,
+       {"Proudly Presents"},
+       {"QuillTop 1.04", "Maplerun"}},
+      {"an image tag",
+       testing::AnsiPage({"\x1b[1;40;31m<img src=x onerror=alert(1)>"}),
+       &kAnsiFormat,
+       {"&lt;img src=x onerror=alert(1)&gt;"},
+       {"<img"}},
+      {"a closing pre",
+       testing::WildcatPage({"@0C@</pre><script>&\"'"}),
+       &kWildcatFormat,
+       {"&lt;/pre&gt;&lt;script&gt;&amp;&quot;&#39;"},
+       {"<script", "</pre><"}},
   };
   RipFontCache fonts;
   for (const Case& c : cases) {
@@ -50,10 +62,10 @@ TEST(WebPage, NamesAndLinksAreEscaped) {
   EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"));
   EXPECT_TRUE(Has(page, "<title>&lt;b&gt;&amp;.ans (ANSI)</title>"));
   EXPECT_EQ(BoardNameHtml("Zo\xC3\xAB"), "Zo\xC3\xAB");  // UTF-8 as it stands
-  EXPECT_EQ(BoardNameHtml("Zo\x89<"), "Zo\u00EB&lt;");  // else code page 437
+  EXPECT_EQ(BoardNameHtml("Zo\x89<"), "Zo\u00EB&lt;");   // else code page 437
 
-  const std::string index =
-      IndexPage({{"a b\"<.ans", "a b\"<.ans.html", &kAnsiFormat, {}}, {"c.rip", "c.rip.html", &kRipFormat, {}}});
+  const std::string index = IndexPage({{"a b\"<.ans", "a b\"<.ans.html", &kAnsiFormat, {}},
+                                       {"c.rip", "c.rip.html", &kRipFormat, {}}});
   EXPECT_TRUE(Has(index, "<h2><a href=\"a%20b%22%3C.ans.html\">a b&quot;&lt;.ans</a> (ANSI)</h2>"));
   EXPECT_LT(index.find("a%20b"), index.find("c.rip.html"));
 }

@@ -78,8 +78,8 @@ TEST_P(AddressSpaceLimit, EndsWith203OrCompletesAndNeverTearsAPage) {
     testing::AppendMemberBlock(log, {.date = "02/19/93", .name = name, .amount = "$5.00"});
   }
   WriteFile(board / GetParam().logOnDisk, log);
-  WriteFile(board / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", kPages[0], "Y", kPages[1], "Y", kPages[2], "Y",
-                                                 kPages[3], "BOTH"}));
+  WriteFile(board / "Quilltop.cfg",
+            ConfigText({"MEMBERS.LOG", "Y", kPages[0], "Y", kPages[1], "Y", kPages[2], "Y", kPages[3], "BOTH"}));
   int runs = 0;
   for (long kib : Limits()) {
     for (const std::string& page : kPages) WriteFile(board / page, Earlier(page));

@@ -29,8 +29,8 @@ namespace {
 // Armed in the child that runs the program only.
 bool gArmed = false;
 long gAllocations = 0;
-long gFailFrom = 0;     // 0: none fails
-bool gOnward = false;   // every allocation from gFailFrom on fails, not only that one
+long gFailFrom = 0;    // 0: none fails
+bool gOnward = false;  // every allocation from gFailFrom on fails, not only that one
 
 void* Allocate(std::size_t size) {
   if (gArmed) {
@@ -87,8 +87,8 @@ class AllocationFailure : public ::testing::Test {
       testing::AppendMemberBlock(log, {.date = "02/19/93", .name = name, .amount = "$5.00"});
     }
     WriteFile(dir_ / "MEMBERS.LOG", log);
-    WriteFile(dir_ / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", kPages[0], "Y", kPages[1], "Y", kPages[2], "Y",
-                                                  kPages[3], "BOTH"}));
+    WriteFile(dir_ / "Quilltop.cfg",
+              ConfigText({"MEMBERS.LOG", "Y", kPages[0], "Y", kPages[1], "Y", kPages[2], "Y", kPages[3], "BOTH"}));
   }
 
   // Which allocations a run fails: the `failFrom`th alone, or every one from

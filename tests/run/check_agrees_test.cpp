@@ -257,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
         AgreeCase{"TheLogIsTheLockFile", {Config("quilltop.lck", kUsual, "DATE")}},
         AgreeCase{"StandardInputIsAWorkingFile",
                   {Config("", kUsual, "AMOUNT"), Make("Asc.dat"), false, false, "Asc.dat"}},
-        AgreeCase{"StandardInputIsTheConfiguration", {Config("", kUsual, "DATE"), FreshBoard, false, false, "Quilltop.cfg"}},
+        AgreeCase{"StandardInputIsTheConfiguration",
+                  {Config("", kUsual, "DATE"), FreshBoard, false, false, "Quilltop.cfg"}},
         AgreeCase{"TheLogHasATemporaryNameOfAPage",
                   {Config(".newmem.ans.oldlog", kUsual, "DATE"), Make(".newmem.ans.oldlog")}},
         AgreeCase{"APageHasATemporaryNameOfAnother", {Config("members.log", With(0, ".newmem.asc.AAAAAA"), "BOTH")}},
@@ -392,11 +393,11 @@ INSTANTIATE_TEST_SUITE_P(
 // Boards put together at random from the paths that a sysop's mistakes are
 // made of, with a fixed seed.
 TEST(CheckAgreesOnGeneratedBoards, WithTheRun) {
-  const std::vector<std::string> paths = {"newmem.ans", "NEWMEM.ANS", "newmem.asc", "members.log", "ans.dat",
-                                          "WC.DAT",     "regs.dat",   "quilltop.cfg", "x/",        "nodir/page",
+  const std::vector<std::string> paths = {"newmem.ans", "NEWMEM.ANS", "newmem.asc",      "members.log", "ans.dat",
+                                          "WC.DAT",     "regs.dat",   "quilltop.cfg",    "x/",          "nodir/page",
                                           "",           "null",       "here/newmem.rip", "pages"};
-  const std::vector<std::string> logs = {"members.log", "MEMBERS.LOG", "missing.log", "asc.dat", "here/members.log",
-                                         "members.log/"};
+  const std::vector<std::string> logs = {"members.log", "MEMBERS.LOG",      "missing.log",
+                                         "asc.dat",     "here/members.log", "members.log/"};
   const std::vector<std::string> modes = {"DATE", "AMOUNT", "BOTH", "LIST"};
   std::mt19937 random(19);
   for (int i = 0; i < 40; ++i) {

@@ -108,12 +108,11 @@ const std::string kModernDates =
     LogOf({{"Olga Hart", "09/19/2025", "$5"}, {"Doug Smith", "09/20/2025", "$5"}, {"Ann Lee", "09/21/2025", "$5"}});
 
 std::vector<std::string> Only(std::size_t format, const std::string& mode) {
-  std::vector<std::string> config = {"members.log", "N", "newmem.ans", "N", "newmem.asc", "N", "newmem.rip",
-                                     "N", "newmem.bbs", mode};
+  std::vector<std::string> config = {"members.log", "N",          "newmem.ans", "N",          "newmem.asc",
+                                     "N",           "newmem.rip", "N",          "newmem.bbs", mode};
   config[1 + 2 * format] = "Y";
   return config;
 }
-
 
 // Labels of six characters: the first 13 cut into the date.
 std::string NarrowLabels() {
@@ -152,52 +151,79 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Mistake,
     ::testing::Values(
         MistakeCase{"UnknownListing", Config("members.log", "DATES"), kFine, "is none of DATE, AMOUNT and BOTH", 0},
-        MistakeCase{"NothingSelected", {"members.log", "N", "a", "N", "b", "N", "c", "N", "d", "DATE"}, kFine,
-                    "no bulletin is selected", 0},
-        MistakeCase{"PathCutAt255", {"members.log", "Y", std::string(300, 'p'), "N", "", "N", "", "N", "", "DATE"},
-                    kFine, "line 3 of Quilltop.cfg (ANSI path) is longer than 255 characters", 0},
+        MistakeCase{"NothingSelected",
+                    {"members.log", "N", "a", "N", "b", "N", "c", "N", "d", "DATE"},
+                    kFine,
+                    "no bulletin is selected",
+                    0},
+        MistakeCase{"PathCutAt255",
+                    {"members.log", "Y", std::string(300, 'p'), "N", "", "N", "", "N", "", "DATE"},
+                    kFine,
+                    "line 3 of Quilltop.cfg (ANSI path) is longer than 255 characters",
+                    0},
         // Mistakes of a board moved from DOS or Windows, or of an edit.
-        MistakeCase{"ABackslashPath", {"members.log", "Y", "C:\\BBS\\GEN\\NEWMEM.ANS", "N", "", "N", "", "N", "", "DATE"},
+        MistakeCase{"ABackslashPath",
+                    {"members.log", "Y", "C:\\BBS\\GEN\\NEWMEM.ANS", "N", "", "N", "", "N", "", "DATE"},
                     kFine,
                     "line 3 of Quilltop.cfg (ANSI path) \"C:\\BBS\\GEN\\NEWMEM.ANS\" is a Windows path: Linux paths "
-                    "use /\n", 0},
-        MistakeCase{"ADriveLetter", {"members.log", "N", "", "Y", "c:newmem.asc", "N", "", "N", "", "DATE"}, kFine,
-                    "line 5 of Quilltop.cfg (ASCII path) \"c:newmem.asc\" is a Windows path: Linux paths use /\n", 0},
-        MistakeCase{"ABlankBeforeAFlag", {"members.log", " Y", "newmem.ans", "Y", "newmem.asc", "N", "", "N", "", "DATE"},
+                    "use /\n",
+                    0},
+        MistakeCase{"ADriveLetter",
+                    {"members.log", "N", "", "Y", "c:newmem.asc", "N", "", "N", "", "DATE"},
+                    kFine,
+                    "line 5 of Quilltop.cfg (ASCII path) \"c:newmem.asc\" is a Windows path: Linux paths use /\n",
+                    0},
+        MistakeCase{"ABlankBeforeAFlag",
+                    {"members.log", " Y", "newmem.ans", "Y", "newmem.asc", "N", "", "N", "", "DATE"},
                     kFine,
                     "line 2 of Quilltop.cfg (ANSI flag) \" Y\" begins with a blank: a flag line that begins with a "
-                    "blank selects nothing\n", 0},
-        MistakeCase{"BlanksBeforeAPath", {"members.log", "N", "", "Y", " \tnewmem.asc", "N", "", "N", "", "DATE"}, kFine,
+                    "blank selects nothing\n",
+                    0},
+        MistakeCase{"BlanksBeforeAPath",
+                    {"members.log", "N", "", "Y", " \tnewmem.asc", "N", "", "N", "", "DATE"},
+                    kFine,
                     "line 5 of Quilltop.cfg (ASCII path) \" ^Inewmem.asc\" begins with 2 blanks: the bulletin is "
-                    "written to a file whose name begins with them\n", 0},
-        MistakeCase{"SixLines", {"members.log", "Y", "newmem.ans", "Y", "newmem.asc", "Date"}, kFine,
+                    "written to a file whose name begins with them\n",
+                    0},
+        MistakeCase{"SixLines",
+                    {"members.log", "Y", "newmem.ans", "Y", "newmem.asc", "Date"},
+                    kFine,
                     "Quilltop.cfg has 6 of the 10 lines: lines 7 to 10 (RIP path, WILDCAT flag, WILDCAT path, "
                     "listing) are empty, and its last line, \"Date\", is read as line 6 of Quilltop.cfg (RIP flag) "
-                    "where the listing belongs on line 10\n", 0},
-        MistakeCase{"NineLines", {"members.log", "Y", "newmem.ans", "N", "", "N", "", "N", ""}, kFine,
-                    "Quilltop.cfg has 9 of the 10 lines: line 10 (listing) is empty\n", 0},
+                    "where the listing belongs on line 10\n",
+                    0},
+        MistakeCase{"NineLines",
+                    {"members.log", "Y", "newmem.ans", "N", "", "N", "", "N", ""},
+                    kFine,
+                    "Quilltop.cfg has 9 of the 10 lines: line 10 (listing) is empty\n",
+                    0},
         // Fields wider than the columns of the pages they go on, among the
         // members shown.
         MistakeCase{"FourDigitYears", Config(), kModernDates,
                     "dates of 10 characters push the rows 2 columns right on the ANSI, ASCII and WILDCAT bulletins, "
-                    "whose date columns hold 8 (the newest is block 3)\n", 0},
+                    "whose date columns hold 8 (the newest is block 3)\n",
+                    0},
         MistakeCase{"RipLabelsSpill", Only(2, "BOTH"), kModernDates,
                     "labels of 35 characters spill out of the RIP bulletin's buttons, which hold 33 (the newest is "
-                    "block 3)\n", 0},
+                    "block 3)\n",
+                    0},
         MistakeCase{"AWideAmount", Only(0, "AMOUNT"),
                     LogOf({{"Olga Hart", "09/19/93", "$1000.00"}, {"Doug Smith", "09/20/93", "$5"}}),
                     "amounts of 8 characters push the rows 1 column right on the ANSI bulletin, whose amount columns "
-                    "hold 7 (the newest is block 1)\n", 0},
+                    "hold 7 (the newest is block 1)\n",
+                    0},
         MistakeCase{"ALongName", Only(1, "BOTH"), Log({"Olga Hart", "Maximilian Featherstonehaugh", "Ann Lee"}),
                     "names of 28 characters push the rows 11 columns right on the ASCII bulletin, whose name columns "
-                    "hold 17 (the newest is block 2)\n", 0},
+                    "hold 17 (the newest is block 2)\n",
+                    0},
         MistakeCase{"CrOnlyLog", Config(), WithLineEnds(kFine, "\r"),
                     "the member log members.log has CR line ends without LF", 0},
         MistakeCase{"ShortLineEmptiesAField", Config(), kFine + ShortNameLine(), "has an empty name", 0},
         MistakeCase{"LabelsOfAnotherWidth", Config(), NarrowLabels(), "starts inside a word or a number", 0},
         MistakeCase{"EmptyLinesAtTheEnd", Config(), kFine + "\r\n\r\n",
                     "the member log members.log ends with 2 empty lines: the ASCII and WILDCAT bulletins read them "
-                    "as 1 more member", 0},
+                    "as 1 more member",
+                    0},
         MistakeCase{"NamedAsTheDiskSpellsThem", Config("Members.Log"), kFine + "\n \t\n",
                     "the member log members.log ends with 2 empty lines", 0},
         // Its other names keep the earlier page once the run replaces it.
@@ -210,11 +236,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A full device of the test's own, which refuses every write.
         MistakeCase{"APageOnADevice",
                     {"members.log", "Y", "newmem.ans", "Y", "newmem.asc", "Y", "newmem.rip", "Y", "full", "DATE"},
-                    kFine, "full is a device, so it is written in place: a device may refuse the write", 101,
+                    kFine,
+                    "full is a device, so it is written in place: a device may refuse the write",
+                    101,
                     [](const TempDir& dir) {
                       ASSERT_EQ(mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
                     },
-                    "\"FULL\"             found as full, written in place: a device may refuse the write\n", true}),
+                    "\"FULL\"             found as full, written in place: a device may refuse the write\n",
+                    true}),
     [](const ::testing::TestParamInfo<MistakeCase>& info) { return std::string(info.param.name); });
 
 // The empty lines at the end: the command the warning suggests, pasted into
@@ -357,8 +386,8 @@ TEST(Warnings, NoneForWhatARunReadsAsMeant) {
     std::string config;
     std::string log;
   } boards[] = {
-      {"blanks after the listing and a path", ConfigText({"members.log \t", "Y", "newmem.ans ", "N", "", "N", "", "N", "",
-                                                          "DATE "}), kFine},
+      {"blanks after the listing and a path",
+       ConfigText({"members.log \t", "Y", "newmem.ans ", "N", "", "N", "", "N", "", "DATE "}), kFine},
       {"a Quilltop.cfg with a byte-order mark", bomConfig, kFine},
       {"an LF-only log", ConfigText(Config()), lfOnly(kFine)},
       {"a log with a block appended with LF", ConfigText(Config()), kFine + lfOnly(Log({"Bob Ray"}))},
@@ -389,14 +418,15 @@ TEST(Check, SaysWhichMembersWereReadAsUtf8) {
   options.inChild = [] { ::setenv("LC_ALL", "C.UTF-8", 1); };
   ProgramResult check = RunQuilltop(dir.path(), options);
   EXPECT_EQ(check.status, 0) << check.out;
-  EXPECT_NE(check.out.find("Member log members.log: 5 blocks of 13 lines\n"
-                           "3 members read as UTF-8, each character as its code page 437 byte "
-                           "(--log-encoding=cp437 keeps the bytes instead):\n"
-                           "  block 1  José Müller\n"
-                           "  block 3  Lukasz Walesa\n"
-                           "  block 5  Renee ?\n"
-                           "Characters replaced: U+0119 as e, U+0141 as L, U+0142 as l, U+0301 left out, U+FB01 as ?\n"),
-            std::string::npos)
+  EXPECT_NE(
+      check.out.find("Member log members.log: 5 blocks of 13 lines\n"
+                     "3 members read as UTF-8, each character as its code page 437 byte "
+                     "(--log-encoding=cp437 keeps the bytes instead):\n"
+                     "  block 1  José Müller\n"
+                     "  block 3  Lukasz Walesa\n"
+                     "  block 5  Renee ?\n"
+                     "Characters replaced: U+0119 as e, U+0141 as L, U+0142 as l, U+0301 left out, U+FB01 as ?\n"),
+      std::string::npos)
       << check.out;
   options.args = {"--check", "--log-encoding=cp437"};
   check = RunQuilltop(dir.path(), options);
@@ -469,7 +499,8 @@ TEST(Warnings, ACleanBoardSaysNothing) {
       {Only(3, "BOTH"), LogOf({{"Olga Hart", "09/19/2025", "$5"}})},
       {Only(2, "DATE"), kModernDates},
       {Only(1, "BOTH"), LogOf(sixteen)},
-      {Only(1, "DATE"), Log({"Jos\xC3\xA9 M\xC3\xBCller A\xC3\xB1" "ez"})},
+      {Only(1, "DATE"), Log({"Jos\xC3\xA9 M\xC3\xBCller A\xC3\xB1"
+                             "ez"})},
   };
   for (const auto& [config, log] : boards) {
     TempDir dir;
@@ -564,8 +595,8 @@ TEST_P(PlanLine, SaysTheRefusalOnTheLineOfItsFile) {
   const std::size_t at = check.out.find(number);
   ASSERT_NE(at, std::string::npos) << check.out;
   const std::string line = check.out.substr(at + 1, check.out.find('\n', at + 1) - at - 1);
-  EXPECT_TRUE(line.ends_with(c.refused ? " refused: " + words : " " + words + ": a run fails on it"))
-      << line << "\n" << words;
+  EXPECT_TRUE(line.ends_with(c.refused ? " refused: " + words : " " + words + ": a run fails on it")) << line << "\n"
+                                                                                                      << words;
   EXPECT_NE(check.out.find("\na run ends with status " + std::to_string(run.status) + ": " + words + "\n"),
             std::string::npos)
       << check.out;
@@ -576,28 +607,33 @@ TEST_P(PlanLine, SaysTheRefusalOnTheLineOfItsFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlanLine,
-    ::testing::Values(
-        PlanLineCase{"ARootPageDirectoryItsGroupMayWrite",
-                     {"members.log", "Y", "www/bulletins/newmem.ans", "N", "", "N", "", "N", "", "DATE"},
-                     [](const TempDir& dir) {
-                       std::filesystem::create_directories(dir / "www/bulletins");
-                       WriteFile(dir / "www/bulletins/newmem.ans", "an earlier page\r\n");
-                       ASSERT_EQ(chmod((dir / "www/bulletins").c_str(), 0775), 0);
-                     },
-                     3, true},
-        PlanLineCase{"TwoBulletinsOnOneFile",
-                     {"members.log", "N", "", "Y", "newmem.asc", "Y", "newmem.asc", "N", "", "DATE"},
-                     [](const TempDir&) {}, 7},
-        PlanLineCase{"ALogThatIsADirectory", Config("logs"),
-                     [](const TempDir& dir) { std::filesystem::create_directory(dir / "logs"); }, 1},
-        PlanLineCase{"APageInAMissingDirectory",
-                     {"members.log", "Y", "newmem.ans", "Y", "nodir/newmem.asc", "N", "", "N", "", "DATE"},
-                     [](const TempDir&) {}, 5},
-        // No one reads the FIFO: its open fails at once.
-        PlanLineCase{"APageOnAFifoThatNoOneReads",
-                     {"members.log", "Y", "newmem.ans", "N", "", "N", "", "Y", "pipe", "DATE"},
-                     [](const TempDir& dir) { ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0); }, 9, false,
-                     false}),
+    ::testing::Values(PlanLineCase{"ARootPageDirectoryItsGroupMayWrite",
+                                   {"members.log", "Y", "www/bulletins/newmem.ans", "N", "", "N", "", "N", "", "DATE"},
+                                   [](const TempDir& dir) {
+                                     std::filesystem::create_directories(dir / "www/bulletins");
+                                     WriteFile(dir / "www/bulletins/newmem.ans", "an earlier page\r\n");
+                                     ASSERT_EQ(chmod((dir / "www/bulletins").c_str(), 0775), 0);
+                                   },
+                                   3,
+                                   true},
+                      PlanLineCase{"TwoBulletinsOnOneFile",
+                                   {"members.log", "N", "", "Y", "newmem.asc", "Y", "newmem.asc", "N", "", "DATE"},
+                                   [](const TempDir&) {},
+                                   7},
+                      PlanLineCase{"ALogThatIsADirectory", Config("logs"),
+                                   [](const TempDir& dir) { std::filesystem::create_directory(dir / "logs"); }, 1},
+                      PlanLineCase{"APageInAMissingDirectory",
+                                   {"members.log", "Y", "newmem.ans", "Y", "nodir/newmem.asc", "N", "", "N", "",
+                                    "DATE"},
+                                   [](const TempDir&) {},
+                                   5},
+                      // No one reads the FIFO: its open fails at once.
+                      PlanLineCase{"APageOnAFifoThatNoOneReads",
+                                   {"members.log", "Y", "newmem.ans", "N", "", "N", "", "Y", "pipe", "DATE"},
+                                   [](const TempDir& dir) { ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0); },
+                                   9,
+                                   false,
+                                   false}),
     [](const ::testing::TestParamInfo<PlanLineCase>& info) { return std::string(info.param.name); });
 
 // A member whose working line is longer than reaches a page whole is
@@ -633,8 +669,9 @@ TEST(Check, ListsTheRipLabelsOfAnEarlierRipDat) {
   std::string rip;
   for (int i = 1; i <= 17; ++i) rip += "Label " + std::to_string(i) + "\r\n";
   WriteFile(dir / "Rip.dat", rip);
-  std::string expected = "\nRIP bulletin newmem.rip lists 15 lines of the Rip.dat that an earlier run left, newest "
-                         "first:\n";
+  std::string expected =
+      "\nRIP bulletin newmem.rip lists 15 lines of the Rip.dat that an earlier run left, newest "
+      "first:\n";
   for (int row = 1; row <= 15; ++row) {
     expected += std::string(row < 10 ? "  " : " ") + std::to_string(row) + "  Label " + std::to_string(18 - row) + "\n";
   }
@@ -642,9 +679,10 @@ TEST(Check, ListsTheRipLabelsOfAnEarlierRipDat) {
   EXPECT_NE(check.out.find(expected + "\n"), std::string::npos) << check.out;
 
   WriteFile(dir / "Rip.dat", "Label 1\r\nLabel 2\r\n");
-  EXPECT_NE(Check(dir.path()).out.find("\nRIP bulletin newmem.rip lists 2 lines of the Rip.dat that an earlier run "
-                                       "left, newest first:\n  1  Label 2\n  2  Label 1\n    rows 3 to 15 stay "
-                                       "empty\n"),
+  EXPECT_NE(Check(dir.path())
+                .out.find("\nRIP bulletin newmem.rip lists 2 lines of the Rip.dat that an earlier run "
+                          "left, newest first:\n  1  Label 2\n  2  Label 1\n    rows 3 to 15 stay "
+                          "empty\n"),
             std::string::npos);
 }
 
@@ -699,19 +737,20 @@ TEST(Check, ReportsTheExampleBoard) {
 
   auto pad = [](std::string s, std::size_t w) { return s.size() < w ? s + std::string(w - s.size(), ' ') : s; };
   auto number = [](std::size_t n) { return (n < 10 ? "  " : " ") + std::to_string(n) + "  "; };
-  std::string expected = "Quilltop.cfg in " + dir.path() + ", as a run reads it:\n"
-      "  1  member log    \"MEMBERS.LOG\"      found as members.log\n"
-      "  2  ANSI flag     \"Y\"                selected\n"
-      "  3  ANSI path     \"NEWMEM.ANS\"       to be created as newmem.ans\n"
-      "  4  ASCII flag    \"Y\"                selected\n"
-      "  5  ASCII path    \"NEWMEM.ASC\"       to be created as newmem.asc\n"
-      "  6  RIP flag      \"Y\"                selected\n"
-      "  7  RIP path      \"NEWMEM.RIP\"       to be created as newmem.rip\n"
-      "  8  WILDCAT flag  \"Y\"                selected\n"
-      "  9  WILDCAT path  \"NEWMEM.BBS\"       to be created as newmem.bbs\n"
-      " 10  listing       \"DATE\"             name and date, 28 members to a page (RIP: 15)\n"
-      "\n"
-      "Member log members.log: 40 blocks of 13 lines\n";
+  std::string expected = "Quilltop.cfg in " + dir.path() +
+                         ", as a run reads it:\n"
+                         "  1  member log    \"MEMBERS.LOG\"      found as members.log\n"
+                         "  2  ANSI flag     \"Y\"                selected\n"
+                         "  3  ANSI path     \"NEWMEM.ANS\"       to be created as newmem.ans\n"
+                         "  4  ASCII flag    \"Y\"                selected\n"
+                         "  5  ASCII path    \"NEWMEM.ASC\"       to be created as newmem.asc\n"
+                         "  6  RIP flag      \"Y\"                selected\n"
+                         "  7  RIP path      \"NEWMEM.RIP\"       to be created as newmem.rip\n"
+                         "  8  WILDCAT flag  \"Y\"                selected\n"
+                         "  9  WILDCAT path  \"NEWMEM.BBS\"       to be created as newmem.bbs\n"
+                         " 10  listing       \"DATE\"             name and date, 28 members to a page (RIP: 15)\n"
+                         "\n"
+                         "Member log members.log: 40 blocks of 13 lines\n";
   struct Page {
     const char* name;
     const char* file;

@@ -28,8 +28,8 @@ using testing::WriteFile;
 class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteFile(dir_ / "Quilltop.cfg", ConfigText({"members.log", "Y", "newmem.ans", "Y", "newmem.asc", "Y",
-                                                  "newmem.rip", "Y", "newmem.bbs", "DATE"}));
+    WriteFile(dir_ / "Quilltop.cfg", ConfigText({"members.log", "Y", "newmem.ans", "Y", "newmem.asc", "Y", "newmem.rip",
+                                                 "Y", "newmem.bbs", "DATE"}));
     WriteFile(dir_ / "members.log", "");
     before_ = Listing();
   }
@@ -122,8 +122,10 @@ TEST_F(CommandLineTest, AnythingElseIsOneUsageLineAndStatus64) {
 // -C names the board's directory, as make -C does: the run works there
 // whatever directory it was started in.
 TEST_F(CommandLineTest, DirectoryOptionRunsInTheBoardsDirectory) {
-  const std::vector<std::vector<std::string>> forms = {
-      {"-C", dir_.path()}, {"-C" + dir_.path()}, {"--directory=" + dir_.path()}, {"--directory", dir_.path()}};
+  const std::vector<std::vector<std::string>> forms = {{"-C", dir_.path()},
+                                                       {"-C" + dir_.path()},
+                                                       {"--directory=" + dir_.path()},
+                                                       {"--directory", dir_.path()}};
   for (const std::vector<std::string>& args : forms) {
     TempDir elsewhere;
     ProgramOptions options;

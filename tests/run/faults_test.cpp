@@ -69,9 +69,8 @@ std::string Block(const std::string& name, const std::string& date, const std::s
   return testing::MemberBlock({.date = date, .name = name, .amount = amount});
 }
 
-const std::string kSmallLog =
-    Block("Olga Hart", "02/19/93", "$100.00") + Block("Doug Smith", "03/03/93", "$10.00") +
-    Block("Ann Lee", "04/01/93", "$25.00");
+const std::string kSmallLog = Block("Olga Hart", "02/19/93", "$100.00") + Block("Doug Smith", "03/03/93", "$10.00") +
+                              Block("Ann Lee", "04/01/93", "$25.00");
 
 std::string EarlierPage(Fmt f) { return "the earlier " + kPageName[f] + " page\r\n"; }
 
@@ -110,7 +109,8 @@ std::vector<std::string> TemporaryFiles(const std::string& dir) {
       }
     }
   }
-  if (f == kAnsi && lines.back() != kAnsiLastItem) return ::testing::AssertionFailure() << "no rendition reset at the end";
+  if (f == kAnsi && lines.back() != kAnsiLastItem)
+    return ::testing::AssertionFailure() << "no rendition reset at the end";
   return ::testing::AssertionSuccess();
 }
 
@@ -129,8 +129,8 @@ class Board {
       ASSERT_EQ(mkfifo((dir / "Quilltop.cfg").c_str(), 0644), 0);
       return;
     }
-    WriteFile(dir / "Quilltop.cfg", ConfigText({logPath, "Y", paths[kAnsi], "Y", paths[kAscii], "Y", paths[kRip],
-                                                "Y", paths[kWildcat], "DATE"}));
+    WriteFile(dir / "Quilltop.cfg", ConfigText({logPath, "Y", paths[kAnsi], "Y", paths[kAscii], "Y", paths[kRip], "Y",
+                                                paths[kWildcat], "DATE"}));
   }
 
   // Everything below the board's directory given to `nobody`, modes kept,
@@ -241,7 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A page with another name is replaced whole too: no page is torn.
         FaultCase{"DiskFullWithAPageOfTwoNames",
                   [](Board& b) { ASSERT_EQ(link((b.dir / kPageName[kAnsi]).c_str(), (b.dir / "OTHER").c_str()), 0); },
-                  false, true, 101, {kAnsi, kAscii, kRip, kWildcat}},
+                  false,
+                  true,
+                  101,
+                  {kAnsi, kAscii, kRip, kWildcat}},
         // The temporary page beside the link's target is named in the
         // directory opened for it: a path of 4,090 bytes leaves no room for
         // the temporary's whole path, yet the page is replaced whole.
@@ -253,46 +256,95 @@ INSTANTIATE_TEST_SUITE_P(
                     ASSERT_EQ(rename((b.dir / kPageName[kAnsi]).c_str(), page.c_str()), 0);
                     ASSERT_EQ(symlink(page.c_str(), (b.dir / kPageName[kAnsi]).c_str()), 0);
                   },
-                  false, true, 101, {kAnsi, kAscii, kRip, kWildcat}},
+                  false,
+                  true,
+                  101,
+                  {kAnsi, kAscii, kRip, kWildcat}},
         FaultCase{"PageOnAFullDevice", PageOnAFullDevice, false, false, 101, {kAnsi, kAscii, kRip, kWildcat}},
-        FaultCase{"PageInAMissingDirectory", [](Board& b) { b.paths[kAscii] = "NOSUCH/ASCII.TXT"; }, false, false,
-                  3, {kAscii, kRip, kWildcat}},
+        FaultCase{"PageInAMissingDirectory",
+                  [](Board& b) { b.paths[kAscii] = "NOSUCH/ASCII.TXT"; },
+                  false,
+                  false,
+                  3,
+                  {kAscii, kRip, kWildcat}},
         FaultCase{"PagePathNamesADirectory",
                   [](Board& b) {
                     MakeDirectory(b, "PAGES", 0755);
                     b.paths[kAscii] = "PAGES";
                   },
-                  false, false, 5, {kAscii, kRip, kWildcat}},
-        FaultCase{"UnreadableLog", [](Board& b) { ASSERT_EQ(chmod((b.dir / "MEMBERS.LOG").c_str(), 0), 0); },
-                  true, false, 1, {kAnsi, kAscii, kRip, kWildcat}},
-        FaultCase{"UnwritablePage", [](Board& b) { ASSERT_EQ(chmod((b.dir / "ASCII.TXT").c_str(), 0444), 0); },
-                  true, false, 5, {kAscii, kRip, kWildcat}},
+                  false,
+                  false,
+                  5,
+                  {kAscii, kRip, kWildcat}},
+        FaultCase{"UnreadableLog",
+                  [](Board& b) { ASSERT_EQ(chmod((b.dir / "MEMBERS.LOG").c_str(), 0), 0); },
+                  true,
+                  false,
+                  1,
+                  {kAnsi, kAscii, kRip, kWildcat}},
+        FaultCase{"UnwritablePage",
+                  [](Board& b) { ASSERT_EQ(chmod((b.dir / "ASCII.TXT").c_str(), 0444), 0); },
+                  true,
+                  false,
+                  5,
+                  {kAscii, kRip, kWildcat}},
         FaultCase{"PageInAnUnwritableDirectory",
                   [](Board& b) {
                     MakeDirectory(b, "PAGES", 0555);
                     b.paths[kAscii] = "PAGES/ASCII.TXT";
                   },
-                  true, false, 5, {kAscii, kRip, kWildcat}},
+                  true,
+                  false,
+                  5,
+                  {kAscii, kRip, kWildcat}},
         // Cut short at the NUL, these paths would name the board's own log
         // and page, which must not be read or replaced; a page's is refused
         // before the first page is written.
-        FaultCase{"NulInTheLogPath", [](Board& b) { b.logPath = "MEMBERS.LOG\0"s; }, false, false, 1,
+        FaultCase{"NulInTheLogPath",
+                  [](Board& b) { b.logPath = "MEMBERS.LOG\0"s; },
+                  false,
+                  false,
+                  1,
                   {kAnsi, kAscii, kRip, kWildcat}},
-        FaultCase{"NulInThePagePath", [](Board& b) { b.paths[kAscii] = "ASCII.TXT\0.NEW"s; }, false, false, 3,
+        FaultCase{"NulInThePagePath",
+                  [](Board& b) { b.paths[kAscii] = "ASCII.TXT\0.NEW"s; },
+                  false,
+                  false,
+                  3,
                   {kAnsi, kAscii, kRip, kWildcat}},
-        FaultCase{"NulInADirectoryName", [](Board& b) { b.paths[kAscii] = "\0/ASCII.TXT"s; }, false, false, 3,
+        FaultCase{"NulInADirectoryName",
+                  [](Board& b) { b.paths[kAscii] = "\0/ASCII.TXT"s; },
+                  false,
+                  false,
+                  3,
                   {kAnsi, kAscii, kRip, kWildcat}},
         // No open waits for the other end of a FIFO.
-        FaultCase{"FifoAsAPage", [](Board& b) { MakeFifo(b, "ASCII.TXT"); }, false, false, kDosInvalidDrive,
+        FaultCase{"FifoAsAPage",
+                  [](Board& b) { MakeFifo(b, "ASCII.TXT"); },
+                  false,
+                  false,
+                  kDosInvalidDrive,
                   {kRip, kWildcat}},
-        FaultCase{"FifoAsAWorkingFile", [](Board& b) { MakeFifo(b, "Ans.dat"); }, false, false, kDosAccessDenied,
+        FaultCase{"FifoAsAWorkingFile",
+                  [](Board& b) { MakeFifo(b, "Ans.dat"); },
+                  false,
+                  false,
+                  kDosAccessDenied,
                   {kAnsi, kAscii, kRip, kWildcat}},
-        FaultCase{"FifoAsRegsDat", [](Board& b) { MakeFifo(b, "Regs.dat"); }, false, false, kDosAccessDenied,
+        FaultCase{"FifoAsRegsDat",
+                  [](Board& b) { MakeFifo(b, "Regs.dat"); },
+                  false,
+                  false,
+                  kDosAccessDenied,
                   {kAnsi, kAscii, kRip, kWildcat}},
         // A FIFO (or a device) would keep the run for ever where a writer
         // holds it open: refused before anything is written.
-        FaultCase{"FifoAsTheMemberLog", [](Board& b) { MakeFifo(b, "MEMBERS.LOG"); }, false, false,
-                  kDosAccessDenied, {kAnsi, kAscii, kRip, kWildcat}},
+        FaultCase{"FifoAsTheMemberLog",
+                  [](Board& b) { MakeFifo(b, "MEMBERS.LOG"); },
+                  false,
+                  false,
+                  kDosAccessDenied,
+                  {kAnsi, kAscii, kRip, kWildcat}},
         // A directory is never a log to read, whether or not the system
         // opens it (Windows opens none, as a user may not read it here).
         FaultCase{"DirectoryAsTheMemberLog",
@@ -300,16 +352,30 @@ INSTANTIATE_TEST_SUITE_P(
                     MakeDirectory(b, "LOGS", 0755);
                     b.logPath = "LOGS";
                   },
-                  false, false, kDosAccessDenied, {kAnsi, kAscii, kRip, kWildcat}},
+                  false,
+                  false,
+                  kDosAccessDenied,
+                  {kAnsi, kAscii, kRip, kWildcat}},
         FaultCase{"UnreadableDirectoryAsTheMemberLog",
                   [](Board& b) {
                     MakeDirectory(b, "LOGS", 0);
                     b.logPath = "LOGS";
                   },
-                  true, false, kDosAccessDenied, {kAnsi, kAscii, kRip, kWildcat}},
-        FaultCase{"DeviceThatNeverEndsAsTheMemberLog", [](Board& b) { b.logPath = "/DEV/ZERO"; }, false, false,
-                  kDosAccessDenied, {kAnsi, kAscii, kRip, kWildcat}},
-        FaultCase{"FifoAsTheConfiguration", [](Board& b) { b.configAsFifo = true; }, false, false, 0,
+                  true,
+                  false,
+                  kDosAccessDenied,
+                  {kAnsi, kAscii, kRip, kWildcat}},
+        FaultCase{"DeviceThatNeverEndsAsTheMemberLog",
+                  [](Board& b) { b.logPath = "/DEV/ZERO"; },
+                  false,
+                  false,
+                  kDosAccessDenied,
+                  {kAnsi, kAscii, kRip, kWildcat}},
+        FaultCase{"FifoAsTheConfiguration",
+                  [](Board& b) { b.configAsFifo = true; },
+                  false,
+                  false,
+                  0,
                   {kAnsi, kAscii, kRip, kWildcat}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
@@ -374,7 +440,8 @@ TEST_P(PageWrittenInPlace, IsSaidAndStrictWritesNothing) {
   ProgramResult check = run({"--check"});
   EXPECT_EQ(check.status, 1);
   EXPECT_NE(check.out.find("found as PAGES/ANSI.TXT, written in place: a failure part way leaves it torn\n"),
-            std::string::npos) << check.out;
+            std::string::npos)
+      << check.out;
   EXPECT_NE(check.out.find("\nwarning: PAGES/ANSI.TXT" + torn), std::string::npos) << check.out;
 
   ProgramResult strict = run({"--strict"});
@@ -393,20 +460,19 @@ TEST_P(PageWrittenInPlace, IsSaidAndStrictWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageWrittenInPlace,
-    ::testing::Values(
-        InPlaceCase{"InADirectoryThatTakesNoNewEntry",
-                    [](Board& b) { ASSERT_EQ(chmod((b.dir / "PAGES").c_str(), 0555), 0); },
-                    "its directory takes no new entry"},
-        // Another user's page, which all may write, in a sticky directory
-        // of a third user's.
-        InPlaceCase{"AnotherUsersPageInAStickyDirectory",
-                    [](Board& b) {
-                      ASSERT_EQ(chown((b.dir / "PAGES").c_str(), 4321, 4321), 0);
-                      ASSERT_EQ(chmod((b.dir / "PAGES").c_str(), 01777), 0);
-                      ASSERT_EQ(chown((b.dir / b.paths[kAnsi]).c_str(), 4322, 4322), 0);
-                      ASSERT_EQ(chmod((b.dir / b.paths[kAnsi]).c_str(), 0666), 0);
-                    },
-                    "in its sticky directory only its owner may replace it"}),
+    ::testing::Values(InPlaceCase{"InADirectoryThatTakesNoNewEntry",
+                                  [](Board& b) { ASSERT_EQ(chmod((b.dir / "PAGES").c_str(), 0555), 0); },
+                                  "its directory takes no new entry"},
+                      // Another user's page, which all may write, in a sticky directory
+                      // of a third user's.
+                      InPlaceCase{"AnotherUsersPageInAStickyDirectory",
+                                  [](Board& b) {
+                                    ASSERT_EQ(chown((b.dir / "PAGES").c_str(), 4321, 4321), 0);
+                                    ASSERT_EQ(chmod((b.dir / "PAGES").c_str(), 01777), 0);
+                                    ASSERT_EQ(chown((b.dir / b.paths[kAnsi]).c_str(), 4322, 4322), 0);
+                                    ASSERT_EQ(chmod((b.dir / b.paths[kAnsi]).c_str(), 0666), 0);
+                                  },
+                                  "in its sticky directory only its owner may replace it"}),
     [](const ::testing::TestParamInfo<InPlaceCase>& info) { return std::string(info.param.name); });
 
 // ---- where a failure is reported ---------------------------------------------
@@ -471,12 +537,11 @@ TEST_P(FailureLocation, IsTheFileAndTheOperation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailureLocation,
-    ::testing::Values(LocationCase{"BulletinWrite", PageOnAFullDevice, nullptr,
-                                   "Runtime error 101 at 0005:0040.\r\n"},
+    ::testing::Values(LocationCase{"BulletinWrite", PageOnAFullDevice, nullptr, "Runtime error 101 at 0005:0040.\r\n"},
                       LocationCase{"WorkingFileClose", Nothing, "Ans.dat", "Runtime error 005 at 0003:0060.\r\n"},
                       LocationCase{"RegsDatClose", Nothing, "Regs.dat", "Runtime error 005 at 0004:0060.\r\n"},
-                      LocationCase{"MissingPageDirectory", [](Board& b) { b.paths[kRip] = "NOSUCH/RIP.TXT"; },
-                                   nullptr, "Runtime error 003 at 0005:0020.\r\n"}),
+                      LocationCase{"MissingPageDirectory", [](Board& b) { b.paths[kRip] = "NOSUCH/RIP.TXT"; }, nullptr,
+                                   "Runtime error 003 at 0005:0020.\r\n"}),
     [](const ::testing::TestParamInfo<LocationCase>& info) { return std::string(info.param.name); });
 
 // ---- a page over one of the run's own files ---------------------------------
@@ -525,10 +590,12 @@ INSTANTIATE_TEST_SUITE_P(
                       b.paths[kAnsi] = "./SECOND.LOG";
                     },
                     "line 3 (ANSI bulletin) names the member log of line 1: give the bulletin another name"},
-        OwnFileCase{"TheConfiguration", [](Board& b) { b.paths[kAscii] = "QUILLTOP.CFG"; },
-                    "line 5 (ASCII bulletin) names Quilltop.cfg, the run's configuration: give the bulletin another name"},
-        OwnFileCase{"AWorkingFile", [](Board& b) { b.paths[kWildcat] = "ASC.DAT"; },
-                    "line 9 (WILDCAT bulletin) names Asc.dat, a working file of the run: give the bulletin another name"},
+        OwnFileCase{
+            "TheConfiguration", [](Board& b) { b.paths[kAscii] = "QUILLTOP.CFG"; },
+            "line 5 (ASCII bulletin) names Quilltop.cfg, the run's configuration: give the bulletin another name"},
+        OwnFileCase{
+            "AWorkingFile", [](Board& b) { b.paths[kWildcat] = "ASC.DAT"; },
+            "line 9 (WILDCAT bulletin) names Asc.dat, a working file of the run: give the bulletin another name"},
         OwnFileCase{"RegsDat", [](Board& b) { b.paths[kRip] = "REGS.DAT"; },
                     "line 7 (RIP bulletin) names Regs.dat, a working file of the run: give the bulletin another name"}),
     [](const ::testing::TestParamInfo<OwnFileCase>& info) { return std::string(info.param.name); });
@@ -589,17 +656,17 @@ TEST_P(OddLog, GivesPagesOfTheirFixedShape) {
   for (Fmt f : kAllFormats) EXPECT_TRUE(IsCompletePage(f, board.Page(f))) << kPageName[f];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OddLog,
-    ::testing::Values(OddLogCase{"RandomBytes", [] { return RandomBytes(1 << 20); }},
-                      OddLogCase{"OneLineOfTenMegabytes", [] { return std::string(10'000'000, 'x'); }},
-                      OddLogCase{"HundredThousandEmptyLines",
-                                 [] {
-                                   std::string log;
-                                   for (int i = 0; i < 100'000; ++i) log += "\r\n";
-                                   return log;
-                                 }}),
-    [](const ::testing::TestParamInfo<OddLogCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OddLog,
+                         ::testing::Values(OddLogCase{"RandomBytes", [] { return RandomBytes(1 << 20); }},
+                                           OddLogCase{"OneLineOfTenMegabytes",
+                                                      [] { return std::string(10'000'000, 'x'); }},
+                                           OddLogCase{"HundredThousandEmptyLines",
+                                                      [] {
+                                                        std::string log;
+                                                        for (int i = 0; i < 100'000; ++i) log += "\r\n";
+                                                        return log;
+                                                      }}),
+                         [](const ::testing::TestParamInfo<OddLogCase>& info) { return std::string(info.param.name); });
 
 // ---- signals that end the process -------------------------------------------
 
@@ -623,7 +690,7 @@ class StartedRun {
       if (ignoredSignal != 0) signal(ignoredSignal, SIG_IGN);
       rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);  // the signals that dump core leave none behind
-      alarm(60);  // a run that hangs ends by SIGALRM and fails the test
+      alarm(60);                        // a run that hangs ends by SIGALRM and fails the test
       if (body) _exit(body());
       std::string binary = testing::QuilltopBinary();
       char* argv[] = {binary.data(), nullptr};

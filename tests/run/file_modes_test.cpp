@@ -43,7 +43,7 @@ TEST_P(FileModes, FollowTheUmaskAndAReplacedBulletinKeepsItsMode) {
   TempDir dir;
   WriteFile(dir / "MEMBERS.LOG", testing::MemberBlock({.date = "02/19/93", .name = "Ann Lee", .amount = "$5.00"}));
   WriteFile(dir / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", "NEWMEM.ANS", "Y", "NEWMEM.ASC", "Y", "NEWMEM.RIP",
-                                               "Y", "NEWMEM.BBS", "DATE"}));
+                                              "Y", "NEWMEM.BBS", "DATE"}));
   WriteFile(dir / "NEWMEM.ASC", "the earlier page\r\n");
   ASSERT_EQ(chmod((dir / "NEWMEM.ASC").c_str(), kReplacedMode), 0);
   testing::ProgramOptions options;

@@ -44,11 +44,12 @@ void MakeBoard(const TempDir& dir, int members) {
   std::string log;
   for (int i = 0; i < members; ++i) {
     std::string n = std::to_string(i);
-    testing::AppendMemberBlock(log, {.number = n, .date = "01/02/93", .name = "Member " + n, .amount = "$" + n + ".00"});
+    testing::AppendMemberBlock(log,
+                               {.number = n, .date = "01/02/93", .name = "Member " + n, .amount = "$" + n + ".00"});
   }
   WriteFile(dir / "MEMBERS.LOG", log);
-  WriteFile(dir / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", "NEWMEM.ANS", "Y", "NEWMEM.ASC", "Y",
-                                               "NEWMEM.RIP", "Y", "NEWMEM.BBS", "DATE"}));
+  WriteFile(dir / "Quilltop.cfg", ConfigText({"MEMBERS.LOG", "Y", "NEWMEM.ANS", "Y", "NEWMEM.ASC", "Y", "NEWMEM.RIP",
+                                              "Y", "NEWMEM.BBS", "DATE"}));
 }
 
 std::array<std::string, 9> RunFiles(const TempDir& dir) {
@@ -263,10 +264,11 @@ TEST_P(WaitShown, OnTheConsoleAndWithVOnStandardError) {
   EXPECT_NE(ReadFile(dir / "NEWMEM.ASC").find("Member 2"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WaitShown,
-                         ::testing::Values(WaitCase{"BeforeAnythingElse", true, {}, 4, "Reading quilltop.cfg", false},
-                                           WaitCase{"AfterAFirstRunsPlan", false, {"-v"}, 6, "Writing NEWMEM.ANS", true}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaitShown,
+    ::testing::Values(WaitCase{"BeforeAnythingElse", true, {}, 4, "Reading quilltop.cfg", false},
+                      WaitCase{"AfterAFirstRunsPlan", false, {"-v"}, 6, "Writing NEWMEM.ANS", true}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // After the wait the run gives up as a file failure does, touching nothing
 // (here after a fifth of a second rather than ten minutes).

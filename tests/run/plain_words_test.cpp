@@ -54,14 +54,15 @@ TEST(RuntimeErrorTest, MessageHasTheCodeInThreeDigitsAndALocation) {
 // map of the manual page: the file in the first four digits, the operation
 // in the last four.
 TEST(RuntimeErrorTest, EveryLocationIsTheMapsOwn) {
-  const std::pair<FileRole, const char*> files[] = {
-      {FileRole::kConfig, "0001"}, {FileRole::kMemberLog, "0002"}, {FileRole::kWorkingFile, "0003"},
-      {FileRole::kRegs, "0004"},   {FileRole::kBulletin, "0005"},  {FileRole::kReversal, "0006"},
-      {FileRole::kDirectory, "0007"}};
-  const std::pair<FileOp, const char*> operations[] = {
-      {FileOp::kOpen, "0010"},  {FileOp::kCreate, "0020"}, {FileOp::kRead, "0030"},
-      {FileOp::kWrite, "0040"}, {FileOp::kSeek, "0050"},   {FileOp::kClose, "0060"},
-      {FileOp::kLock, "0070"},  {FileOp::kIdentity, "0080"}, {FileOp::kEnter, "0090"}};
+  const std::pair<FileRole, const char*> files[] = {{FileRole::kConfig, "0001"},      {FileRole::kMemberLog, "0002"},
+                                                    {FileRole::kWorkingFile, "0003"}, {FileRole::kRegs, "0004"},
+                                                    {FileRole::kBulletin, "0005"},    {FileRole::kReversal, "0006"},
+                                                    {FileRole::kDirectory, "0007"}};
+  const std::pair<FileOp, const char*> operations[] = {{FileOp::kOpen, "0010"}, {FileOp::kCreate, "0020"},
+                                                       {FileOp::kRead, "0030"}, {FileOp::kWrite, "0040"},
+                                                       {FileOp::kSeek, "0050"}, {FileOp::kClose, "0060"},
+                                                       {FileOp::kLock, "0070"}, {FileOp::kIdentity, "0080"},
+                                                       {FileOp::kEnter, "0090"}};
   for (const auto& [role, file] : files) {
     for (const auto& [op, operation] : operations) {
       EXPECT_EQ(RuntimeErrorMessage({5, EACCES, role, op, "X"}),

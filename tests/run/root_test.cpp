@@ -263,8 +263,8 @@ TEST(BoardOfAnotherUser, AnUnknownOwnerIsGivenNoneOfRootsGroups) {
   const std::string uid = std::to_string(owner.uid);
   const std::string words = "quilltop: cannot take the identity of the owner of " + board.dir.path() + ": uid " + uid +
                             " has no user entry, and the only group root could take for it, the directory's, is "
-                            "root's: give the directory a group of the owner's too (chown " + uid + ":GROUP " +
-                            board.dir.path() + ")\n";
+                            "root's: give the directory a group of the owner's too (chown " +
+                            uid + ":GROUP " + board.dir.path() + ")\n";
 
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--check"}, std::vector<std::string>{}}) {
     testing::ProgramOptions options;
@@ -300,7 +300,7 @@ TEST_P(BoardOfRoot, FollowsOnlyRootsLinksAndWritesOnlyWhereOnlyRootMay) {
   ASSERT_EQ(chmod(board.dir.path().c_str(), 0755), 0);
   c.arrange(board, user);
   WriteFile(board.dir / "Quilltop.cfg", ConfigText({board.logPath, "Y", board.pagePaths[0], "Y", board.pagePaths[1],
-                                                     "Y", board.pagePaths[2], "Y", board.pagePaths[3], "DATE"}));
+                                                    "Y", board.pagePaths[2], "Y", board.pagePaths[3], "DATE"}));
 
   const std::map<std::string, std::string> before = Tree(board.dir.path());
   testing::ProgramOptions check;
@@ -412,7 +412,8 @@ INSTANTIATE_TEST_SUITE_P(
                    ASSERT_EQ(lchown((b.dir / "LINKED").c_str(), u.uid, u.gid), 0);
                    b.pagePaths[1] = "LINKED/NEWMEM.ASC";
                  },
-                 5, "cannot create LINKED/NEWMEM.ASC: LINKED is a symbolic link of nobody, and root follows only its own"},
+                 5,
+                 "cannot create LINKED/NEWMEM.ASC: LINKED is a symbolic link of nobody, and root follows only its own"},
         // Every directory on the way is judged, not only the last: in one
         // of another user's, or one its group or every user may write
         // without the sticky bit, that user could rename root's directory
@@ -484,8 +485,8 @@ TEST(BoardOfRoot, ReadsNoFileWithOtherHardLinksFromADirectoryAnotherUserMayWrite
   ASSERT_EQ(chmod(board.dir.path().c_str(), 0755), 0);
   MakeDirectory(board, "THEIRS", 0755, user.uid);
   ASSERT_EQ(link((root.dir / "SECRET.LOG").c_str(), (board.dir / "THEIRS/MEMBERS.LOG").c_str()), 0);
-  WriteFile(board.dir / "Quilltop.cfg", ConfigText({"THEIRS/MEMBERS.LOG", "Y", kPages[0], "Y", kPages[1], "Y",
-                                                     kPages[2], "Y", kPages[3], "DATE"}));
+  WriteFile(board.dir / "Quilltop.cfg",
+            ConfigText({"THEIRS/MEMBERS.LOG", "Y", kPages[0], "Y", kPages[1], "Y", kPages[2], "Y", kPages[3], "DATE"}));
 
   testing::ProgramResult result = testing::RunQuilltop(board.dir.path());
 
@@ -728,8 +729,7 @@ INSTANTIATE_TEST_SUITE_P(
         OwnersConfigCase{"TheOwnersFileEveryUserMayWrite", "nobody", 0646, 5,
                          "cannot open Quilltop.cfg in DIR: root runs nobody's board by no Quilltop.cfg that every "
                          "user may write"},
-        OwnersConfigCase{"TheOwnersOwn", "nobody", 0644, 0, ""},
-        OwnersConfigCase{"RootsOwn", "root", 0644, 0, ""},
+        OwnersConfigCase{"TheOwnersOwn", "nobody", 0644, 0, ""}, OwnersConfigCase{"RootsOwn", "root", 0644, 0, ""},
         OwnersConfigCase{"AThirdUsersFileInTheOwnersOwnRun", "daemon", 0644, 0, "", true}),
     [](const ::testing::TestParamInfo<OwnersConfigCase>& info) { return std::string(info.param.name); });
 

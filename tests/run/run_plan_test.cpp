@@ -102,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot create X.ANS/: a path that ends in \"/\", \".\" or \"..\" names no file"},
         RefusedCase{"TheDirectoryItself", With(0, "."), EarlierRun, 3,
                     "cannot create .: a path that ends in \"/\", \".\" or \"..\" names no file"},
-        RefusedCase{"ADirectoryAbove",
-                    With(1, "pages/.."),
+        RefusedCase{"ADirectoryAbove", With(1, "pages/.."),
                     [](const TempDir& dir) {
                       EarlierRun(dir);
                       std::filesystem::create_directory(dir / "pages");
@@ -112,14 +111,16 @@ INSTANTIATE_TEST_SUITE_P(
         // The run's own files that do not exist yet; under a listing that
         // names no ListingMode, only the RIP page is written, and the log is
         // not read.
-        RefusedCase{"AWorkingFileToBeMade", With(0, "WC.DAT"), FreshBoard, 5, "line 3 (ANSI bulletin) names Wc.dat, a working file of the run: give the bulletin another name"},
+        RefusedCase{"AWorkingFileToBeMade", With(0, "WC.DAT"), FreshBoard, 5,
+                    "line 3 (ANSI bulletin) names Wc.dat, a working file of the run: give the bulletin another name"},
         RefusedCase{"RegsDatToBeMade", With(2, "regs.dat"), FreshBoard, 5,
                     "line 7 (RIP bulletin) names Regs.dat, a working file of the run: give the bulletin another name"},
         RefusedCase{"RegsDatAsTheDiskSpellsIt", With(2, "regs.dat"),
                     [](const TempDir& dir) { WriteFile(dir / "REGS.DAT", ""); }, 5,
                     "line 7 (RIP bulletin) names REGS.DAT, a working file of the run: give the bulletin another name"},
-        RefusedCase{"TheLockFileToBeMade", With(1, "quilltop.lck"), FreshBoard, 5,
-                    "line 5 (ASCII bulletin) names Quilltop.lck, the lock file of the run: give the bulletin another name"},
+        RefusedCase{
+            "TheLockFileToBeMade", With(1, "quilltop.lck"), FreshBoard, 5,
+            "line 5 (ASCII bulletin) names Quilltop.lck, the lock file of the run: give the bulletin another name"},
         RefusedCase{"TheMissingLog", With(2, "members.log"),
                     [](const TempDir& dir) { std::filesystem::remove(dir / "members.log"); }, 5,
                     "line 7 (RIP bulletin) names the member log of line 1: give the bulletin another name", "LIST"},
@@ -137,15 +138,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Two bulletins, one file.
         RefusedCase{"TwoPagesOneName", With(3, "NEWMEM.ANS"), EarlierRun, 5,
                     "line 9 (WILDCAT bulletin) names the ANSI bulletin of line 3: give the bulletin another name"},
-        RefusedCase{"TwoPagesOneHardLink",
-                    With(1, "second.ans"),
+        RefusedCase{"TwoPagesOneHardLink", With(1, "second.ans"),
                     [](const TempDir& dir) {
                       EarlierRun(dir);
                       std::filesystem::create_hard_link(dir / "newmem.ans", dir / "second.ans");
                     },
                     5, "line 5 (ASCII bulletin) names the ANSI bulletin of line 3: give the bulletin another name"},
-        RefusedCase{"TwoPagesThroughADirectoryLink",
-                    With(2, "here/NEWMEM.ANS"),
+        RefusedCase{"TwoPagesThroughADirectoryLink", With(2, "here/NEWMEM.ANS"),
                     [](const TempDir& dir) {
                       EarlierRun(dir);
                       std::filesystem::create_directory_symlink(".", dir / "here");
@@ -183,8 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     3, "cannot create NEWMEM.RIP?: a path that holds a NUL byte names no file"},
         // The lock file as the member log: made empty by the run itself.
-        RefusedCase{"TheLogIsTheLockFileToBeMade", With(4, "quilltop.lck"), FreshBoard, 5,
-                    "line 1 (member log) names Quilltop.lck, the lock file of the run: give the member log another name"},
+        RefusedCase{
+            "TheLogIsTheLockFileToBeMade", With(4, "quilltop.lck"), FreshBoard, 5,
+            "line 1 (member log) names Quilltop.lck, the lock file of the run: give the member log another name"},
         // The member log on standard input, which is one of the run's files.
         RefusedCase{"StandardInputIsAWorkingFile", With(4, ""), EarlierRun, 5,
                     "line 1 (member log on standard input) names Asc.dat, a working file of the run: give the member "
@@ -257,8 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
 // time) as for any other.
 TEST(Plan, LeavesALogWithASlashToItsStopScreen) {
   TempDir dir;
-  WriteFile(dir / "Quilltop.cfg",
-            ConfigText({"members.log/", "Y", "newmem.ans", "N", "", "N", "", "N", "", "DATE"}));
+  WriteFile(dir / "Quilltop.cfg", ConfigText({"members.log/", "Y", "newmem.ans", "N", "", "N", "", "N", "", "DATE"}));
   WriteFile(dir / "members.log", Log());
   ProgramResult run = testing::RunQuilltop(dir.path());
   EXPECT_EQ(run.status, 1);
@@ -288,8 +287,7 @@ TEST(Plan, KeepsItsFilesWhereItClearsLeftTemporaryPages) {
 TEST(Plan, LetsStreamsAndDevicesBe) {
   TempDir dir;
   if (!testing::MakeDeviceNode(dir / "null", testing::DeviceNode::kNull)) GTEST_SKIP() << "makes a device as root";
-  WriteFile(dir / "Quilltop.cfg",
-            ConfigText({"members.log", "Y", "", "Y", "", "Y", "null", "Y", "NULL", "DATE"}));
+  WriteFile(dir / "Quilltop.cfg", ConfigText({"members.log", "Y", "", "Y", "", "Y", "null", "Y", "NULL", "DATE"}));
   WriteFile(dir / "members.log", Log());
   ProgramResult run = testing::RunQuilltop(dir.path());
   EXPECT_EQ(run.status, 0) << run.err;
@@ -328,32 +326,33 @@ TEST_P(LetBe, WritesOnlyItsPages) {
   EXPECT_EQ(after, before) << "a file was written, made or lost";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LetBe,
-    ::testing::Values(
-        // Quilltop.cfg is no file of the run's that reading would spoil.
-        LetCase{"ALogThatNamesTheConfiguration",
-                {"quilltop.cfg", "Y", "newmem.ans", "N", "", "N", "", "N", "", "DATE"},
-                FreshBoard,
-                {"newmem.ans", "Ans.dat", "Regs.dat", "Quilltop.lck"}},
-        // Under a listing that names no ListingMode the log is not read,
-        // so not judged either: a device that never ends is no refusal.
-        LetCase{"ADeviceAsTheLogUnderNoListing",
-                {"/DEV/ZERO", "N", "", "N", "", "Y", "newmem.rip", "N", "", "LIST"},
-                FreshBoard,
-                {"newmem.rip", "Regs.dat", "Quilltop.lck"}},
-        // A page selected that no listing writes: nothing is written, so no
-        // lock is taken and no lock file made, nor one that is no file
-        // refused.
-        LetCase{"APageThatNoListingWrites",
-                {"members.log", "Y", "newmem.ans", "N", "", "N", "", "N", "", "LIST"},
-                FreshBoard,
-                {}},
-        LetCase{"APageThatNoListingWritesBesideALockFileThatIsADirectory",
-                {"members.log", "Y", "newmem.ans", "N", "", "N", "", "N", "", "LIST"},
-                [](const TempDir& dir) { std::filesystem::create_directory(dir / "Quilltop.lck"); },
-                {}}),
-    [](const ::testing::TestParamInfo<LetCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LetBe,
+                         ::testing::Values(
+                             // Quilltop.cfg is no file of the run's that reading would spoil.
+                             LetCase{"ALogThatNamesTheConfiguration",
+                                     {"quilltop.cfg", "Y", "newmem.ans", "N", "", "N", "", "N", "", "DATE"},
+                                     FreshBoard,
+                                     {"newmem.ans", "Ans.dat", "Regs.dat", "Quilltop.lck"}},
+                             // Under a listing that names no ListingMode the log is not read,
+                             // so not judged either: a device that never ends is no refusal.
+                             LetCase{"ADeviceAsTheLogUnderNoListing",
+                                     {"/DEV/ZERO", "N", "", "N", "", "Y", "newmem.rip", "N", "", "LIST"},
+                                     FreshBoard,
+                                     {"newmem.rip", "Regs.dat", "Quilltop.lck"}},
+                             // A page selected that no listing writes: nothing is written, so no
+                             // lock is taken and no lock file made, nor one that is no file
+                             // refused.
+                             LetCase{"APageThatNoListingWrites",
+                                     {"members.log", "Y", "newmem.ans", "N", "", "N", "", "N", "", "LIST"},
+                                     FreshBoard,
+                                     {}},
+                             LetCase{"APageThatNoListingWritesBesideALockFileThatIsADirectory",
+                                     {"members.log", "Y", "newmem.ans", "N", "", "N", "", "N", "", "LIST"},
+                                     [](const TempDir& dir) {
+                                       std::filesystem::create_directory(dir / "Quilltop.lck");
+                                     },
+                                     {}}),
+                         [](const ::testing::TestParamInfo<LetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quilltop

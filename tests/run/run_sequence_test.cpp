@@ -27,9 +27,9 @@ struct SelectCase {
 // blanks at the end of a name no meaning.
 TEST(RunSequenceTest, OnlyAYFlagAndAnExactListingModeRunTheStages) {
   const SelectCase cases[] = {
-      {"Y", "DATE", true},   {"yes", "date", true},   {"y", "Both", true},  {"Y", "amount", true},
-      {" Y", "DATE", false}, {"No", "DATE", false},   {"", "DATE", false},  {"Y", "DATE ", true},
-      {"Y", "date\t", true}, {"Y", " DATE", false},  {"Y", "DATES", false}, {"Y", "", false},
+      {"Y", "DATE", true},   {"yes", "date", true}, {"y", "Both", true},   {"Y", "amount", true},
+      {" Y", "DATE", false}, {"No", "DATE", false}, {"", "DATE", false},   {"Y", "DATE ", true},
+      {"Y", "date\t", true}, {"Y", " DATE", false}, {"Y", "DATES", false}, {"Y", "", false},
   };
   for (const SelectCase& c : cases) {
     TempDir dir;
@@ -46,8 +46,8 @@ TEST(RunSequenceTest, OnlyAYFlagAndAnExactListingModeRunTheStages) {
 // A Quilltop.cfg written on Linux, with LF line ends, makes the same pages
 // as its CR LF twin.
 TEST(RunSequenceTest, LinuxLineEndsInTheConfigurationGiveTheSamePages) {
-  const std::vector<std::string> lines = {"members.log", "Y", "newmem.ans", "Y", "newmem.asc",
-                                          "Y",           "newmem.rip", "Y", "newmem.bbs", "BOTH"};
+  const std::vector<std::string> lines = {"members.log", "Y",          "newmem.ans", "Y",          "newmem.asc",
+                                          "Y",           "newmem.rip", "Y",          "newmem.bbs", "BOTH"};
   std::string lfOnly;
   for (const std::string& line : lines) lfOnly += line + "\n";
   std::vector<std::string> pages[2];

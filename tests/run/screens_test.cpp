@@ -48,11 +48,10 @@ TEST(StopLogMissingTest, NamesTheLogAndWrapsALongPathAtColumn75) {
     EXPECT_EQ(RowText(console, 5, 1, 75), c.row5);
     EXPECT_EQ(RowText(console, c.firstHintRow, 1, 75),
               Padded("Please check that the file names and paths in QUILLTOP.CFG"));
-    EXPECT_EQ(RowText(console, c.firstHintRow + 1, 1, 75),
-              Padded("are correct, then try running QUILLTOP.EXE again."));
-    EXPECT_EQ(console.At(1, 4).attr, 0x0C);  // light red on black
+    EXPECT_EQ(RowText(console, c.firstHintRow + 1, 1, 75), Padded("are correct, then try running QUILLTOP.EXE again."));
+    EXPECT_EQ(console.At(1, 4).attr, 0x0C);               // light red on black
     EXPECT_EQ(console.At(1, c.firstHintRow).attr, 0x0A);  // light green on black
-    EXPECT_EQ(console.At(76, 5).attr, 0x07);  // beside the stop window the first clear's black stays
+    EXPECT_EQ(console.At(76, 5).attr, 0x07);              // beside the stop window the first clear's black stays
     EXPECT_EQ(console.cursorColumn(), 1);
     EXPECT_EQ(console.cursorRow(), c.cursorRow);
     EXPECT_EQ(console.attribute(), 0x0A);  // the colours are not restored

@@ -43,8 +43,8 @@ const std::array<std::string, 9> kFiles = {"newmem.ans", "newmem.asc", "newmem.r
                                            "Asc.dat",    "Rip.dat",    "Wc.dat",     "Regs.dat"};
 
 void Board(const TempDir& dir, const std::string& logPath, const std::string& mode) {
-  WriteFile(dir / "Quilltop.cfg", ConfigText({logPath, "Y", "newmem.ans", "Y", "newmem.asc", "Y", "newmem.rip", "Y",
-                                              "newmem.bbs", mode}));
+  WriteFile(dir / "Quilltop.cfg",
+            ConfigText({logPath, "Y", "newmem.ans", "Y", "newmem.asc", "Y", "newmem.rip", "Y", "newmem.bbs", mode}));
 }
 
 // What --check says of the pages: from the first bulletin on.
@@ -101,8 +101,7 @@ TEST_P(LogOnStandardInput, FillsEveryPageAsTheNamedLog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LogOnStandardInput,
-                         ::testing::Values(InputCase{"PipedDate", true, "DATE"},
-                                           InputCase{"PipedBoth", true, "BOTH"},
+                         ::testing::Values(InputCase{"PipedDate", true, "DATE"}, InputCase{"PipedBoth", true, "BOTH"},
                                            InputCase{"RegularFileAmount", false, "AMOUNT"}),
                          [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 
@@ -174,8 +173,8 @@ TEST_P(ClosedStandardStreams, TakeNoFileOfTheRun) {
   const ClosedCase& c = GetParam();
   if (c.boardOfNobody && geteuid() != 0) GTEST_SKIP() << "needs root to give the board to nobody";
   auto board = [&c](const TempDir& dir) {
-    WriteFile(dir / "Quilltop.cfg", ConfigText({"members.log", "Y", "", "Y", "", "Y", "newmem.rip", "Y",
-                                                "newmem.bbs", "DATE"}));
+    WriteFile(dir / "Quilltop.cfg",
+              ConfigText({"members.log", "Y", "", "Y", "", "Y", "newmem.rip", "Y", "newmem.bbs", "DATE"}));
     WriteFile(dir / "members.log", Log());
     if (!c.boardOfNobody) return;
     const testing::Nobody nobody;

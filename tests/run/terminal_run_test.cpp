@@ -202,8 +202,16 @@ void TitleBox(ExpectedScreen& s) {
   s.Fill(5, 5, 75, 14, kLightGrey);
   const std::u32string open = U"\u2551" + Repeat(U' ', 68) + U"\u2551";
   const std::u32string rows[10] = {
-      U"\u2554" + Repeat(U'\u2550', 68) + U"\u2557", open, U"\u2560" + Repeat(U'\u2550', 68) + U"\u2563",
-      open, open, open, open, open, open, U"\u255A" + Repeat(U'\u2550', 68) + U"\u255D",
+      U"\u2554" + Repeat(U'\u2550', 68) + U"\u2557",
+      open,
+      U"\u2560" + Repeat(U'\u2550', 68) + U"\u2563",
+      open,
+      open,
+      open,
+      open,
+      open,
+      open,
+      U"\u255A" + Repeat(U'\u2550', 68) + U"\u255D",
   };
   for (int row = 1; row <= 10; ++row) s.Put(5, 5, 75, 1, row, rows[row - 1], kBlack, kLightGrey);
   s.Put(5, 5, 75, 5, 2, Text("  QuillTop 1.04 - Maplerun Codeshop (555) 013-6690/6691/6692"), kRed, kLightGrey);
@@ -232,8 +240,8 @@ void ExpectScreen(const ScreenEmulator& term, const ExpectedScreen& want) {
       bool same = got.ch == e.ch && got.bg == TerminalColourOfPc(e.bg) && got.plain &&
                   (e.ch == U' ' || got.fg == TerminalColourOfPc(e.fg));
       if (!same && ++wrong <= 8) {
-        ADD_FAILURE() << "cell " << col << "," << row << ": U+" << std::hex << static_cast<unsigned>(got.ch)
-                      << " fg " << std::dec << got.fg << " bg " << got.bg << ", want U+" << std::hex
+        ADD_FAILURE() << "cell " << col << "," << row << ": U+" << std::hex << static_cast<unsigned>(got.ch) << " fg "
+                      << std::dec << got.fg << " bg " << got.bg << ", want U+" << std::hex
                       << static_cast<unsigned>(e.ch) << " fg " << std::dec << TerminalColourOfPc(e.fg) << " bg "
                       << TerminalColourOfPc(e.bg) << "\nrow: " << term.RowText(row);
       }
@@ -278,8 +286,9 @@ TEST(TerminalRunTest, NormalEndWithNothingSelected) {
     ASSERT_EQ(run.Finish(), 0) << run.err();
     EXPECT_EQ(run.out(), "");
     // Nothing selected is a likely mistake, said after the run.
-    EXPECT_EQ(run.err(), "quilltop: warning: no bulletin is selected: none of lines 2, 4, 6 and 8 of Quilltop.cfg "
-                         "begins with Y\n");
+    EXPECT_EQ(run.err(),
+              "quilltop: warning: no bulletin is selected: none of lines 2, 4, 6 and 8 of Quilltop.cfg "
+              "begins with Y\n");
 
     ExpectedScreen want;
     TitleBox(want);
@@ -354,8 +363,8 @@ TEST(TerminalRunTest, MissingConfigurationShowsItsStopScreen) {
 TEST(TerminalRunTest, CtrlBreakEndsTheRunAtTheNextConsoleOutput) {
   TempDir dir;
   // The member log is the standard input, a pipe that the test writes to.
-  WriteFile(dir / "Quilltop.cfg", ConfigText({"", "Y", "newmem.ans", "N", "newmem.asc", "N", "newmem.rip", "N",
-                                               "newmem.bbs", "DATE"}));
+  WriteFile(dir / "Quilltop.cfg",
+            ConfigText({"", "Y", "newmem.ans", "N", "newmem.asc", "N", "newmem.rip", "N", "newmem.bbs", "DATE"}));
   ASSERT_EQ(::mkfifo((dir / "LOG.PIPE").c_str(), 0644), 0);
   int log = ::open((dir / "LOG.PIPE").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(log, 0);

@@ -94,22 +94,21 @@ std::string NarrowLabels() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Strict,
-    ::testing::Values(StrictCase{"UnknownListing", Config("WEEKLY"), NumberedMembers(5)},
-                      StrictCase{"LabelsOfAnotherWidth", Config("DATE"), NarrowLabels()},
-                      StrictCase{"AnEmptyName", Config("BOTH"), NumberedMembers(2) + EmptyName()},
-                      StrictCase{"EmptyLinesAtTheEnd", Config("AMOUNT"), NumberedMembers(3) + "\r\n\r\n"},
-                      // The mistakes of a board moved from Windows.
-                      StrictCase{"AWindowsPath",
-                                 {"members.log", "Y", "C:\\BBS\\GEN\\NEWMEM.ANS", "Y", "newmem.asc", "N", "", "N",
-                                  "", "DATE"},
-                                 NumberedMembers(3)},
-                      StrictCase{"ABlankBeforeAFlag",
-                                 {"members.log", "Y", "newmem.ans", " Y", "newmem.asc", "N", "", "N", "", "DATE"},
-                                 NumberedMembers(3)},
-                      StrictCase{"SixLines", {"members.log", "Y", "newmem.ans", "Y", "newmem.asc", "DATE"},
-                                 NumberedMembers(3)},
-                      StrictCase{"FourDigitYears", Config("DATE"),
-                                 testing::MemberBlock({.date = "09/21/2025", .name = "Ann Lee", .amount = "$5"})}),
+    ::testing::Values(
+        StrictCase{"UnknownListing", Config("WEEKLY"), NumberedMembers(5)},
+        StrictCase{"LabelsOfAnotherWidth", Config("DATE"), NarrowLabels()},
+        StrictCase{"AnEmptyName", Config("BOTH"), NumberedMembers(2) + EmptyName()},
+        StrictCase{"EmptyLinesAtTheEnd", Config("AMOUNT"), NumberedMembers(3) + "\r\n\r\n"},
+        // The mistakes of a board moved from Windows.
+        StrictCase{"AWindowsPath",
+                   {"members.log", "Y", "C:\\BBS\\GEN\\NEWMEM.ANS", "Y", "newmem.asc", "N", "", "N", "", "DATE"},
+                   NumberedMembers(3)},
+        StrictCase{"ABlankBeforeAFlag",
+                   {"members.log", "Y", "newmem.ans", " Y", "newmem.asc", "N", "", "N", "", "DATE"},
+                   NumberedMembers(3)},
+        StrictCase{"SixLines", {"members.log", "Y", "newmem.ans", "Y", "newmem.asc", "DATE"}, NumberedMembers(3)},
+        StrictCase{"FourDigitYears", Config("DATE"),
+                   testing::MemberBlock({.date = "09/21/2025", .name = "Ann Lee", .amount = "$5"})}),
     [](const ::testing::TestParamInfo<StrictCase>& info) { return std::string(info.param.name); });
 
 // On a clean board --strict changes nothing: the same files as a plain run,
@@ -213,10 +212,15 @@ INSTANTIATE_TEST_SUITE_P(
                   false, kWorkingFiles},
         FewerCase{"NoWorkingFileLeftAndMembersToList", "DATE", 5, "DATE", 3, "", false, kWorkingFiles},
         FewerCase{"NoWorkingFileLeftAndNoMemberListed", "DATE", 0, "DATE", 0, "", false, kWorkingFiles},
-        FewerCase{"TheFirstWorkingFileGone", "DATE", 20, "DATE", 0,
+        FewerCase{"TheFirstWorkingFileGone",
+                  "DATE",
+                  20,
+                  "DATE",
+                  0,
                   "the member log members.log yields 0 members, fewer than the 20 that the last run read, as "
                   "Asc.dat shows",
-                  false, {"Ans.dat"}}),
+                  false,
+                  {"Ans.dat"}}),
     [](const ::testing::TestParamInfo<FewerCase>& info) { return std::string(info.param.name); });
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -236,11 +240,10 @@ TEST(Verbose, TellsEachPageAfterTheRun) {
                               "newmem.asc: 28 members, newest Member 32 01/32/93, created",
                               "newmem.rip: 15 members, newest Member 32 01/32/93, created",
                               "newmem.bbs: 28 members, newest Member 32 01/32/93, created"}));
-  EXPECT_EQ(Quilltop(dir, {"--verbose"}).err,
-            Lines({"newmem.ans: 28 members, newest Member 32 01/32/93, unchanged",
-                   "newmem.asc: 28 members, newest Member 32 01/32/93, unchanged",
-                   "newmem.rip: 15 members, newest Member 32 01/32/93, unchanged",
-                   "newmem.bbs: 28 members, newest Member 32 01/32/93, unchanged"}));
+  EXPECT_EQ(Quilltop(dir, {"--verbose"}).err, Lines({"newmem.ans: 28 members, newest Member 32 01/32/93, unchanged",
+                                                     "newmem.asc: 28 members, newest Member 32 01/32/93, unchanged",
+                                                     "newmem.rip: 15 members, newest Member 32 01/32/93, unchanged",
+                                                     "newmem.bbs: 28 members, newest Member 32 01/32/93, unchanged"}));
 
   // Name, amount and date: 14 to a page. A log of fewer members than the
   // last run read is worth a warning after the pages' lines.
@@ -255,8 +258,7 @@ TEST(Verbose, TellsEachPageAfterTheRun) {
                    "as Ans.dat shows"}));
 
   // Only the pages written, and the standard output as such.
-  WriteFile(dir / "Quilltop.cfg",
-            ConfigText({"members.log", "N", "", "Y", "", "N", "", "N", "", "AMOUNT"}));
+  WriteFile(dir / "Quilltop.cfg", ConfigText({"members.log", "N", "", "Y", "", "N", "", "N", "", "AMOUNT"}));
   ProgramResult one = Quilltop(dir, {"-v"});
   EXPECT_EQ(one.err, Lines({"standard output: 3 members, newest Member 03 $03, written"}));
 

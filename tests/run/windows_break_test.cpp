@@ -29,7 +29,8 @@ bool Press(DWORD event) {
   auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
       reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernelbase.dll"), "CtrlRoutine")));
   if (routine == nullptr) return false;
-  HANDLE thread = ::CreateThread(nullptr, 0, routine, reinterpret_cast<void*>(static_cast<ULONG_PTR>(event)), 0, nullptr);
+  HANDLE thread = ::CreateThread(nullptr, 0, routine, reinterpret_cast<void*>(static_cast<ULONG_PTR>(event)), 0,
+                                 nullptr);
   if (thread == nullptr) return false;
   ::CloseHandle(thread);
   return true;
@@ -96,7 +97,8 @@ TEST_P(WindowsBreakTest, EndsTheRunAtTheNextConsoleOutput) {
   testing::CurrentTempDir dir;
   testing::WriteFile("Quilltop.cfg", testing::ConfigText({"members.log", "Y", "newmem.ans", "Y", "newmem.asc", "N",
                                                           "newmem.rip", "N", "newmem.bbs", "DATE"}));
-  testing::WriteFile("members.log", testing::MemberBlock({.date = "03/14/94", .name = "ADA LOVELACE", .amount = "$25.00"}));
+  testing::WriteFile("members.log",
+                     testing::MemberBlock({.date = "03/14/94", .name = "ADA LOVELACE", .amount = "$25.00"}));
 
   BreakWhileReadingTheLog sys(GetParam().event);
   char name[] = "quilltop";
@@ -106,8 +108,9 @@ TEST_P(WindowsBreakTest, EndsTheRunAtTheNextConsoleOutput) {
 
   // The ANSI row, then "^C" where the ASCII row would have begun.
   const std::vector<std::wstring> rows = ConsoleRows();
-  auto writing = std::find_if(rows.begin(), rows.end(),
-                              [](const std::wstring& row) { return row.find(L"Writing NEWMEM.ANS") != std::wstring::npos; });
+  auto writing = std::find_if(rows.begin(), rows.end(), [](const std::wstring& row) {
+    return row.find(L"Writing NEWMEM.ANS") != std::wstring::npos;
+  });
   ASSERT_NE(writing, rows.end());
   ASSERT_NE(writing + 1, rows.end());
   EXPECT_EQ((writing + 1)->find(L"^C"), writing->find(L"Writing"));

@@ -15,7 +15,8 @@ namespace quilltop::testing {
 // with its number, counting from 1.
 class HeldForLooks : public ForwardingSystemCalls {
  public:
-  explicit HeldForLooks(int looks, SystemCalls& next = RealSystemCalls()) : ForwardingSystemCalls(next), looks_(looks) {}
+  explicit HeldForLooks(int looks, SystemCalls& next = RealSystemCalls())
+      : ForwardingSystemCalls(next), looks_(looks) {}
   BoardLockFound TryBoardLock(int fd, BoardLockTries& tries) override {
     ++tried_;
     if (onLook) onLook(tried_);

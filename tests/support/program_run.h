@@ -13,15 +13,15 @@
 namespace quilltop::testing {
 
 struct ProgramResult {
-  int status = -1;     // exit status when it exited
-  int signal = 0;      // the signal that ended it, 0 when it exited
-  std::string out;     // standard output
-  std::string err;     // standard error
+  int status = -1;  // exit status when it exited
+  int signal = 0;   // the signal that ended it, 0 when it exited
+  std::string out;  // standard output
+  std::string err;  // standard error
 };
 
 struct ProgramOptions {
-  std::vector<std::string> args;           // after the program name
-  std::string input;                       // standard input
+  std::vector<std::string> args;  // after the program name
+  std::string input;              // standard input
   // Where set, a file (relative to the run's directory) that is opened for
   // reading as the standard input instead.
   std::string inputFile;

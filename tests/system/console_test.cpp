@@ -46,8 +46,8 @@ struct WindowCase {
 
 TEST(ConsoleTest, SetWindowTakesOnlyCornersInOrderOnTheScreen) {
   const WindowCase cases[] = {
-      {1, 1, 80, 25, true},  {80, 25, 80, 25, true}, {5, 5, 75, 14, true},  {1, 15, 80, 24, true},
-      {0, 1, 80, 25, false}, {1, 0, 80, 25, false},  {1, 1, 81, 25, false}, {1, 1, 80, 26, false},
+      {1, 1, 80, 25, true},   {80, 25, 80, 25, true}, {5, 5, 75, 14, true},  {1, 15, 80, 24, true},
+      {0, 1, 80, 25, false},  {1, 0, 80, 25, false},  {1, 1, 81, 25, false}, {1, 1, 80, 26, false},
       {11, 1, 10, 25, false}, {1, 11, 80, 10, false}, {-5, -5, 3, 3, false},
   };
   for (const WindowCase& w : cases) {
@@ -55,8 +55,8 @@ TEST(ConsoleTest, SetWindowTakesOnlyCornersInOrderOnTheScreen) {
     c.SetWindow(10, 10, 20, 20);
     c.GotoXY(3, 4);
     c.SetWindow(w.left, w.top, w.right, w.bottom);
-    std::string name = std::to_string(w.left) + "," + std::to_string(w.top) + "," + std::to_string(w.right) +
-                       "," + std::to_string(w.bottom);
+    std::string name = std::to_string(w.left) + "," + std::to_string(w.top) + "," + std::to_string(w.right) + "," +
+                       std::to_string(w.bottom);
     if (w.valid) {
       EXPECT_EQ(c.window().left, w.left) << name;
       EXPECT_EQ(c.window().bottom, w.bottom) << name;

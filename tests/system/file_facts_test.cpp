@@ -106,11 +106,10 @@ TEST(FileFacts, AFailureCarriesTheRulesReasonOnlyWhereAccessIsDenied) {
   };
   const char* links = "root follows only its own links";
   const char* directory = "root writes no file in /srv/bbs, which every user may write";
-  for (const Case& c : {Case{{{EACCES, links}}, FileOp::kOpen, 5, links},
-                        Case{{{EACCES, directory}}, FileOp::kCreate, 5, directory},
-                        Case{{{ENOENT, links}}, FileOp::kOpen, 2, ""},
-                        Case{{{EACCES, links}, {ENOENT, ""}}, FileOp::kCreate, 3, ""},
-                        Case{{{EACCES, links}, {EACCES, ""}}, FileOp::kOpen, 5, ""}}) {
+  for (const Case& c :
+       {Case{{{EACCES, links}}, FileOp::kOpen, 5, links}, Case{{{EACCES, directory}}, FileOp::kCreate, 5, directory},
+        Case{{{ENOENT, links}}, FileOp::kOpen, 2, ""}, Case{{{EACCES, links}, {ENOENT, ""}}, FileOp::kCreate, 3, ""},
+        Case{{{EACCES, links}, {EACCES, ""}}, FileOp::kOpen, 5, ""}}) {
     FailingOpens sys(c.opens);
     SystemFailure why;
     for (std::size_t i = 0; i < c.opens.size(); ++i) why = TryOpenToWrite(sys, "NEWMEM.ANS");

@@ -53,8 +53,10 @@ void CloseKeepingErrno(SystemCalls& sys, int fd) {
 // take, the directory's, is root's own, which the owner is no member of.
 std::string NoGroupFor(const FileStatus& dir, const std::string& shown) {
   const std::string uid = std::to_string(dir.st_uid);
-  return "uid " + uid + " has no user entry, and the only group root could take for it, the directory's, is root's: "
-         "give the directory a group of the owner's too (chown " + uid + ":GROUP " + shown + ")";
+  return "uid " + uid +
+         " has no user entry, and the only group root could take for it, the directory's, is root's: "
+         "give the directory a group of the owner's too (chown " +
+         uid + ":GROUP " + shown + ")";
 }
 
 // Run as root, takes the identity of the current directory's owner when
@@ -142,7 +144,8 @@ std::string NameOfUser(PosixIdentity& identity, uid_t uid) {
 std::string UntrustedFileForRoot(const FileStatus& st, const std::string& name, std::optional<uid_t> trusted) {
   // Besides root, the one user whose file the run may act on: none where it
   // stays root, the owner where it took the owner's identity.
-  const std::string rule = trusted ? "root runs " + NameOfUser(RealPosixIdentity(), *trusted) + "'s board by no " + name + " "
+  const std::string rule = trusted ? "root runs " + NameOfUser(RealPosixIdentity(), *trusted) + "'s board by no " +
+                                         name + " "
                                    : "root runs by no " + name + " ";
   if (st.st_uid != 0 && st.st_uid != trusted) {
     return rule + "of another user's (this one is " + NameOfUser(RealPosixIdentity(), st.st_uid) + "'s)";
@@ -180,7 +183,7 @@ bool RootRules::MayRead(const WalkEnd& end, int fd, std::string* refusal) {
   std::string why = OthersWhoMayWrite(dir);
   if (why.empty()) return true;
   return Refuse(refusal, Join(end.dirShown, end.name) + " has other hard links, and root reads no such file in " +
-                DirectoryShown(end.dirShown) + ", " + why);
+                             DirectoryShown(end.dirShown) + ", " + why);
 }
 
 // A walk under way: the directory reached, held open, the components still

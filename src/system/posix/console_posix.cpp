@@ -4,7 +4,6 @@
 #include <langinfo.h>
 #include <sys/ioctl.h>
 
-
 #include "system/locale_glyphs.h"
 #include "system/pc_colours.h"
 #include "system/posix/ending_signals_posix.h"
@@ -21,9 +20,7 @@ std::string Rendition(std::uint8_t attr) {
   return "\x1b[0;" + std::to_string(fgCode) + ";" + std::to_string(40 + AnsiColourOfPc(bg)) + "m";
 }
 
-std::string CursorTo(int column, int row) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
+std::string CursorTo(int column, int row) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H"; }
 
 }  // namespace
 

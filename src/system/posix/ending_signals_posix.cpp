@@ -29,10 +29,8 @@ bool EndsTheRun(int sig) {
     case SIGTTIN:
     case SIGTTOU:
     case SIGURG:
-    case SIGWINCH:
-      return false;
-    default:
-      return true;
+    case SIGWINCH: return false;
+    default: return true;
   }
 }
 

@@ -85,8 +85,9 @@ namespace {
 // One word for sh: in single quotes, where it needs any, each ' in it
 // written as '\''.
 std::string ShellWord(const std::string& word) {
-  if (!word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./-+,:@%=") ==
-                           std::string::npos) {
+  if (!word.empty() &&
+      word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./-+,:@%=") ==
+          std::string::npos) {
     return word;
   }
   std::string quoted = "'";
@@ -102,8 +103,7 @@ std::optional<std::string> DropLastLinesCommand(const std::string& path, std::si
   // time, and what falls out of the window is printed. A log that is a
   // symbolic link is edited where it leads, the link kept: -i alone would
   // put a copy in the link's place, which the board no longer writes.
-  const std::string script =
-      count <= 1 ? "-e '$d'" : "-e :a -e '$d;N;2," + std::to_string(count) + "ba' -e 'P;D'";
+  const std::string script = count <= 1 ? "-e '$d'" : "-e :a -e '$d;N;2," + std::to_string(count) + "ba' -e 'P;D'";
   return "LC_ALL=C sed -i --follow-symlinks " + script + " -- " + ShellWord(path);
 }
 

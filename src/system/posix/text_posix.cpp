@@ -34,7 +34,14 @@ const char* AsciiStandIn(unsigned byte) {
       return "-";
     case 0xCD:  // ═
       return "=";
-    case 0xB0: case 0xB1: case 0xB2: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF:  // ░ ▒ ▓ █ ▄ ▌ ▐ ▀
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF:  // ░ ▒ ▓ █ ▄ ▌ ▐ ▀
       return "#";
     default:
       // The corners, tees and crossings of single and double lines.
@@ -68,7 +75,8 @@ std::array<std::string, 256> TerminalGlyphs(const char* codeset) {
       text = converted;
     }
     if (text.empty() || HoldsControl(text, utf8)) text = "?";
-    if (text == "?" && AsciiStandIn(static_cast<unsigned>(byte)) != nullptr) text = AsciiStandIn(static_cast<unsigned>(byte));
+    if (text == "?" && AsciiStandIn(static_cast<unsigned>(byte)) != nullptr)
+      text = AsciiStandIn(static_cast<unsigned>(byte));
     glyphs[static_cast<std::size_t>(byte)] = text;
   }
   if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
@@ -76,9 +84,7 @@ std::array<std::string, 256> TerminalGlyphs(const char* codeset) {
 }
 
 // The glyphs the terminal would show, in the locale's character set.
-std::array<std::string, 256> LocaleGlyphs() {
-  return TerminalGlyphs(::nl_langinfo(CODESET));
-}
+std::array<std::string, 256> LocaleGlyphs() { return TerminalGlyphs(::nl_langinfo(CODESET)); }
 
 // GNU's C library searches backward with memrchr, a word at a time; where
 // the C library has none, the bytes are looked at one by one from the end.

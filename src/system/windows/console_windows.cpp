@@ -7,9 +7,7 @@
 
 namespace quilltop {
 
-std::unique_ptr<Screen> OpenScreen(SystemCalls&) {
-  return std::make_unique<WindowsConsoleSink>(OpenStandardConsole());
-}
+std::unique_ptr<Screen> OpenScreen(SystemCalls&) { return std::make_unique<WindowsConsoleSink>(OpenStandardConsole()); }
 
 WindowsConsoleSink::WindowsConsoleSink(std::unique_ptr<ConsoleDevice> device) : device_(std::move(device)) {
   if (device_ && !device_->Look(view_)) device_.reset();

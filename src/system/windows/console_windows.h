@@ -56,10 +56,10 @@ class WindowsConsoleSink final : public Screen {
  private:
   std::unique_ptr<ConsoleDevice> device_;
   ConsoleDevice::View view_;  // as the run found it: where the model lies and the start-up attributes
-  ShownCells shown_;  // what the buffer shows now
-  int cursorColumn_ = 0;  // the last cursor set, screen positions; 0: none yet
+  ShownCells shown_;          // what the buffer shows now
+  int cursorColumn_ = 0;      // the last cursor set, screen positions; 0: none yet
   int cursorRow_ = 0;
-  int attributes_ = -1;   // the last attributes set; -1: none yet
+  int attributes_ = -1;  // the last attributes set; -1: none yet
 };
 
 }  // namespace quilltop

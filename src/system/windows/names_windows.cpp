@@ -104,9 +104,7 @@ std::string SpellingOnDisk(SystemCalls& sys, const std::string& given) {
   return spelled;
 }
 
-std::string ResolveDosName(SystemCalls&, const std::string& path) {
-  return HoldsNul(path) ? path : NameAsStored(path);
-}
+std::string ResolveDosName(SystemCalls&, const std::string& path) { return HoldsNul(path) ? path : NameAsStored(path); }
 
 // A drive's colon ends its part too: "C:NEWMEM.ANS" is NEWMEM.ANS in the
 // drive's current directory.

@@ -67,11 +67,14 @@ class WindowsSystemCalls final : public SystemCalls {
     DWORD access = ((flags & kOpenToRead) != 0 ? GENERIC_READ : 0) | ((flags & kOpenToWrite) != 0 ? GENERIC_WRITE : 0);
     DWORD disposition = OPEN_EXISTING;
     if ((flags & kOpenMakes) != 0) {
-      disposition = (flags & kOpenNewOnly) != 0 ? CREATE_NEW : (flags & kOpenEmpties) != 0 ? CREATE_ALWAYS : OPEN_ALWAYS;
+      disposition = (flags & kOpenNewOnly) != 0   ? CREATE_NEW
+                    : (flags & kOpenEmpties) != 0 ? CREATE_ALWAYS
+                                                  : OPEN_ALWAYS;
     } else if ((flags & kOpenEmpties) != 0) {
       disposition = TRUNCATE_EXISTING;
     }
-    DWORD attributes = (flags & kOpenMakes) != 0 && (mode & 0200) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+    DWORD attributes = (flags & kOpenMakes) != 0 && (mode & 0200) == 0 ? FILE_ATTRIBUTE_READONLY
+                                                                       : FILE_ATTRIBUTE_NORMAL;
     HANDLE h = ::CreateFileW(WideName(path).c_str(), access, kShareAll, nullptr, disposition, attributes, nullptr);
     if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
     return Adopt(h);
@@ -142,14 +145,13 @@ class WindowsSystemCalls final : public SystemCalls {
     if (h == INVALID_HANDLE_VALUE) return BoardLockFound::kNotKeptHere;
     OVERLAPPED at{};
     at.OffsetHigh = kLockOffsetHigh;
-    if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return BoardLockFound::kTaken;
+    if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+      return BoardLockFound::kTaken;
     switch (::GetLastError()) {
       case ERROR_LOCK_VIOLATION:
       case ERROR_ACCESS_DENIED:
-      case ERROR_SHARING_VIOLATION:
-        return BoardLockFound::kHeldByAnotherRun;
-      default:
-        return BoardLockFound::kNotKeptHere;
+      case ERROR_SHARING_VIOLATION: return BoardLockFound::kHeldByAnotherRun;
+      default: return BoardLockFound::kNotKeptHere;
     }
   }
 
@@ -213,7 +215,7 @@ class WindowsSystemCalls final : public SystemCalls {
     std::wstring target = WideName(to);
     WIN32_FIND_DATAW existing;
     HANDLE find = target.find_first_of(L"*?") == std::wstring::npos ? ::FindFirstFileW(target.c_str(), &existing)
-                                                                     : INVALID_HANDLE_VALUE;
+                                                                    : INVALID_HANDLE_VALUE;
     if (find != INVALID_HANDLE_VALUE) {
       ::FindClose(find);
       std::size_t cut = target.find_last_of(L"\\/:");
@@ -326,7 +328,8 @@ class WindowsSystemCalls final : public SystemCalls {
   static DWORD Chunk(std::size_t count) { return count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(count); }
 
   HANDLE HandleOf(int fd) {
-    if (fd < 0 || static_cast<std::size_t>(fd) >= open_.size() || open_[static_cast<std::size_t>(fd)].handle == INVALID_HANDLE_VALUE ||
+    if (fd < 0 || static_cast<std::size_t>(fd) >= open_.size() ||
+        open_[static_cast<std::size_t>(fd)].handle == INVALID_HANDLE_VALUE ||
         open_[static_cast<std::size_t>(fd)].handle == nullptr) {
       errno = EBADF;
       return INVALID_HANDLE_VALUE;
@@ -367,8 +370,7 @@ class WindowsSystemCalls final : public SystemCalls {
         st->kind = FileStatus::Kind::kPipe;
         st->links = 1;
         return 0;
-      case FILE_TYPE_DISK:
-        break;
+      case FILE_TYPE_DISK: break;
       default:
         if (::GetLastError() != NO_ERROR) return FailWithLastError();
         st->kind = FileStatus::Kind::kDevice;

@@ -45,7 +45,7 @@ struct FileStatus {
   enum class Kind {
     kRegular,
     kDirectory,
-    kDevice,        // a character device (a console, NUL), or a handle of no type Windows knows
+    kDevice,  // a character device (a console, NUL), or a handle of no type Windows knows
     kPipe,
     kReparsePoint,  // a symbolic link or a junction, looked at itself (kStatNameItself, NameStatus)
   };

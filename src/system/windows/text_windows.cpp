@@ -11,7 +11,8 @@ namespace quilltop {
 // stays itself.
 std::array<std::string, 256> LocaleGlyphs() {
   std::array<std::string, 256> glyphs;
-  for (int byte = 0; byte < 256; ++byte) glyphs[static_cast<std::size_t>(byte)] = std::string(1, static_cast<char>(byte));
+  for (int byte = 0; byte < 256; ++byte)
+    glyphs[static_cast<std::size_t>(byte)] = std::string(1, static_cast<char>(byte));
   return glyphs;
 }
 

@@ -218,8 +218,8 @@ TEST_F(DirectoryLockTest, GivesUpAfterTheWaitAsALockViolation) {
 TEST_F(DirectoryLockTest, StopsWaitingWhenAsked) {
   OtherRun other;
   int looks = 0;
-  LockResult stopped =
-      LockCurrentDirectory(RealSystemCalls(), kLockFile, {10s, [&looks] { return ++looks == 3; }}, MissingLockFile::kMake);
+  LockResult stopped = LockCurrentDirectory(RealSystemCalls(), kLockFile, {10s, [&looks] { return ++looks == 3; }},
+                                            MissingLockFile::kMake);
   EXPECT_EQ(stopped.outcome, LockOutcome::kStopped);
   EXPECT_FALSE(stopped.lock.held());
   EXPECT_EQ(looks, 3);

@@ -67,10 +67,10 @@ struct NameCase {
 
 TEST_F(FileNamesTest, ReadingFindsTheFileAsDosWouldOrSaysWhyNot) {
   const NameCase cases[] = {
-      {"members.log", 0, "members.log"},          // exact matches first
+      {"members.log", 0, "members.log"},  // exact matches first
       {"MEMBERS.LOG", 0, "MEMBERS.LOG"},
-      {"mEMBERS.LOG", 0, "MEMBERS.LOG"},          // else the first in byte order
-      {"SUB/ANS.DAT", 0, "Sub/Ans.dat"},          // every component
+      {"mEMBERS.LOG", 0, "MEMBERS.LOG"},  // else the first in byte order
+      {"SUB/ANS.DAT", 0, "Sub/Ans.dat"},  // every component
       {"./sub/../SUB//ans.DAT", 0, "./Sub/../Sub//Ans.dat"},
       {"\x9A.TXT", kDosFileNotFound, "\x9A.TXT"},  // code page 437 letters keep their case
       {"\x81.TXT", 0, "\x81.txt"},
@@ -78,7 +78,7 @@ TEST_F(FileNamesTest, ReadingFindsTheFileAsDosWouldOrSaysWhyNot) {
       {"sub/missing.txt", kDosFileNotFound, "Sub/missing.txt"},
       {"nodir/ans.dat", kDosPathNotFound, "nodir/ans.dat"},
       {"PLAIN.TXT/ans.dat", kDosPathNotFound, "plain.txt/ans.dat"},
-      {"SUB", kDosAccessDenied, "Sub"},            // a directory is no file to read
+      {"SUB", kDosAccessDenied, "Sub"},  // a directory is no file to read
   };
   for (const NameCase& c : cases) {
     EXPECT_EQ(Read(c.asked), std::make_pair(c.code, std::string(c.used))) << c.asked;
@@ -115,11 +115,10 @@ TEST_F(FileNamesTest, NewNamesKeepTheirWrittenCase) {
     const char* made;  // relative to the test directory
   };
   const Case cases[] = {
-      {"sub/newmem.ans", "Sub/newmem.ans"},     // the directory as found, the new name as written
-      {"Sub/NewMem.Ans", "Sub/NewMem.Ans"},
-      {"sub/ans.dat", "Sub/Ans.dat"},           // an existing file keeps its own name
-      {"members.log", "MEMBERS.LOG"},           // as the upper-cased name finds it
-      {"nodir/new.txt", "NODIR/new.txt"},       // a missing directory stays missing
+      {"sub/newmem.ans", "Sub/newmem.ans"},  // the directory as found, the new name as written
+      {"Sub/NewMem.Ans", "Sub/NewMem.Ans"}, {"sub/ans.dat", "Sub/Ans.dat"},  // an existing file keeps its own name
+      {"members.log", "MEMBERS.LOG"},                                        // as the upper-cased name finds it
+      {"nodir/new.txt", "NODIR/new.txt"},                                    // a missing directory stays missing
   };
   for (const Case& c : cases) {
     std::string written = dir_ / c.written;
@@ -193,18 +192,34 @@ struct ErrnoCase {
 
 TEST(DosErrorTest, SystemErrorsBecomeTheirDosNumbers) {
   const ErrnoCase cases[] = {
-      {ENOENT, FileOp::kOpen, 2},   {ENOTDIR, FileOp::kOpen, 3},  {EMFILE, FileOp::kOpen, 4},
-      {ENFILE, FileOp::kCreate, 4}, {EACCES, FileOp::kOpen, 5},   {EISDIR, FileOp::kCreate, 5},
-      {EROFS, FileOp::kCreate, 5},  {ENOSPC, FileOp::kWrite, 101}, {EDQUOT, FileOp::kWrite, 101},
-      {EFBIG, FileOp::kWrite, 101}, {ENOSPC, FileOp::kClose, 101},
+      {ENOENT, FileOp::kOpen, 2},
+      {ENOTDIR, FileOp::kOpen, 3},
+      {EMFILE, FileOp::kOpen, 4},
+      {ENFILE, FileOp::kCreate, 4},
+      {EACCES, FileOp::kOpen, 5},
+      {EISDIR, FileOp::kCreate, 5},
+      {EROFS, FileOp::kCreate, 5},
+      {ENOSPC, FileOp::kWrite, 101},
+      {EDQUOT, FileOp::kWrite, 101},
+      {EFBIG, FileOp::kWrite, 101},
+      {ENOSPC, FileOp::kClose, 101},
       // Where the operation's own fault is another number (100 for a read
       // or seek, 101 for a write, 5 for an open or close), the errno's row
       // is what gives the number.
-      {ENAMETOOLONG, FileOp::kOpen, 3}, {ELOOP, FileOp::kOpen, 3},     {EACCES, FileOp::kRead, 5},
-      {EPERM, FileOp::kWrite, 5},       {EISDIR, FileOp::kRead, 5},    {EROFS, FileOp::kWrite, 5},
-      {ETXTBSY, FileOp::kWrite, 5},     {EBUSY, FileOp::kWrite, 5},    {EEXIST, FileOp::kWrite, 5},
-      {ENOMEM, FileOp::kOpen, 8},       {EINVAL, FileOp::kSeek, 12},   {ENODEV, FileOp::kOpen, 15},
-      {EFBIG, FileOp::kClose, 101},     {EDQUOT, FileOp::kClose, 101},
+      {ENAMETOOLONG, FileOp::kOpen, 3},
+      {ELOOP, FileOp::kOpen, 3},
+      {EACCES, FileOp::kRead, 5},
+      {EPERM, FileOp::kWrite, 5},
+      {EISDIR, FileOp::kRead, 5},
+      {EROFS, FileOp::kWrite, 5},
+      {ETXTBSY, FileOp::kWrite, 5},
+      {EBUSY, FileOp::kWrite, 5},
+      {EEXIST, FileOp::kWrite, 5},
+      {ENOMEM, FileOp::kOpen, 8},
+      {EINVAL, FileOp::kSeek, 12},
+      {ENODEV, FileOp::kOpen, 15},
+      {EFBIG, FileOp::kClose, 101},
+      {EDQUOT, FileOp::kClose, 101},
   };
   for (const ErrnoCase& c : cases) {
     EXPECT_EQ(DosErrorFromErrno(c.err, c.op), c.dos) << "errno " << c.err;

@@ -106,51 +106,49 @@ TEST_P(ReplaceFilePlace, NewPageWhereThePlainCreateWouldPutIt) {
 
 std::pair<std::string, std::string> Same(const std::string& path) { return {path, path}; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReplaceFilePlace,
-    ::testing::Values(
-        PlaceCase{"ExistingFile",
-                  [](const TempDir& d) {
-                    WriteFile(d / "PAGE", kEarlier);
-                    return Same(d / "PAGE");
-                  },
-                  true},
-        PlaceCase{"NameMatchedAsDosDoes",
-                  [](const TempDir& d) {
-                    WriteFile(d / "sub/newmem.ans", kEarlier);
-                    return std::pair(d / "SUB/NEWMEM.ANS", d / "sub/newmem.ans");
-                  },
-                  true},
-        PlaceCase{"SecondHardLink",
-                  [](const TempDir& d) {
-                    WriteFile(d / "PAGE", kEarlier);
-                    link((d / "PAGE").c_str(), (d / "sub/OTHER").c_str());
-                    return Same(d / "PAGE");
-                  },
-                  true},
-        PlaceCase{"SymbolicLinkToFile",
-                  [](const TempDir& d) {
-                    WriteFile(d / "sub/REAL", kEarlier);
-                    symlink((d / "sub/REAL").c_str(), (d / "LINK").c_str());
-                    return std::pair(d / "LINK", d / "sub/REAL");
-                  },
-                  true},
-        PlaceCase{"RelativeLinkFromItsOwnDirectory",
-                  [](const TempDir& d) {
-                    WriteFile(d / "sub/REAL", kEarlier);
-                    symlink("REAL", (d / "sub/LINK").c_str());
-                    return std::pair(d / "sub/LINK", d / "sub/REAL");
-                  },
-                  true},
-        PlaceCase{"LinkToLink",
-                  [](const TempDir& d) {
-                    WriteFile(d / "sub/REAL", kEarlier);
-                    symlink("REAL", (d / "sub/INNER").c_str());
-                    symlink("sub/INNER", (d / "LINK").c_str());
-                    return std::pair(d / "LINK", d / "sub/REAL");
-                  },
-                  true}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFilePlace,
+                         ::testing::Values(PlaceCase{"ExistingFile",
+                                                     [](const TempDir& d) {
+                                                       WriteFile(d / "PAGE", kEarlier);
+                                                       return Same(d / "PAGE");
+                                                     },
+                                                     true},
+                                           PlaceCase{"NameMatchedAsDosDoes",
+                                                     [](const TempDir& d) {
+                                                       WriteFile(d / "sub/newmem.ans", kEarlier);
+                                                       return std::pair(d / "SUB/NEWMEM.ANS", d / "sub/newmem.ans");
+                                                     },
+                                                     true},
+                                           PlaceCase{"SecondHardLink",
+                                                     [](const TempDir& d) {
+                                                       WriteFile(d / "PAGE", kEarlier);
+                                                       link((d / "PAGE").c_str(), (d / "sub/OTHER").c_str());
+                                                       return Same(d / "PAGE");
+                                                     },
+                                                     true},
+                                           PlaceCase{"SymbolicLinkToFile",
+                                                     [](const TempDir& d) {
+                                                       WriteFile(d / "sub/REAL", kEarlier);
+                                                       symlink((d / "sub/REAL").c_str(), (d / "LINK").c_str());
+                                                       return std::pair(d / "LINK", d / "sub/REAL");
+                                                     },
+                                                     true},
+                                           PlaceCase{"RelativeLinkFromItsOwnDirectory",
+                                                     [](const TempDir& d) {
+                                                       WriteFile(d / "sub/REAL", kEarlier);
+                                                       symlink("REAL", (d / "sub/LINK").c_str());
+                                                       return std::pair(d / "sub/LINK", d / "sub/REAL");
+                                                     },
+                                                     true},
+                                           PlaceCase{"LinkToLink",
+                                                     [](const TempDir& d) {
+                                                       WriteFile(d / "sub/REAL", kEarlier);
+                                                       symlink("REAL", (d / "sub/INNER").c_str());
+                                                       symlink("sub/INNER", (d / "LINK").c_str());
+                                                       return std::pair(d / "LINK", d / "sub/REAL");
+                                                     },
+                                                     true}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // A page is never torn, also where it has other names: they keep the
 // earlier page, and the writer says how many there are.
@@ -460,7 +458,9 @@ class Faulty final : public testing::ForwardingSystemCalls {
     int result = next_.Close(fd);
     return Fails(Call::kClose) ? -1 : result;
   }
-  int SetPermissions(int fd, FileMode mode) override { return Fails(Call::kSetPermissions) ? -1 : next_.SetPermissions(fd, mode); }
+  int SetPermissions(int fd, FileMode mode) override {
+    return Fails(Call::kSetPermissions) ? -1 : next_.SetPermissions(fd, mode);
+  }
   int RenameIn(int fromDir, const char* from, int toDir, const char* to) override {
     return Fails(Call::kRename) ? -1 : next_.RenameIn(fromDir, from, toDir, to);
   }
@@ -507,16 +507,15 @@ TEST_P(ReplaceFileFailure, LeavesTheEarlierFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaceFileFailure,
-    ::testing::Values(FailureCase{"NotWritable", Call::kOpen, EACCES, kDosAccessDenied, FileOp::kCreate},
-                      FailureCase{"NoRoomForTheTemporary", Call::kMakeTemporary, ENOSPC, kDosDiskWrite,
-                                  FileOp::kCreate},
-                      FailureCase{"TooManyOpenFiles", Call::kMakeTemporary, EMFILE, kDosTooManyOpenFiles,
-                                  FileOp::kCreate},
-                      FailureCase{"DiskFull", Call::kWrite, ENOSPC, kDosDiskWrite, FileOp::kWrite},
-                      FailureCase{"SyncFails", Call::kFlushToDisk, EIO, kDosDiskWrite, FileOp::kWrite},
-                      FailureCase{"ModeCannotBeSet", Call::kSetPermissions, EPERM, kDosAccessDenied, FileOp::kClose},
-                      FailureCase{"CloseFails", Call::kClose, EIO, kDosAccessDenied, FileOp::kClose},
-                      FailureCase{"RenameFails", Call::kRename, EXDEV, kDosNotSameDevice, FileOp::kClose}),
+    ::testing::Values(
+        FailureCase{"NotWritable", Call::kOpen, EACCES, kDosAccessDenied, FileOp::kCreate},
+        FailureCase{"NoRoomForTheTemporary", Call::kMakeTemporary, ENOSPC, kDosDiskWrite, FileOp::kCreate},
+        FailureCase{"TooManyOpenFiles", Call::kMakeTemporary, EMFILE, kDosTooManyOpenFiles, FileOp::kCreate},
+        FailureCase{"DiskFull", Call::kWrite, ENOSPC, kDosDiskWrite, FileOp::kWrite},
+        FailureCase{"SyncFails", Call::kFlushToDisk, EIO, kDosDiskWrite, FileOp::kWrite},
+        FailureCase{"ModeCannotBeSet", Call::kSetPermissions, EPERM, kDosAccessDenied, FileOp::kClose},
+        FailureCase{"CloseFails", Call::kClose, EIO, kDosAccessDenied, FileOp::kClose},
+        FailureCase{"RenameFails", Call::kRename, EXDEV, kDosNotSameDevice, FileOp::kClose}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // The page turns into a link to another file just after it is looked at,
@@ -582,13 +581,12 @@ TEST_P(ReplaceFileCreateFailure, MakesNothing) {
   EXPECT_EQ(ReadFile(dir / "FILE"), kEarlier);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReplaceFileCreateFailure,
-    ::testing::Values(CreateFailureCase{"MissingDirectory", "NODIR/PAGE", kDosPathNotFound},
-                      CreateFailureCase{"FileAsDirectory", "FILE/PAGE", kDosPathNotFound},
-                      CreateFailureCase{"NulInName", std::string("PA\0GE", 5), kDosPathNotFound},
-                      CreateFailureCase{"Directory", "", kDosAccessDenied}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileCreateFailure,
+                         ::testing::Values(CreateFailureCase{"MissingDirectory", "NODIR/PAGE", kDosPathNotFound},
+                                           CreateFailureCase{"FileAsDirectory", "FILE/PAGE", kDosPathNotFound},
+                                           CreateFailureCase{"NulInName", std::string("PA\0GE", 5), kDosPathNotFound},
+                                           CreateFailureCase{"Directory", "", kDosAccessDenied}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // A run that was killed (SIGKILL, a power cut) left its temporary page; the
 // next page written there removes it, and nothing that is not such a file.
@@ -597,8 +595,8 @@ TEST(ReplaceFile, RemovesTheTemporaryPagesAnEndedRunLeft) {
   WriteFile(dir / "PAGE", kEarlier);
   const std::vector<std::string> left = {".PAGE.Ab3dE9", ".PAGE.000000", ".PAGE.zzzzzz"};
   for (const std::string& name : left) WriteFile(dir / name, "a killed run's page");
-  std::vector<std::string> others = {".PAGE.abcde", ".PAGE.abcdefg", ".PAGE.ab_de!", ".PAGE..XXXXX", ".OTHER.Ab3dE9",
-                                     "PAGE.Ab3dE9", ".PAGEAb3dE9x"};
+  std::vector<std::string> others = {".PAGE.abcde",   ".PAGE.abcdefg", ".PAGE.ab_de!", ".PAGE..XXXXX",
+                                     ".OTHER.Ab3dE9", "PAGE.Ab3dE9",   ".PAGEAb3dE9x"};
   for (const std::string& name : others) WriteFile(dir / name, "not ours");
   ASSERT_EQ(mkdir((dir / ".PAGE.Dir123").c_str(), 0755), 0);
   ASSERT_EQ(symlink("PAGE", (dir / ".PAGE.Link12").c_str()), 0);

@@ -114,8 +114,12 @@ TEST_P(RootRulesWalk, FollowsNoLinkSwappedInOnTheWay) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RootRulesWalk,
     ::testing::Values(
-        SwapCase{"Create", [](SystemCalls& sys) { return sys.Open("PAGES/NEWMEM.ANS", O_WRONLY | O_CREAT | O_TRUNC, 0666, nullptr); }},
-        SwapCase{"Truncate", [](SystemCalls& sys) { return sys.Open("PAGES/MEMBERS.LOG", O_WRONLY | O_TRUNC, 0, nullptr); }},
+        SwapCase{"Create",
+                 [](SystemCalls& sys) {
+                   return sys.Open("PAGES/NEWMEM.ANS", O_WRONLY | O_CREAT | O_TRUNC, 0666, nullptr);
+                 }},
+        SwapCase{"Truncate",
+                 [](SystemCalls& sys) { return sys.Open("PAGES/MEMBERS.LOG", O_WRONLY | O_TRUNC, 0, nullptr); }},
         SwapCase{"Read", [](SystemCalls& sys) { return sys.Open("PAGES/MEMBERS.LOG", O_RDONLY, 0, nullptr); }},
         SwapCase{"TemporaryPage",
                  [](SystemCalls& sys) {

@@ -107,8 +107,8 @@ TEST_F(WindowsLockTest, TheLockFileIsMadeWritable) {
 TEST_F(WindowsLockTest, StopsWaitingWhenAsked) {
   BoardLock held = OtherRun();
   int looks = 0;
-  LockResult stopped =
-      LockCurrentDirectory(sys_, kLockFile, {10s, [&looks] { return ++looks == 3; }}, MissingLockFile::kMake);
+  LockResult stopped = LockCurrentDirectory(sys_, kLockFile, {10s, [&looks] { return ++looks == 3; }},
+                                            MissingLockFile::kMake);
   EXPECT_EQ(stopped.outcome, LockOutcome::kStopped);
   EXPECT_EQ(looks, 3);
 }

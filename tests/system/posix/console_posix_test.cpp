@@ -70,7 +70,8 @@ void ExpectTerminalShowsModel(ShownConsole& shown, const std::string& step) {
     for (int column = 1; column <= term.columns(); ++column) {
       testing::EmulatedCell cell = term.At(column, row);
       if (column > kScreenColumns || row > kScreenRows) {
-        if (cell.ch != U'Z' && ++wrong <= 5) ADD_FAILURE() << step << ": drawn outside the screen at " << column << "," << row;
+        if (cell.ch != U'Z' && ++wrong <= 5)
+          ADD_FAILURE() << step << ": drawn outside the screen at " << column << "," << row;
         continue;
       }
       const Cell& want = model.At(column, row);
@@ -80,8 +81,8 @@ void ExpectTerminalShowsModel(ShownConsole& shown, const std::string& step) {
         ADD_FAILURE() << step << ": cell " << column << "," << row << " shows U+" << std::hex
                       << static_cast<unsigned>(cell.ch) << " fg " << std::dec << cell.fg << " bg " << cell.bg
                       << (cell.plain ? "" : " with other attributes") << "; the model has byte "
-                      << static_cast<int>(want.ch) << " attribute " << static_cast<int>(want.attr) << "\nrow: "
-                      << term.RowText(row);
+                      << static_cast<int>(want.ch) << " attribute " << static_cast<int>(want.attr)
+                      << "\nrow: " << term.RowText(row);
       }
     }
   }
@@ -104,14 +105,37 @@ std::string AllBytes() {
 
 const std::vector<Step>& Script() {
   static const std::vector<Step> steps = {
-      {"clear the screen in blue", [](Console& c) { c.SetBackground(1); c.Clear(); }},
-      {"write over the last column", [](Console& c) { c.SetForeground(14); c.GotoXY(78, 1); c.Write("abcde"); }},
+      {"clear the screen in blue",
+       [](Console& c) {
+         c.SetBackground(1);
+         c.Clear();
+       }},
+      {"write over the last column",
+       [](Console& c) {
+         c.SetForeground(14);
+         c.GotoXY(78, 1);
+         c.Write("abcde");
+       }},
       {"text across the bottom row, bottom-right cell included",
-       [](Console& c) { c.SetBackground(4); c.SetForeground(15); c.GotoXY(60, 25); c.Write(std::string(21, '#')); }},
+       [](Console& c) {
+         c.SetBackground(4);
+         c.SetForeground(15);
+         c.GotoXY(60, 25);
+         c.Write(std::string(21, '#'));
+       }},
       {"clear the bottom row alone",
-       [](Console& c) { c.SetWindow(1, 25, 80, 25); c.SetBackground(2); c.Clear(); }},
+       [](Console& c) {
+         c.SetWindow(1, 25, 80, 25);
+         c.SetBackground(2);
+         c.Clear();
+       }},
       {"scroll a window in the right-hand corner",
-       [](Console& c) { c.SetWindow(70, 20, 80, 25); c.SetForeground(12); c.SetBackground(7); c.Write(std::string(70, '*')); }},
+       [](Console& c) {
+         c.SetWindow(70, 20, 80, 25);
+         c.SetForeground(12);
+         c.SetBackground(7);
+         c.Write(std::string(70, '*'));
+       }},
       {"every byte, each in its own colour",
        [](Console& c) {
          c.SetWindow(1, 2, 80, 5);
@@ -121,9 +145,22 @@ const std::vector<Step>& Script() {
            c.Write(std::string(1, static_cast<char>(b)));
          }
        }},
-      {"line ends at the window's last row", [](Console& c) { c.LineEnd(); c.LineEnd(); c.Write(AllBytes().substr(176, 48)); }},
-      {"cursor moves alone", [](Console& c) { c.SetWindow(1, 1, 80, 25); c.GotoXY(40, 13); }},
-      {"start-up colours", [](Console& c) { c.SetWindow(1, 15, 80, 24); c.RestoreStartupAttribute(); }},
+      {"line ends at the window's last row",
+       [](Console& c) {
+         c.LineEnd();
+         c.LineEnd();
+         c.Write(AllBytes().substr(176, 48));
+       }},
+      {"cursor moves alone",
+       [](Console& c) {
+         c.SetWindow(1, 1, 80, 25);
+         c.GotoXY(40, 13);
+       }},
+      {"start-up colours",
+       [](Console& c) {
+         c.SetWindow(1, 15, 80, 24);
+         c.RestoreStartupAttribute();
+       }},
   };
   return steps;
 }

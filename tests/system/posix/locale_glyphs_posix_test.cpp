@@ -15,7 +15,7 @@ struct GlyphCase {
 
 TEST(TerminalGlyphsTest, Utf8ShowsEveryByteAsItsCharacter) {
   const GlyphCase cases[] = {
-      {1, "\u263A"},  {2, "\u263B"},  {3, "\u2665"},  {10, "\u25D9"}, {13, "\u266A"},
+      {1, "\u263A"},  {2, "\u263B"},   {3, "\u2665"},   {10, "\u25D9"},  {13, "\u266A"},
       {27, "\u2190"}, {127, "\u2302"}, {186, "\u2551"}, {205, "\u2550"}, {'A', "A"},
   };
   std::array<std::string, 256> glyphs = TerminalGlyphs("UTF-8");
@@ -32,16 +32,15 @@ struct CodesetCase {
 // and the shading with #; anything else without a counterpart is "?".
 TEST(TerminalGlyphsTest, OtherCharacterSetsGetTheirOwnBytesOrAQuestionMark) {
   const CodesetCase cases[] = {
-      {"ANSI_X3.4-1968", 'A', "A"},     {"ANSI_X3.4-1968", 186, "|"}, {"ANSI_X3.4-1968", 10, "?"},
-      {"ANSI_X3.4-1968", 0x81, "?"},    {"ISO-8859-1", 0x81, "\xFC"}, {"ISO-8859-1", 0xE1, "\xDF"},
-      {"ISO-8859-1", 205, "="},         {"ISO-8859-1", 27, "?"},       {"ANSI_X3.4-1968", 0xC9, "+"},
-      {"ANSI_X3.4-1968", 0xBB, "+"},    {"ANSI_X3.4-1968", 0xC4, "-"}, {"ANSI_X3.4-1968", 0xB3, "|"},
-      {"ANSI_X3.4-1968", 0xDA, "+"},    {"ANSI_X3.4-1968", 0xB0, "#"}, {"ANSI_X3.4-1968", 0xDB, "#"},
+      {"ANSI_X3.4-1968", 'A', "A"},  {"ANSI_X3.4-1968", 186, "|"},  {"ANSI_X3.4-1968", 10, "?"},
+      {"ANSI_X3.4-1968", 0x81, "?"}, {"ISO-8859-1", 0x81, "\xFC"},  {"ISO-8859-1", 0xE1, "\xDF"},
+      {"ISO-8859-1", 205, "="},      {"ISO-8859-1", 27, "?"},       {"ANSI_X3.4-1968", 0xC9, "+"},
+      {"ANSI_X3.4-1968", 0xBB, "+"}, {"ANSI_X3.4-1968", 0xC4, "-"}, {"ANSI_X3.4-1968", 0xB3, "|"},
+      {"ANSI_X3.4-1968", 0xDA, "+"}, {"ANSI_X3.4-1968", 0xB0, "#"}, {"ANSI_X3.4-1968", 0xDB, "#"},
       {"ANSI_X3.4-1968", 0xE1, "?"},
   };
   for (const CodesetCase& c : cases) {
-    EXPECT_EQ(TerminalGlyphs(c.codeset)[static_cast<std::size_t>(c.byte)], c.shown)
-        << c.codeset << " byte " << c.byte;
+    EXPECT_EQ(TerminalGlyphs(c.codeset)[static_cast<std::size_t>(c.byte)], c.shown) << c.codeset << " byte " << c.byte;
   }
   for (const char* codeset : {"ANSI_X3.4-1968", "ISO-8859-1", "ISO-8859-15"}) {
     std::array<std::string, 256> glyphs = TerminalGlyphs(codeset);

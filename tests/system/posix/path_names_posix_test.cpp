@@ -9,7 +9,9 @@ namespace {
 using testing::ExpectParts;
 using testing::PathCase;
 
-TEST(PathNames, TakeABackslashAsPartOfANameOnLinux) { ExpectParts({"C:\\BBS\\NEWMEM.ANS", ".", "C:\\BBS\\NEWMEM.ANS"}); }
+TEST(PathNames, TakeABackslashAsPartOfANameOnLinux) {
+  ExpectParts({"C:\\BBS\\NEWMEM.ANS", ".", "C:\\BBS\\NEWMEM.ANS"});
+}
 
 }  // namespace
 }  // namespace quilltop

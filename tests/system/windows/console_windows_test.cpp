@@ -18,7 +18,7 @@ namespace {
 struct FakeState {
   ConsoleDevice::View view;
   std::map<std::pair<int, int>, ConsoleCell> cells;  // (column, row) of the buffer
-  int writes = 0;                                      // WriteRow calls
+  int writes = 0;                                    // WriteRow calls
   int cellsWritten = 0;
   std::pair<int, int> cursor{-1, -1};
   int attributes = -1;

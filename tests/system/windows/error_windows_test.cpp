@@ -30,26 +30,21 @@ TEST_P(Win32Code, EndsAsItsDosNumber) {
   EXPECT_EQ(DosErrorFromErrno(ErrnoFromWin32(c.code), c.op), c.dos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Win32Code,
-                         ::testing::Values(
-                             // The numbers a board's batch files know.
-                             CodeCase{ERROR_FILE_NOT_FOUND, FileOp::kOpen, 2},
-                             CodeCase{ERROR_PATH_NOT_FOUND, FileOp::kCreate, 3},
-                             CodeCase{ERROR_PATH_NOT_FOUND, FileOp::kEnter, 3},
-                             CodeCase{ERROR_TOO_MANY_OPEN_FILES, FileOp::kOpen, 4},
-                             CodeCase{ERROR_TOO_MANY_OPEN_FILES, FileOp::kCreate, 4},
-                             CodeCase{ERROR_ACCESS_DENIED, FileOp::kOpen, 5},
-                             CodeCase{ERROR_ACCESS_DENIED, FileOp::kCreate, 5},
-                             CodeCase{ERROR_ACCESS_DENIED, FileOp::kClose, 5},
-                             CodeCase{ERROR_SHARING_VIOLATION, FileOp::kCreate, 5},
-                             // A full disk, in either of its two codes.
-                             CodeCase{ERROR_DISK_FULL, FileOp::kWrite, 101},
-                             CodeCase{ERROR_HANDLE_DISK_FULL, FileOp::kWrite, 101},
-                             CodeCase{ERROR_DISK_FULL, FileOp::kClose, 101},
-                             // No row: the operation's own fault.
-                             CodeCase{ERROR_CRC, FileOp::kRead, 100},
-                             CodeCase{ERROR_CRC, FileOp::kWrite, 101},
-                             CodeCase{ERROR_CRC, FileOp::kOpen, 5}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Win32Code,
+    ::testing::Values(
+        // The numbers a board's batch files know.
+        CodeCase{ERROR_FILE_NOT_FOUND, FileOp::kOpen, 2}, CodeCase{ERROR_PATH_NOT_FOUND, FileOp::kCreate, 3},
+        CodeCase{ERROR_PATH_NOT_FOUND, FileOp::kEnter, 3}, CodeCase{ERROR_TOO_MANY_OPEN_FILES, FileOp::kOpen, 4},
+        CodeCase{ERROR_TOO_MANY_OPEN_FILES, FileOp::kCreate, 4}, CodeCase{ERROR_ACCESS_DENIED, FileOp::kOpen, 5},
+        CodeCase{ERROR_ACCESS_DENIED, FileOp::kCreate, 5}, CodeCase{ERROR_ACCESS_DENIED, FileOp::kClose, 5},
+        CodeCase{ERROR_SHARING_VIOLATION, FileOp::kCreate, 5},
+        // A full disk, in either of its two codes.
+        CodeCase{ERROR_DISK_FULL, FileOp::kWrite, 101}, CodeCase{ERROR_HANDLE_DISK_FULL, FileOp::kWrite, 101},
+        CodeCase{ERROR_DISK_FULL, FileOp::kClose, 101},
+        // No row: the operation's own fault.
+        CodeCase{ERROR_CRC, FileOp::kRead, 100}, CodeCase{ERROR_CRC, FileOp::kWrite, 101},
+        CodeCase{ERROR_CRC, FileOp::kOpen, 5}));
 
 }  // namespace
 }  // namespace quilltop

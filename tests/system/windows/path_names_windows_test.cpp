@@ -10,10 +10,10 @@ using testing::ExpectParts;
 using testing::PathCase;
 
 TEST(PathNames, SplitAtABackslashOrADriveOnWindows) {
-  for (const PathCase& c : {PathCase{"C:\\BBS\\GEN\\NEWMEM.ANS", "C:\\BBS\\GEN", "NEWMEM.ANS"},
-                            PathCase{"C:\\NEWMEM.ANS", "C:\\", "NEWMEM.ANS"}, PathCase{"C:NEWMEM.ANS", "C:", "NEWMEM.ANS"},
-                            PathCase{"\\NEWMEM.ANS", "\\", "NEWMEM.ANS"},
-                            PathCase{"..\\GEN/NEWMEM.ANS", "..\\GEN", "NEWMEM.ANS"}}) {
+  for (const PathCase& c :
+       {PathCase{"C:\\BBS\\GEN\\NEWMEM.ANS", "C:\\BBS\\GEN", "NEWMEM.ANS"},
+        PathCase{"C:\\NEWMEM.ANS", "C:\\", "NEWMEM.ANS"}, PathCase{"C:NEWMEM.ANS", "C:", "NEWMEM.ANS"},
+        PathCase{"\\NEWMEM.ANS", "\\", "NEWMEM.ANS"}, PathCase{"..\\GEN/NEWMEM.ANS", "..\\GEN", "NEWMEM.ANS"}}) {
     ExpectParts(c);
   }
 }

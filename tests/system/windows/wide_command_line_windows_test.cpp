@@ -12,7 +12,8 @@ namespace quilltop {
 namespace {
 
 TEST(WideCommandLine, EachArgumentInCodePage437) {
-  const wchar_t* const argv[] = {L"quilltop.exe", L"-C", L"C:\\BBS\\Caf\u00E9 M\u00FCller", L"\u2500\u2603", L"", nullptr};
+  const wchar_t* const argv[] = {L"quilltop.exe", L"-C", L"C:\\BBS\\Caf\u00E9 M\u00FCller",
+                                 L"\u2500\u2603", L"",   nullptr};
   EXPECT_EQ(Cp437Arguments(5, argv),
             (std::vector<std::string>{"quilltop.exe", "-C", "C:\\BBS\\Caf\x82 M\x81ller", "\xC4?", ""}));
   EXPECT_EQ(Cp437Arguments(2, argv), (std::vector<std::string>{"quilltop.exe", "-C"}));
