@@ -30,8 +30,8 @@ BackwardReader::~BackwardReader() {
 
 // Gives back, without reporting, what an earlier file left behind.
 void BackwardReader::Release() {
-  if (fd_ >= 0 && ownsFd_) sys_.Close(fd_);
-  fd_ = -1;
+  if (file_.IsOpen() && !file_.IsBorrowed()) sys_.Close(file_);
+  file_ = File();
   if (buffer_ != nullptr) sys_.Free(buffer_);
   buffer_ = nullptr;
   fetching_ = false;
@@ -63,17 +63,16 @@ void BackwardReader::Prepare(std::uint16_t size) {
   Release();  // a second Prepare takes no second file and buffer
   FileFailure opened;
   // A working file is the program's own: only a regular file is read.
-  int fd = OpenForReading(sys_, name_, FileRole::kReversal, FileKind::kRegular, opened);
+  File file = OpenForReading(sys_, name_, FileRole::kReversal, FileKind::kRegular, opened);
   name_ = opened.path.empty() ? name_ : opened.path;
-  if (fd < 0) {
+  if (!file.IsOpen()) {
     Fail(std::move(opened));
     return;
   }
-  fd_ = fd;
-  ownsFd_ = !name_.empty();  // the standard input stays open after Close
+  file_ = std::move(file);
   // The size is learnt first and then moved to, so that a failed move
   // leaves the reader at the end with bytes still before it.
-  const PathFacts facts = LookAtOpen(sys_, fd_);
+  const PathFacts facts = LookAtOpen(sys_, file_);
   if (facts.failure) {
     FailBecause(FileOp::kSeek, facts.failure);
     return;
@@ -89,7 +88,7 @@ void BackwardReader::Prepare(std::uint16_t size) {
     return;
   }
   position_ = static_cast<std::int32_t>(facts.size);
-  if (SystemFailure moved = MoveTo(sys_, fd_, static_cast<std::uint64_t>(position_))) {
+  if (SystemFailure moved = MoveTo(sys_, file_, static_cast<std::uint64_t>(position_))) {
     FailBecause(FileOp::kSeek, moved);
     return;
   }
@@ -139,8 +138,8 @@ bool BackwardReader::CopyFetched(std::int32_t count) {
     const std::int32_t from = end > fetchSpan_ ? end - fetchSpan_ : 0;
     std::size_t got = 0;
     fetchedFrom_ = fetchedTo_ = 0;
-    if (MoveTo(sys_, fd_, static_cast<std::uint64_t>(from)) ||
-        ReadFully(sys_, fd_, fetched_, static_cast<std::size_t>(end - from), got) ||
+    if (MoveTo(sys_, file_, static_cast<std::uint64_t>(from)) ||
+        ReadFully(sys_, file_, fetched_, static_cast<std::size_t>(end - from), got) ||
         got != static_cast<std::size_t>(end - from)) {
       fetching_ = false;
       return false;
@@ -153,12 +152,12 @@ bool BackwardReader::CopyFetched(std::int32_t count) {
 }
 
 bool BackwardReader::ReadChunk(std::int32_t count, std::int32_t& got) {
-  if (SystemFailure moved = MoveTo(sys_, fd_, static_cast<std::uint64_t>(position_))) {
+  if (SystemFailure moved = MoveTo(sys_, file_, static_cast<std::uint64_t>(position_))) {
     FailBecause(FileOp::kSeek, moved);
     return false;
   }
   std::size_t read = 0;
-  if (SystemFailure failed = ReadFully(sys_, fd_, buffer_, static_cast<std::size_t>(count), read)) {
+  if (SystemFailure failed = ReadFully(sys_, file_, buffer_, static_cast<std::size_t>(count), read)) {
     FailBecause(FileOp::kRead, failed);
     return false;
   }
@@ -206,11 +205,10 @@ std::string_view BackwardReader::TakePrevLine() {
 
 void BackwardReader::Close() {
   if (readerStatus_ != 0) return;
-  if (fd_ >= 0) {
-    int fd = fd_;
-    fd_ = -1;
-    if (ownsFd_) {
-      if (SystemFailure closed = CloseFile(sys_, fd)) {
+  if (file_.IsOpen()) {
+    File file = std::move(file_);
+    if (!file.IsBorrowed()) {
+      if (SystemFailure closed = CloseFile(sys_, file)) {
         FailBecause(FileOp::kClose, closed);
         return;
       }

@@ -104,8 +104,7 @@ class BackwardReader {
   SystemCalls& sys_;
   const std::size_t fetchBytes_;
   std::string name_;
-  int fd_ = -1;
-  bool ownsFd_ = false;
+  File file_;  // the standard input is borrowed: it stays open after Close
   std::int32_t position_ = 0;
   std::uint8_t* buffer_ = nullptr;
   std::uint16_t bufferSize_ = 0;

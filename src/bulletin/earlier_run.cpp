@@ -12,16 +12,16 @@ namespace {
 // no member: a page that lists members, or one of another making.
 bool ListsMembers(SystemCalls& sys, const std::string& resolved, const BulletinFormat& format, ListingMode mode) {
   if (resolved.empty() || HoldsNul(resolved)) return false;
-  const int fd = OpenToLook(sys, resolved);
-  if (fd < 0) return false;
-  const PathFacts facts = LookAtOpen(sys, fd);
+  File file = OpenToLook(sys, resolved);
+  if (!file.IsOpen()) return false;
+  const PathFacts facts = LookAtOpen(sys, file);
   bool lists = false;
   if (facts.kind == PathKind::kRegular) {
     const std::string none = PageOfNoMember(format, mode);
     // One byte more than the page of no member tells a longer page.
-    lists = facts.size != none.size() || ReadAt(sys, fd, 0, none.size() + 1) != none;
+    lists = facts.size != none.size() || ReadAt(sys, file, 0, none.size() + 1) != none;
   }
-  CloseFile(sys, fd);
+  CloseFile(sys, file);
   return lists;
 }
 

@@ -83,7 +83,7 @@ RunConfig ParseLines(Lines& reader) {
 // Notepad's Quilltop.cfg.txt, in any case. Nothing where there is none.
 std::string NamedNearlyAsTheConfiguration(SystemCalls& sys) {
   std::vector<std::string> names;
-  if (sys.ListDirectory(".", names) != 0) return {};
+  if (sys.ListDirectory(".", names)) return {};
   const std::string withTxt = std::string(kConfigName) + ".txt";
   for (const std::string& name : names) {
     if (EqualIgnoringAsciiCase(name, withTxt)) return name;
@@ -113,7 +113,7 @@ ConfigRead ReadConfigFile(SystemCalls& sys, ConfigTrust trust) {
   TextReader reader(sys, FileRole::kConfig, 4096);
   reader.ReadAsBoardText();  // written on Linux, Windows or DOS, the same ten values
   if (std::optional<FileFailure> failure = reader.Open(kConfigName)) {
-    const SystemFailure why = SystemFailure::Of(failure->sysErrno);
+    const SystemFailure& why = failure->why;
     if (const std::string nearly = why.IsNotFound() ? NamedNearlyAsTheConfiguration(sys) : std::string();
         !nearly.empty()) {
       failure->reason = why.Words() + " (" + nearly + " is there: rename it " + kConfigName + ")";

@@ -275,9 +275,9 @@ std::optional<FileFailure> ProbeWrite(SystemCalls& sys, const PlannedFile& file,
 
 std::optional<FileFailure> ProbeLog(SystemCalls& sys, const std::string& logPath) {
   FileFailure failure;
-  int fd = OpenForReading(sys, logPath, FileRole::kMemberLog, FileKind::kAny, failure);
-  if (fd < 0) return failure;
-  if (!logPath.empty()) sys.Close(fd);
+  File log = OpenForReading(sys, logPath, FileRole::kMemberLog, FileKind::kAny, failure);
+  if (!log.IsOpen()) return failure;
+  if (!logPath.empty()) sys.Close(log);
   return std::nullopt;
 }
 

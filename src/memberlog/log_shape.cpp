@@ -27,9 +27,9 @@ void Note(LogShape::FieldCount& count, std::size_t block) {
 // the plain end test reads them: the lines that read as members with empty
 // fields. The last block's own blank lines (its lines 12 and 13, say) are
 // not among them.
-LinesPastLastBlock CountLinesPastLastBlock(SystemCalls& sys, int fd) {
+LinesPastLastBlock CountLinesPastLastBlock(SystemCalls& sys, const File& file) {
   LinesPastLastBlock past;
-  if (MoveTo(sys, fd, 0)) return past;
+  if (MoveTo(sys, file, 0)) return past;
   std::vector<char> buffer(kSample);
   std::size_t lines = 0;       // lines ended so far
   std::size_t textLines = 0;   // lines up to the last one that holds anything
@@ -38,11 +38,12 @@ LinesPastLastBlock CountLinesPastLastBlock(SystemCalls& sys, int fd) {
   bool text = false;           // that line holds a byte that is no blank
   bool afterCr = false;
   for (bool end = false; !end;) {
-    const std::ptrdiff_t got = ReadSome(sys, fd, buffer.data(), buffer.size());
-    if (got < 0) return {};  // told nothing: no warning rather than a wrong one
+    std::size_t got = 0;
+    // A read that fails has told nothing: no warning rather than a wrong one.
+    if (sys.Read(file, buffer.data(), buffer.size(), got)) return {};
     if (got == 0) break;
-    for (std::ptrdiff_t i = 0; i < got; ++i) {
-      const char c = buffer[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < got; ++i) {
+      const char c = buffer[i];
       if (afterCr) {
         afterCr = false;
         if (c == '\n') continue;  // the CR's LF
@@ -147,16 +148,16 @@ void LogShape::SampleFile(SystemCalls& sys, const std::string& path) {
   if (path.empty()) return;
   std::string resolved = ResolveDosName(sys, path);
   if (HoldsNul(resolved)) return;
-  int fd = OpenToLook(sys, resolved);
-  if (fd < 0) return;
-  const PathFacts facts = LookAtOpen(sys, fd);
+  File file = OpenToLook(sys, resolved);
+  if (!file.IsOpen()) return;
+  const PathFacts facts = LookAtOpen(sys, file);
   if (facts.kind != PathKind::kRegular) {
-    CloseFile(sys, fd);
+    CloseFile(sys, file);
     return;
   }
   const auto size = static_cast<std::size_t>(facts.size);
-  std::string head = ReadAt(sys, fd, 0, std::min(size, kSample));
-  std::string tail = size > kSample ? ReadAt(sys, fd, size - kSample, kSample) : head;
+  std::string head = ReadAt(sys, file, 0, std::min(size, kSample));
+  std::string tail = size > kSample ? ReadAt(sys, file, size - kSample, kSample) : head;
   sampled_ = true;
   oneName_ = facts.names == 1;
 
@@ -181,8 +182,8 @@ void LogShape::SampleFile(SystemCalls& sys, const std::string& path) {
                           (lastText == tail.cbegin() || (lineEnd != tail.cend() && lineEnd + 1 != tail.cend()));
   // Only such a log is read through: where its blank lines stand against the
   // blocks takes counting every line from the first.
-  if (blankAtEnd) linesPastLastBlock_ = CountLinesPastLastBlock(sys, fd);
-  sys.Close(fd);
+  if (blankAtEnd) linesPastLastBlock_ = CountLinesPastLastBlock(sys, file);
+  sys.Close(file);
 }
 
 }  // namespace quilltop

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "memberlog/utf8_field.h"
 #include "platform/text_file.h"
@@ -55,9 +56,9 @@ class MemberLog {
   // named log must be a regular file: one that is not is refused ("not a
   // regular file"), as a FIFO or a device could keep the run for ever.
   std::optional<FileFailure> Open(const std::string& logPath) { return reader_.Open(logPath, FileKind::kRegular); }
-  // Reads the log from a descriptor that stays the caller's (the standard
-  // input as StandardInput gives it).
-  void Attach(int fd) { reader_.Attach(fd, {}, OnClose::kLeavesDescriptorOpen); }
+  // Reads the log from a file opened elsewhere (the standard input as
+  // StandardInput gives it, borrowed, which stays the caller's).
+  void Attach(File file) { reader_.Attach(std::move(file), {}); }
 
   // Consumes every blank (bytes 0 to 32 other than Ctrl-Z), then: no byte
   // left, or a Ctrl-Z next.

@@ -6,13 +6,12 @@
 #include "system/dos_error.h"
 #include "system/file_facts.h"
 #include "system/file_status.h"
-#include "system/open_flags.h"
 
 namespace quilltop {
 namespace {
 
 FileFailure NotARegularFile(const char* lockFile, const SystemFailure& why) {
-  return {kDosAccessDenied, why.number, FileRole::kDirectory, FileOp::kLock, lockFile, "not a regular file"};
+  return {kDosAccessDenied, why, FileRole::kDirectory, FileOp::kLock, lockFile, "not a regular file"};
 }
 
 // An open of the lock file that failed as `why` says.
@@ -25,47 +24,48 @@ FileFailure OpenFailure(const char* lockFile, const SystemFailure& why) {
   throw FileError(OpenFailure(lockFile, why));
 }
 
-// The lock file just opened as `fd`, refused (and closed) where it is not a
-// regular file.
-std::optional<FileFailure> RefuseAnythingButARegularFile(SystemCalls& sys, const char* lockFile, int fd) {
+// The lock file just opened, refused (and closed) where it is not a regular
+// file.
+std::optional<FileFailure> RefuseAnythingButARegularFile(SystemCalls& sys, const char* lockFile, File& file) {
   FileStatus st;
-  if (sys.OpenFileStatus(fd, &st) == 0 && IsRegularFile(st)) return std::nullopt;
-  sys.Close(fd);
+  if (!sys.OpenFileStatus(file, st) && IsRegularFile(st)) return std::nullopt;
+  sys.Close(file);
   return NotARegularFile(lockFile, SystemFailure::AccessDenied());
 }
 
 // Only its write bits, for those who may write the directory.
 FileMode LockFileMode(SystemCalls& sys) {
   FileStatus here;
-  return WriteOnlyMode(sys.PathStatus(".", &here) == 0 ? &here : nullptr);
+  return WriteOnlyMode(!sys.PathStatus(".", here) ? &here : nullptr);
 }
 
 // The lock file, opened for writing, made where there is none yet (with
 // kMake): write only (WriteOnlyMode), for its owner and, where they may
 // write the directory, its group and every user, so that no user who
-// cannot write it can open it to take a lock. A failure is thrown as
-// FileError; with kLeave, -1 where it cannot be opened.
-int OpenLockTarget(SystemCalls& sys, const char* lockFile, MissingLockFile missing) {
-  std::string refusal;  // the rules for root's reason, where they refuse the open that fails
-  int fd = sys.Open(lockFile, OpenFlags(OpenFor::kWriteExistingNotALink), 0, &refusal);
-  if (fd < 0 && missing == MissingLockFile::kLeave) return -1;
-  if (fd < 0 && LastFailure().IsNotFound()) {
+// cannot write it can open it to take a lock. A failure (with the rules for
+// root's reason where they refused it) is thrown as FileError; with kLeave,
+// no file where it cannot be opened.
+File OpenLockTarget(SystemCalls& sys, const char* lockFile, MissingLockFile missing) {
+  File file;
+  SystemFailure failed = sys.Open(lockFile, OpenFor::kWriteExistingNotALink, 0, file);
+  if (failed && missing == MissingLockFile::kLeave) return File();
+  if (failed.IsNotFound()) {
     const FileMode mode = LockFileMode(sys);
-    fd = sys.Open(lockFile, OpenFlags(OpenFor::kCreateNewNotALink), mode, &refusal);
-    if (fd >= 0) {
+    failed = sys.Open(lockFile, OpenFor::kCreateNewNotALink, mode, file);
+    if (!failed) {
       // The mode as meant, whatever the umask.
-      if (sys.SetPermissions(fd, mode) != 0) {
-        SystemFailure changed = LastFailure();
-        sys.Close(fd);
+      if (SystemFailure changed = sys.SetPermissions(file, mode)) {
+        sys.Close(file);
         FailOnLockFile(lockFile, changed);
       }
-    } else if (LastFailure().IsNameTaken()) {
-      fd = sys.Open(lockFile, OpenFlags(OpenFor::kWriteExistingNotALink), 0, &refusal);  // another run made it first
+    } else if (failed.IsNameTaken()) {
+      failed = sys.Open(lockFile, OpenFor::kWriteExistingNotALink, 0, file);  // another run made it first
     }
   }
-  if (fd < 0) FailOnLockFile(lockFile, LastFailure(std::move(refusal)));
-  if (std::optional<FileFailure> refusal = RefuseAnythingButARegularFile(sys, lockFile, fd)) throw FileError(*refusal);
-  return fd;
+  if (failed) FailOnLockFile(lockFile, failed);
+  if (std::optional<FileFailure> refusal = RefuseAnythingButARegularFile(sys, lockFile, file))
+    throw FileError(*refusal);
+  return file;
 }
 
 LockResult Ended(LockOutcome outcome) {
@@ -86,11 +86,10 @@ std::string DurationWords(std::chrono::milliseconds duration) {
 
 std::optional<FileFailure> LockFileFailure(SystemCalls& sys, const char* lockFile) {
   // Looked at, never opened: --strict looks while its run holds the lock,
-  // and where that is a record lock, closing any descriptor of the file
+  // and where that is a record lock, closing any other opening of the file
   // would give it up.
   FileStatus st;
-  if (sys.NameStatus(lockFile, &st) != 0) {
-    const SystemFailure unseen = LastFailure();
+  if (const SystemFailure unseen = sys.NameStatus(lockFile, st)) {
     if (!unseen.IsNotFound()) return OpenFailure(lockFile, unseen);
     // None yet: the run makes it, where it may make a file here.
     if (SystemFailure denied = CreateDeniedIn(sys, ".")) return OpenFailure(lockFile, denied);
@@ -99,7 +98,7 @@ std::optional<FileFailure> LockFileFailure(SystemCalls& sys, const char* lockFil
   // The run opens no link but, where it stays root, one of root's own.
   if (IsLink(st)) {
     if (!sys.RunsAsRoot() || !sys.IsOwnFile(st)) return OpenFailure(lockFile, SystemFailure::LinkNotFollowed());
-    if (sys.PathStatus(lockFile, &st) != 0) return std::nullopt;  // made where it leads
+    if (sys.PathStatus(lockFile, st)) return std::nullopt;  // made where it leads
   }
   if (IsDirectory(st)) return OpenFailure(lockFile, SystemFailure::DirectoryNotFile());
   if (!IsRegularFile(st)) return NotARegularFile(lockFile, SystemFailure::AccessDenied());
@@ -107,25 +106,11 @@ std::optional<FileFailure> LockFileFailure(SystemCalls& sys, const char* lockFil
   return std::nullopt;
 }
 
-BoardLock& BoardLock::operator=(BoardLock&& other) noexcept {
-  if (this != &other) {
-    GiveUp();
-    sys_ = other.sys_;
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-void BoardLock::GiveUp() {
-  if (fd_ >= 0) sys_->Close(fd_);
-  fd_ = -1;
-}
-
 LockResult LockCurrentDirectory(SystemCalls& sys, const char* lockFile, const LockWait& wait, MissingLockFile missing) {
-  const int fd = OpenLockTarget(sys, lockFile, missing);
-  if (fd < 0) return Ended(LockOutcome::kNoLockFile);
-  BoardLock lock(sys, fd);
+  // Closed when the run does not come to hold the lock; the lock's once it
+  // does.
+  File file = OpenLockTarget(sys, lockFile, missing);
+  if (!file.IsOpen()) return Ended(LockOutcome::kNoLockFile);
   BoardLockTries tries;  // the same for every look at this open file
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = wait.clock.now();
@@ -140,10 +125,10 @@ LockResult LockCurrentDirectory(SystemCalls& sys, const char* lockFile, const Lo
   // quarter of a second.
   std::chrono::milliseconds pause(5);
   while (true) {
-    BoardLockFound found = sys.TryBoardLock(fd, tries);
+    BoardLockFound found = sys.TryBoardLock(file, tries);
     if (found == BoardLockFound::kTaken) {
       LockResult taken = ended(LockOutcome::kHeld);
-      taken.lock = std::move(lock);
+      taken.lock = BoardLock(std::move(file));
       return taken;
     }
     if (found == BoardLockFound::kNotKeptHere) {
@@ -161,9 +146,8 @@ LockResult LockCurrentDirectory(SystemCalls& sys, const char* lockFile, const Lo
   }
   const std::string dir = sys.CurrentDirectory();
   LockResult late = ended(LockOutcome::kHeldTooLong);
-  late.failure = FileFailure(kDosLockViolation, SystemFailure::HeldByAnother().number, FileRole::kDirectory,
-                             FileOp::kLock, dir, {},
-                             "another run in " + dir + " has held it for " + DurationWords(wait.limit));
+  late.failure = FileFailure(kDosLockViolation, SystemFailure::HeldByAnother(), FileRole::kDirectory, FileOp::kLock,
+                             dir, {}, "another run in " + dir + " has held it for " + DurationWords(wait.limit));
   late.words = late.failure->words;
   return late;
 }

@@ -33,20 +33,12 @@ std::string DurationWords(std::chrono::milliseconds duration);
 class BoardLock {
  public:
   BoardLock() = default;
-  BoardLock(SystemCalls& sys, int fd) : sys_(&sys), fd_(fd) {}
-  BoardLock(BoardLock&& other) noexcept : sys_(other.sys_), fd_(other.fd_) { other.fd_ = -1; }
-  BoardLock& operator=(BoardLock&& other) noexcept;
-  BoardLock(const BoardLock&) = delete;
-  BoardLock& operator=(const BoardLock&) = delete;
-  ~BoardLock() { GiveUp(); }
+  explicit BoardLock(File lockFile) : file_(std::move(lockFile)) {}
 
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return file_.IsOpen(); }
 
  private:
-  void GiveUp();
-
-  SystemCalls* sys_ = nullptr;
-  int fd_ = -1;
+  File file_;  // the lock file, locked: the lock goes when it is closed
 };
 
 // What a run's try at the board's lock came to.

@@ -23,22 +23,22 @@ enum class FileRole {
 
 struct FileFailure {
   FileFailure() = default;
-  FileFailure(int code, int sysErrno, FileRole role, FileOp op, std::string path, std::string reason = {},
+  FileFailure(int code, SystemFailure why, FileRole role, FileOp op, std::string path, std::string reason = {},
               std::string words = {})
       : code(code),
-        sysErrno(sysErrno),
+        why(std::move(why)),
         role(role),
         op(op),
         path(std::move(path)),
         reason(std::move(reason)),
         words(std::move(words)) {}
 
-  int code = 0;      // DOS error number, the run's exit status
-  int sysErrno = 0;  // the system's errno behind it, for the plain-words line
+  int code = 0;       // DOS error number, the run's exit status
+  SystemFailure why;  // the system's failure behind it, for the plain-words line
   FileRole role = FileRole::kBulletin;
   FileOp op = FileOp::kOpen;
   std::string path;  // as resolved on disk
-  // Where the system's message for sysErrno would not say why: the reason
+  // Where the system's message for `why` would not say why: the reason
   // that stands in its place, or the whole plain-words line.
   std::string reason;
   std::string words;

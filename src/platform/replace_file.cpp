@@ -13,7 +13,6 @@
 #include "system/ending_signals.h"
 #include "system/file_facts.h"
 #include "system/file_status.h"
-#include "system/open_flags.h"
 #include "system/path_names.h"
 #include "system/shell_command.h"
 #include "system/system_types.h"
@@ -30,7 +29,8 @@ namespace {
 char gTemporaryName[kLongestPath];
 volatile std::sig_atomic_t gTemporaryLeaf = 0;   // where its last component starts
 volatile std::sig_atomic_t gTemporaryWhole = 0;  // the whole path stands in front of it
-volatile std::sig_atomic_t gTemporaryDir = -1;
+// The directory it is made in, held open by the writer that makes it.
+const File* volatile gTemporaryDir = nullptr;
 volatile std::sig_atomic_t gTemporaryPublished = 0;
 
 // Words for a page that is written in place, where a failure part way
@@ -61,7 +61,7 @@ std::optional<FileFailure> RulesRefuseToReplace(SystemCalls& sys, FileRole role,
 
 const char* WhyWrittenInPlace(SystemCalls& sys, const std::string& resolved) {
   FileStatus page;
-  if (resolved.empty() || HoldsNul(resolved) || sys.PathStatus(resolved.c_str(), &page) != 0) return nullptr;
+  if (resolved.empty() || HoldsNul(resolved) || sys.PathStatus(resolved, page)) return nullptr;
   const std::string target = FollowLinks(sys, resolved);
   if (target.empty()) return kLinkWrittenThrough;
   if (IsDevice(page)) return nullptr;
@@ -69,8 +69,8 @@ const char* WhyWrittenInPlace(SystemCalls& sys, const std::string& resolved) {
   const std::string dir = DirectoryOf(target);
   if (CreateDeniedIn(sys, dir)) return kNoNewEntry;
   FileStatus dirStatus;
-  if (!sys.RunsAsRoot() && !sys.IsOwnFile(page) && sys.PathStatus(dir.c_str(), &dirStatus) == 0 &&
-      IsSticky(dirStatus) && !sys.IsOwnFile(dirStatus)) {
+  if (!sys.RunsAsRoot() && !sys.IsOwnFile(page) && !sys.PathStatus(dir, dirStatus) && IsSticky(dirStatus) &&
+      !sys.IsOwnFile(dirStatus)) {
     return kOwnerAloneRenames;
   }
   return nullptr;
@@ -105,22 +105,16 @@ void ReplacingWriter::Fail(FileOp op, const SystemFailure& why) {
 }
 
 void ReplacingWriter::Discard() {
-  if (tempFd_ >= 0) {
-    sys_.Close(tempFd_);
-    tempFd_ = -1;
-  }
+  if (temp_.IsOpen()) sys_.Close(temp_);
   if (pending_) {
     // Part of unwinding too, also from a failed allocation: the removal
     // by a name in the opened directory allocates nothing.
     EndingSignalsHeld held;
-    sys_.RemoveIn(dirFd_, gTemporaryName + gTemporaryLeaf);
+    sys_.RemoveIn(dir_, temporaryName_);
     gTemporaryPublished = 0;
     pending_ = false;
   }
-  if (dirFd_ >= 0) {
-    sys_.Close(dirFd_);
-    dirFd_ = -1;
-  }
+  if (dir_.IsOpen()) sys_.Close(dir_);
 }
 
 void ReplacingWriter::CreateInPlace() {
@@ -133,7 +127,7 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
   if (target_.empty()) {
     // Where links are not followed by hand (Windows) the page is written
     // through them; a loop is the plain create's to report.
-    if (FileStatus st; sys_.PathStatus(resolved.c_str(), &st) == 0) tornInPlace_ = kLinkWrittenThrough;
+    if (FileStatus st; !sys_.PathStatus(resolved, st)) tornInPlace_ = kLinkWrittenThrough;
     return false;
   }
   base_ = target_.substr(LastComponentStart(target_));
@@ -141,16 +135,17 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
   if (base_.empty() || base_ == "." || base_ == "..") return false;
   // A directory that cannot be opened (missing, refused by the rules for
   // root) is the plain create's to report.
-  dirFd_ = OpenDirectoryToWriteIn(sys_, directory_);
-  if (dirFd_ < 0) return false;
+  SystemFailure unopened;
+  dir_ = OpenDirectoryToWriteIn(sys_, directory_, unopened);
+  if (!dir_.IsOpen()) return false;
   RemoveLeftTemporaries();
 
   // The earlier file, as it stands in the directory just opened.
-  if (sys_.StatusIn(dirFd_, base_.c_str(), &existing_, kStatNameItself) != 0) {
+  if (const SystemFailure unseen = sys_.StatusIn(dir_, base_, existing_)) {
     // No such file: it is made new. Any other trouble in reaching it is the
     // plain create's to report.
     existed_ = false;
-    return LastFailure().IsNotFound();
+    return unseen.IsNotFound();
   }
   existed_ = true;
   if (!IsRegularFile(existing_)) {
@@ -161,14 +156,16 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
 
   // A bulletin the program may not write is refused here, as the plain
   // create would refuse it, before anything is made beside it.
-  int probe = sys_.OpenIn(dirFd_, base_.c_str(), OpenFlags(OpenFor::kWriteExistingNotALink), 0);
-  if (probe < 0) Fail(FileOp::kCreate, LastFailure());
+  File probe;
+  if (SystemFailure refused = sys_.OpenIn(dir_, base_, OpenFor::kWriteExistingNotALink, 0, probe)) {
+    Fail(FileOp::kCreate, refused);
+  }
   sys_.Close(probe);
 
   // In a sticky directory only the owner of a file (or of the directory, or
   // root) may rename over it; the file stays writable in place.
   FileStatus dir;
-  if (!sys_.RunsAsRoot() && !sys_.IsOwnFile(existing_) && sys_.OpenFileStatus(dirFd_, &dir) == 0 && IsSticky(dir) &&
+  if (!sys_.RunsAsRoot() && !sys_.IsOwnFile(existing_) && !sys_.OpenFileStatus(dir_, dir) && IsSticky(dir) &&
       !sys_.IsOwnFile(dir)) {
     tornInPlace_ = kOwnerAloneRenames;
     return false;
@@ -178,36 +175,35 @@ bool ReplacingWriter::PlanReplacement(const std::string& resolved) {
 
 void ReplacingWriter::RemoveLeftTemporaries() {
   std::vector<std::string> names;
-  if (sys_.ListOpenDirectory(dirFd_, names) != 0) return;
+  if (sys_.ListOpenDirectory(dir_, names)) return;
   for (const std::string& name : names) {
     if (!IsTemporaryNameOf(name, base_, NameMatch::kExact)) continue;
     FileStatus st;
-    if (sys_.StatusIn(dirFd_, name.c_str(), &st, kStatNameItself) != 0 || !IsRegularFile(st) || !sys_.IsOwnFile(st)) {
-      continue;
-    }
-    if (std::find(kept_.begin(), kept_.end(), IdentityOf(st)) == kept_.end()) sys_.RemoveIn(dirFd_, name.c_str());
+    if (sys_.StatusIn(dir_, name, st) || !IsRegularFile(st) || !sys_.IsOwnFile(st)) continue;
+    if (std::find(kept_.begin(), kept_.end(), IdentityOf(st)) == kept_.end()) sys_.RemoveIn(dir_, name);
   }
 }
 
-int ReplacingWriter::CreateTemporary() {
+SystemFailure ReplacingWriter::CreateTemporary() {
   EndingSignalsHeld held;
-  int fd = MakeTemporaryAt(sys_, dirFd_, gTemporaryName + gTemporaryLeaf);
-  if (fd >= 0) {
+  SystemFailure failure = MakeTemporaryAt(sys_, dir_, gTemporaryName + gTemporaryLeaf, temp_);
+  if (!failure) {
+    std::memcpy(temporaryName_.data(), gTemporaryName + gTemporaryLeaf, temporaryName_.size());
     pending_ = true;
-    gTemporaryDir = dirFd_;
+    gTemporaryDir = &dir_;
     gTemporaryPublished = 1;
   }
-  return fd;
+  return failure;
 }
 
-int ReplacingWriter::RenameOverTarget() {
+SystemFailure ReplacingWriter::RenameOverTarget() {
   EndingSignalsHeld held;
-  int result = sys_.RenameIn(dirFd_, gTemporaryName + gTemporaryLeaf, dirFd_, base_.c_str());
-  if (result == 0) {
+  SystemFailure failure = sys_.RenameIn(dir_, temporaryName_, dir_, base_);
+  if (!failure) {
     gTemporaryPublished = 0;
     pending_ = false;
   }
-  return result;
+  return failure;
 }
 
 void ReplacingWriter::Create(const std::string& name, const std::string& spelling) {
@@ -230,10 +226,9 @@ void ReplacingWriter::Create(const std::string& name, const std::string& spellin
   std::memcpy(gTemporaryName, kept.c_str(), kept.size() + 1);
   gTemporaryLeaf = static_cast<std::sig_atomic_t>(kept.size() - leaf.size());
   gTemporaryWhole = &kept == &whole ? 1 : 0;
+  temporaryName_ = leaf;
 
-  int fd = CreateTemporary();
-  if (fd < 0) {
-    const SystemFailure why = LastFailure();
+  if (const SystemFailure why = CreateTemporary()) {
     // The directory takes no new entry, yet the file itself is writable.
     if (existed_ && why.IsDenied()) {
       tornInPlace_ = kNoNewEntry;
@@ -242,8 +237,7 @@ void ReplacingWriter::Create(const std::string& name, const std::string& spellin
     }
     Fail(FileOp::kCreate, why);
   }
-  tempFd_ = fd;
-  writer_.Attach(fd, resolved_, OnClose::kLeavesDescriptorOpen);
+  writer_.Attach(temp_.Borrow(), resolved_);
   mayBeUnchanged_ = existed_;
 }
 
@@ -261,29 +255,29 @@ void ReplacingWriter::Write(std::string_view bytes) {
 
 bool ReplacingWriter::EarlierFileHoldsTheNewBytes() {
   if (!mayBeUnchanged_ || written_.size() != SizeOf(existing_)) return false;
-  const int fd = sys_.OpenIn(dirFd_, base_.c_str(), OpenFlags(OpenFor::kRead), 0);
-  if (fd < 0) return false;
+  File earlierFile;
+  if (sys_.OpenIn(dir_, base_, OpenFor::kRead, 0, earlierFile)) return false;
   // The file looked at when the page was planned, of the size it had: one
   // byte more than that tells a file that grew meanwhile.
   FileStatus now;
-  bool same = sys_.OpenFileStatus(fd, &now) == 0 && IsRegularFile(now) && IdentityOf(now) == IdentityOf(existing_);
+  bool same = !sys_.OpenFileStatus(earlierFile, now) && IsRegularFile(now) && IdentityOf(now) == IdentityOf(existing_);
   if (same) {
     std::string earlier(written_.size() + 1, '\0');
     std::size_t got = 0;
-    same = !ReadFully(sys_, fd, earlier.data(), earlier.size(), got) && got == written_.size() &&
+    same = !ReadFully(sys_, earlierFile, earlier.data(), earlier.size(), got) && got == written_.size() &&
            earlier.compare(0, got, written_) == 0;
   }
-  sys_.Close(fd);
+  sys_.Close(earlierFile);
   return same;
 }
 
 void ReplacingWriter::Close() {
-  if (tempFd_ < 0) {
+  if (!temp_.IsOpen()) {
     writer_.Close();
     return;
   }
   try {
-    writer_.Close();  // the last bytes; the descriptor stays open
+    writer_.Close();  // the last bytes; the temporary file stays open
   } catch (const FileError&) {
     Discard();
     throw;
@@ -293,7 +287,7 @@ void ReplacingWriter::Close() {
     return;
   }
   // What the system still holds back is part of the write.
-  if (sys_.FlushToDisk(tempFd_) != 0) Fail(FileOp::kWrite, LastFailure());
+  if (SystemFailure flushed = sys_.FlushToDisk(temp_)) Fail(FileOp::kWrite, flushed);
   // The mode the plain create would have left: an existing file keeps its
   // permission bits, never a set-id or sticky bit, which a page has no use
   // for; a new one is read and write for all less the umask. A run that
@@ -303,13 +297,12 @@ void ReplacingWriter::Close() {
   // group goes first, as changing it clears the set-id bits.
   FileMode mode = existed_ ? PermissionBits(existing_) : NewFileMode(sys_);
   if (existed_ && sys_.RunsAsRoot()) {
-    if (SystemFailure failure = KeepGroupOf(sys_, tempFd_, existing_)) Fail(FileOp::kClose, failure);
+    if (SystemFailure failure = KeepGroupOf(sys_, temp_, existing_)) Fail(FileOp::kClose, failure);
   }
-  if (sys_.SetPermissions(tempFd_, mode) != 0) Fail(FileOp::kClose, LastFailure());
-  int fd = tempFd_;
-  tempFd_ = -1;
-  if (sys_.Close(fd) != 0) Fail(FileOp::kClose, LastFailure());
-  if (RenameOverTarget() != 0) Fail(FileOp::kClose, LastFailure());
+  if (SystemFailure failure = sys_.SetPermissions(temp_, mode)) Fail(FileOp::kClose, failure);
+  // Closed explicitly: a close that fails may have lost the last bytes.
+  if (SystemFailure failure = sys_.Close(temp_)) Fail(FileOp::kClose, failure);
+  if (SystemFailure failure = RenameOverTarget()) Fail(FileOp::kClose, failure);
   if (existed_) otherLinks_ = static_cast<std::size_t>(NamesOf(existing_)) - 1;
   Discard();  // the directory
 }

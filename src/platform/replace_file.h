@@ -126,8 +126,8 @@ class ReplacingWriter {
   bool EarlierFileHoldsTheNewBytes();
   // The two steps to run with the ending signals blocked, so that a signal
   // handler never misses a temporary file that exists.
-  int CreateTemporary();
-  int RenameOverTarget();
+  SystemFailure CreateTemporary();
+  SystemFailure RenameOverTarget();
   [[noreturn]] void Fail(FileOp op, const SystemFailure& why);
   void Discard();
 
@@ -139,12 +139,15 @@ class ReplacingWriter {
   std::string target_;     // the file that is replaced, links followed
   std::string directory_;  // where the temporary file is made
   std::string base_;       // the target's last component
-  int dirFd_ = -1;         // that directory, opened
+  File dir_;               // that directory, opened
   bool existed_ = false;
   FileStatus existing_{};
   std::size_t otherLinks_ = 0;
   const char* tornInPlace_ = nullptr;
-  int tempFd_ = -1;
+  File temp_;  // the temporary file, open while it is written
+  // Its name, made before the file is, so that no step after its making
+  // allocates: a removal while unwinding from a failed allocation too.
+  std::string temporaryName_;
   bool pending_ = false;  // the temporary file exists under its name
   // The bytes written so far, kept while they may still be the earlier
   // file's: no more of them than it holds.

@@ -14,8 +14,8 @@ void EnterRunDirectory(SystemCalls& sys, const std::string& path) {
 
 std::optional<FileFailure> RefuseUntrustedConfiguration(SystemCalls& sys, TextReader& reader, const std::string& name) {
   FileStatus st;
-  if (sys.OpenFileStatus(reader.handle(), &st) != 0) {
-    return Failure(LastFailure(), FileRole::kConfig, FileOp::kOpen, reader.path());
+  if (SystemFailure unseen = sys.OpenFileStatus(reader.file(), st)) {
+    return Failure(unseen, FileRole::kConfig, FileOp::kOpen, reader.path());
   }
   std::string why = sys.UntrustedToActOn(st, name);
   if (why.empty()) return std::nullopt;

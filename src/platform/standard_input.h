@@ -28,11 +28,11 @@ class StandardInput {
   StandardInput(const StandardInput&) = delete;
   StandardInput& operator=(const StandardInput&) = delete;
 
-  // A descriptor that reads the standard input from its first byte, which
-  // stays this object's: the standard input itself sought back, or the copy,
+  // A file that reads the standard input from its first byte, borrowed
+  // from this object: the standard input itself sought back, or the copy,
   // made on the first call. Failures are thrown as FileError of the member
   // log, and a failure is thrown again by every later call.
-  int Rewound();
+  File Rewound();
 
  private:
   void Copy();
@@ -42,7 +42,7 @@ class StandardInput {
   bool looked_ = false;
   bool seekable_ = false;    // a regular file: read again in place
   std::uint64_t start_ = 0;  // where the run found it
-  int copy_ = -1;
+  File copy_;
   std::optional<FileFailure> failure_;  // the failure that every later call repeats
 };
 

@@ -1,15 +1,12 @@
 #include "platform/temporary_name.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <random>
-#include <system_error>
+#include <string>
 
-#include "system/file_facts.h"
 #include "system/file_status.h"
-#include "system/open_flags.h"
 
 namespace quilltop {
 namespace {
@@ -25,25 +22,28 @@ bool EndsInPlaceholder(std::string_view templ) {
          templ.substr(templ.size() - kTemporaryPlaceholder.size()) == kTemporaryPlaceholder;
 }
 
-int CreateUnderFreshLetters(char* letters, const std::function<int()>& create) {
+SystemFailure CreateUnderFreshLetters(char* letters, const std::function<SystemFailure()>& create) {
   static std::mt19937_64 random(
       std::random_device{}() ^ static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  int fd = -1;
+  SystemFailure failure;
   for (int attempt = 0; attempt < 100; ++attempt) {
     for (std::size_t i = 0; i < kTemporaryPlaceholder.size(); ++i) letters[i] = kLetters[random() % kLetters.size()];
-    fd = create();
-    if (fd >= 0 || !LastFailure().IsNameTaken()) break;
+    failure = create();
+    if (!failure.IsNameTaken()) break;
   }
-  return fd;
+  return failure;
 }
 
-int MakeTemporaryAt(SystemCalls& sys, int dirFd, char* name) {
-  if (!EndsInPlaceholder(name)) {
-    errno = static_cast<int>(std::errc::invalid_argument);
-    return -1;
-  }
-  char* letters = name + std::strlen(name) - kTemporaryPlaceholder.size();
-  return CreateUnderFreshLetters(letters, [&] { return sys.OpenIn(dirFd, name, NewFileFlags(), OwnerOnlyMode()); });
+// The name is made once, and each try's letters written into it and into
+// `name` alike.
+SystemFailure MakeTemporaryAt(SystemCalls& sys, const File& dir, char* name, File& file) {
+  if (!EndsInPlaceholder(name)) return SystemFailure::Of(FailureKind::kInvalid);
+  std::string tried = name;
+  const std::size_t at = tried.size() - kTemporaryPlaceholder.size();
+  return CreateUnderFreshLetters(name + at, [&] {
+    tried.replace(at, kTemporaryPlaceholder.size(), name + at, kTemporaryPlaceholder.size());
+    return sys.OpenIn(dir, tried, OpenFor::kNewTemporary, OwnerOnlyMode(), file);
+  });
 }
 
 }  // namespace quilltop

@@ -22,15 +22,15 @@ bool EndsInPlaceholder(std::string_view templ);
 // Fills the six characters at `letters` anew and calls `create`, until it
 // makes the file or fails for another reason than the name being taken
 // (SystemFailure::IsNameTaken), a hundred tries at most. Returns what
-// `create` returned last, the failure (LastFailure) as it left it.
-int CreateUnderFreshLetters(char* letters, const std::function<int()>& create);
+// `create` returned last: no failure where it made the file.
+SystemFailure CreateUnderFreshLetters(char* letters, const std::function<SystemFailure()>& create);
 
 // A temporary file made in a directory opened with OpenDirectoryToWrite:
 // fills in the six X at the end of `name` anew until a file of that name
-// can be made there (NewFileFlags: never over a name that is taken, nor
-// through a link), and returns it open for reading and writing, read and
-// written by its owner alone (OwnerOnlyMode); -1 and the failure as the
-// last try left them.
-int MakeTemporaryAt(SystemCalls& sys, int dirFd, char* name);
+// can be made there (OpenFor::kNewTemporary: never over a name that is
+// taken, nor through a link), and opens it in `file` for reading and
+// writing, read and written by its owner alone (OwnerOnlyMode); the
+// failure of the last try where none made it.
+SystemFailure MakeTemporaryAt(SystemCalls& sys, const File& dir, char* name, File& file);
 
 }  // namespace quilltop

@@ -26,46 +26,47 @@ int OpenErrorCode(SystemCalls& sys, const std::string& path, const SystemFailure
     }
     return kDosFileNotFound;
   }
-  return DosErrorFromErrno(why.number, op);
+  return DosErrorOf(why, op);
 }
 
 // Opens `path` as resolved, without waiting, and lets its reads and writes
 // wait again once it is open, so that they go on as usual. A directory is
 // never a file to read; a scratch file must be regular.
-int OpenFile(SystemCalls& sys, const std::string& path, OpenFor purpose, FileKind kind, FileRole role, FileOp op,
-             FileFailure& failure) {
-  failure = FileFailure{0, 0, role, op, path};
-  auto refuse = [&](int fd, const SystemFailure& why, std::string reason) {
-    if (fd >= 0) sys.Close(fd);
+File OpenFile(SystemCalls& sys, const std::string& path, OpenFor purpose, FileKind kind, FileRole role, FileOp op,
+              FileFailure& failure) {
+  failure = FileFailure{0, SystemFailure{}, role, op, path};
+  // Closes what was opened, its failure unheard, and fails as `why` says.
+  auto refuse = [&](File& file, const SystemFailure& why, std::string reason) {
+    if (file.IsOpen()) sys.Close(file);
     failure = FailureOf(why, role, op, path, kDosAccessDenied, std::move(reason));
-    return -1;
+    return File();
   };
   SystemFailure opened;
-  int fd = OpenWithoutWaiting(sys, path, purpose, opened);
-  if (fd < 0) {
-    if (opened.IsFifoWithNoReader() && kind == FileKind::kRegular) return refuse(-1, opened, "not a regular file");
+  File file = OpenWithoutWaiting(sys, path, purpose, opened);
+  if (!file.IsOpen()) {
+    if (opened.IsFifoWithNoReader() && kind == FileKind::kRegular) return refuse(file, opened, "not a regular file");
     // Windows opens no directory as a file, and says access denied: the
     // directory is refused as one that opens is.
     if (opened.IsDenied() && opened.refusal.empty() && kind == FileKind::kRegular &&
         LookAt(sys, path).kind == PathKind::kDirectory) {
-      return refuse(-1, SystemFailure::AccessDenied(), "not a regular file");
+      return refuse(file, SystemFailure::AccessDenied(), "not a regular file");
     }
     failure = Failure(opened, role, op, path, OpenErrorCode(sys, path, opened, op));
-    return -1;
+    return File();
   }
-  const PathFacts facts = LookAtOpen(sys, fd);
+  const PathFacts facts = LookAtOpen(sys, file);
   if (!facts.failure) {
     if (kind == FileKind::kRegular && facts.kind != PathKind::kRegular) {
-      return refuse(fd, SystemFailure::AccessDenied(), "not a regular file");
+      return refuse(file, SystemFailure::AccessDenied(), "not a regular file");
     }
-    if (facts.kind == PathKind::kDirectory) return refuse(fd, SystemFailure::DirectoryNotFile(), {});
+    if (facts.kind == PathKind::kDirectory) return refuse(file, SystemFailure::DirectoryNotFile(), {});
   }
-  if (SystemFailure blocked = BlockFromNowOn(sys, fd)) {
-    sys.Close(fd);
+  if (SystemFailure blocked = BlockFromNowOn(sys, file)) {
+    sys.Close(file);
     failure = Failure(blocked, role, op, path);
-    return -1;
+    return File();
   }
-  return fd;
+  return file;
 }
 
 // The first CR in [p, p + size), or nullptr. Lines run a few dozen bytes:
@@ -148,36 +149,37 @@ constexpr std::size_t kScanSpare = 64;
 
 namespace {
 
-// The name as resolved, opened for `purpose`; `fd` stands for the empty
-// name. A path with a NUL byte names no file: `nulCode` says how that is
-// reported.
-int OpenByName(SystemCalls& sys, const std::string& name, OpenFor purpose, int fd, int nulCode, FileRole role,
-               FileOp op, FileKind kind, FileFailure& failure) {
-  failure = FileFailure{0, 0, role, op, {}};
-  if (name.empty()) return fd;
+// The name as resolved, opened for `purpose`; the standard stream
+// `standard`, borrowed, stands for the empty name. A path with a NUL byte
+// names no file: `nulCode` says how that is reported.
+File OpenByName(SystemCalls& sys, const std::string& name, OpenFor purpose, StandardStream standard, int nulCode,
+                FileRole role, FileOp op, FileKind kind, FileFailure& failure) {
+  failure = FileFailure{0, SystemFailure{}, role, op, {}};
+  if (name.empty()) return sys.Standard(standard).Borrow();
   std::string path = ResolveDosName(sys, name);
   if (HoldsNul(path)) {
     failure = FailureOf(SystemFailure::NotFound(), role, op, path, nulCode);
-    return -1;
+    return File();
   }
   return OpenFile(sys, path, purpose, kind, role, op, failure);
 }
 
 }  // namespace
 
-int OpenForReading(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure) {
-  return OpenByName(sys, name, OpenFor::kRead, kStandardInput, kDosFileNotFound, role, FileOp::kOpen, kind, failure);
+File OpenForReading(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure) {
+  return OpenByName(sys, name, OpenFor::kRead, StandardStream::kInput, kDosFileNotFound, role, FileOp::kOpen, kind,
+                    failure);
 }
 
-int CreateForWriting(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure) {
-  return OpenByName(sys, name, OpenFor::kCreate, kStandardOutput, kDosPathNotFound, role, FileOp::kCreate, kind,
+File CreateForWriting(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure) {
+  return OpenByName(sys, name, OpenFor::kCreate, StandardStream::kOutput, kDosPathNotFound, role, FileOp::kCreate, kind,
                     failure);
 }
 
 std::optional<FileIdentity> IdentifyFile(SystemCalls& sys, const std::string& name) {
   PathFacts facts;
   if (name.empty()) {
-    facts = LookAtOpen(sys, kStandardInput);
+    facts = LookAtOpen(sys, sys.Standard(StandardStream::kInput));
   } else {
     std::string path = ResolveDosName(sys, name);
     if (!HoldsNul(path)) facts = LookAt(sys, path);
@@ -195,22 +197,22 @@ TextReader::TextReader(SystemCalls& sys, FileRole role, std::size_t bufferSize)
       buffer_(new char[std::max(bufferSize, kByteOrderMark.size()) + kScanSpare]()),
       capacity_(bufferSize) {}
 
+// Closed through the system it reads by, a failure unheard.
 TextReader::~TextReader() {
-  if (fd_ >= 0 && ownsFd_) sys_.Close(fd_);
+  if (file_.IsOpen() && !file_.IsBorrowed()) sys_.Close(file_);
 }
 
 std::optional<FileFailure> TextReader::Open(const std::string& name, FileKind kind) {
   FileFailure failure;
-  int fd = OpenForReading(sys_, name, role_, kind, failure);
+  File file = OpenForReading(sys_, name, role_, kind, failure);
   path_ = failure.path;
-  if (fd < 0) return failure;
-  Attach(fd, path_, name.empty() ? OnClose::kLeavesDescriptorOpen : OnClose::kClosesDescriptor);
+  if (!file.IsOpen()) return failure;
+  Attach(std::move(file), path_);
   return std::nullopt;
 }
 
-void TextReader::Attach(int fd, const std::string& path, OnClose onClose) {
-  fd_ = fd;
-  ownsFd_ = onClose == OnClose::kClosesDescriptor;
+void TextReader::Attach(File file, const std::string& path) {
+  file_ = std::move(file);
   path_ = path;
   begin_ = end_ = ctrlZ_ = 0;
   eof_ = false;
@@ -229,13 +231,13 @@ bool TextReader::Fill() {
   const std::size_t room = markFirst ? std::max(capacity_, kByteOrderMark.size()) : capacity_;
   std::size_t got = 0;
   do {
-    const std::ptrdiff_t n = ReadSome(sys_, fd_, buffer_.get() + got, room - got);
-    if (n < 0) Fail(FileOp::kRead, LastFailure());
+    std::size_t n = 0;
+    if (SystemFailure failed = sys_.Read(file_, buffer_.get() + got, room - got, n)) Fail(FileOp::kRead, failed);
     if (n == 0) {
       eof_ = true;
       break;
     }
-    got += static_cast<std::size_t>(n);
+    got += n;
   } while (markFirst && got < kByteOrderMark.size());
   begin_ = 0;
   end_ = got;
@@ -360,13 +362,14 @@ bool TextReader::TakeWholeLines(std::size_t count, std::string_view* lines, std:
   return true;
 }
 
+// A borrowed file is let go of: another keeps it open.
 void TextReader::Close() {
-  if (fd_ < 0) return;
-  int fd = fd_;
-  fd_ = -1;
-  if (ownsFd_) {
-    if (SystemFailure closed = CloseFile(sys_, fd)) Fail(FileOp::kClose, closed);
+  if (!file_.IsOpen()) return;
+  if (file_.IsBorrowed()) {
+    file_ = File();
+    return;
   }
+  if (SystemFailure closed = CloseFile(sys_, file_)) Fail(FileOp::kClose, closed);
 }
 
 // ---- TextWriter -------------------------------------------------------------
@@ -375,35 +378,32 @@ TextWriter::TextWriter(SystemCalls& sys, FileRole role, std::size_t bufferSize)
     : sys_(sys), role_(role), buffer_(new char[bufferSize]), capacity_(bufferSize) {}
 
 TextWriter::~TextWriter() {
-  if (fd_ >= 0 && ownsFd_) sys_.Close(fd_);
+  if (file_.IsOpen() && !file_.IsBorrowed()) sys_.Close(file_);
 }
 
 void TextWriter::Fail(FileOp op, const SystemFailure& why) { throw FileError(Failure(why, role_, op, path_)); }
 
 void TextWriter::Create(const std::string& name, FileKind kind) {
   FileFailure failure;
-  int fd = CreateForWriting(sys_, name, role_, kind, failure);
+  File file = CreateForWriting(sys_, name, role_, kind, failure);
   path_ = failure.path;
-  if (fd < 0) throw FileError(failure);
-  Attach(fd, path_, name.empty() ? OnClose::kLeavesDescriptorOpen : OnClose::kClosesDescriptor);
+  if (!file.IsOpen()) throw FileError(failure);
+  Attach(std::move(file), path_);
 }
 
 void TextWriter::CreateScratch(const std::string& name) {
   Create(name, FileKind::kRegular);
-  if (!ownsFd_) return;
-  int fd = fd_;
-  fd_ = -1;
-  if (SystemFailure closed = CloseFile(sys_, fd)) Fail(FileOp::kClose, closed);
+  if (file_.IsBorrowed()) return;  // the standard output
+  if (SystemFailure closed = CloseFile(sys_, file_)) Fail(FileOp::kClose, closed);
   // Not emptied again: that would mark the file again.
   FileFailure failure;
-  fd = OpenFile(sys_, path_, OpenFor::kWrite, FileKind::kRegular, role_, FileOp::kCreate, failure);
-  if (fd < 0) throw FileError(failure);
-  fd_ = fd;
+  File file = OpenFile(sys_, path_, OpenFor::kWrite, FileKind::kRegular, role_, FileOp::kCreate, failure);
+  if (!file.IsOpen()) throw FileError(failure);
+  file_ = std::move(file);
 }
 
-void TextWriter::Attach(int fd, const std::string& path, OnClose onClose) {
-  fd_ = fd;
-  ownsFd_ = onClose == OnClose::kClosesDescriptor;
+void TextWriter::Attach(File file, const std::string& path) {
+  file_ = std::move(file);
   path_ = path;
   used_ = 0;
 }
@@ -448,17 +448,19 @@ void TextWriter::Flush() {
 // A write that stores fewer bytes than given is a full disk; the system's
 // own failure for the rest (no room, a file too large) says the same.
 void TextWriter::WriteAll(const char* data, std::size_t size) {
-  if (!WriteFully(sys_, fd_, data, size)) Fail(FileOp::kWrite, LastFailure());
+  if (SystemFailure failed = WriteFully(sys_, file_, data, size)) Fail(FileOp::kWrite, failed);
 }
 
+// Closed explicitly, so that a close that may have lost the last bytes is
+// reported; a borrowed file is let go of, as another keeps it open.
 void TextWriter::Close() {
-  if (fd_ < 0) return;
+  if (!file_.IsOpen()) return;
   Flush();
-  int fd = fd_;
-  fd_ = -1;
-  if (ownsFd_) {
-    if (SystemFailure closed = CloseFile(sys_, fd)) Fail(FileOp::kClose, closed);
+  if (file_.IsBorrowed()) {
+    file_ = File();
+    return;
   }
+  if (SystemFailure closed = CloseFile(sys_, file_)) Fail(FileOp::kClose, closed);
 }
 
 }  // namespace quilltop

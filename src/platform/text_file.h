@@ -38,22 +38,20 @@ enum class FileKind { kAny, kRegular };
 
 // Opens a file for reading: the names matched as DOS matches them, a
 // directory refused as a file that cannot be opened, an empty name the
-// standard input. Returns the descriptor, or -1 with `failure` filled in
-// (its path is the name as resolved).
-int OpenForReading(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure);
+// standard input (borrowed). Returns the open file, or none with
+// `failure` filled in (its path is the name as resolved).
+File OpenForReading(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure);
 
 // Creates (or truncates) a file for writing: names matched as DOS matches
-// them, the empty name the standard output. Returns the descriptor, or -1
-// with `failure` filled in; `failure.path` is the name as resolved either way.
-int CreateForWriting(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure);
+// them, the empty name the standard output (borrowed). Returns the open
+// file, or none with `failure` filled in; `failure.path` is the name as
+// resolved either way.
+File CreateForWriting(SystemCalls& sys, const std::string& name, FileRole role, FileKind kind, FileFailure& failure);
 
 // Which regular file a name stands for, links followed (the empty name: the
 // standard input); nothing when there is no such file or it is no regular
 // file (a device, a FIFO), whose bytes no other name could lose.
 std::optional<FileIdentity> IdentifyFile(SystemCalls& sys, const std::string& name);
-
-// What Close does with a descriptor a text file was attached to.
-enum class OnClose { kClosesDescriptor, kLeavesDescriptorOpen };
 
 class TextReader {
  public:
@@ -66,9 +64,10 @@ class TextReader {
 
   // The failure when the file cannot be opened, else nothing.
   std::optional<FileFailure> Open(const std::string& name, FileKind kind = FileKind::kAny);
-  // Reads from a descriptor opened elsewhere (a pipe, the standard input),
-  // under the name to report; `onClose` says whether Close closes it.
-  void Attach(int fd, const std::string& path, OnClose onClose);
+  // Reads from a file opened elsewhere (a pipe, the standard input), under
+  // the name to report: Close closes it unless it is borrowed
+  // (File::Borrow).
+  void Attach(File file, const std::string& path);
   // Reads the file as boards and editors on DOS, Windows and Linux write
   // it: a line ends at CR LF, at CR or at LF, and a UTF-8 byte-order mark
   // (EF BB BF) at the very start of the file is skipped. Quilltop.cfg and the
@@ -108,9 +107,9 @@ class TextReader {
 
   void Close();
 
-  // The open file, as SystemCalls reads it by, for what asks the system
-  // about it (LookAtOpen); -1 when none is open.
-  int handle() const { return fd_; }
+  // The open file, for what asks the system about it (LookAtOpen); none
+  // when none is open.
+  const File& file() const { return file_; }
   // The name it was opened under, as resolved.
   const std::string& path() const { return path_; }
 
@@ -135,8 +134,7 @@ class TextReader {
   // The first Ctrl-Z at or after begin_, or end_: found once per block, so
   // that a line is found with one scan for its CR, which stops there.
   std::size_t ctrlZ_ = 0;
-  int fd_ = -1;
-  bool ownsFd_ = false;
+  File file_;
   bool eof_ = false;  // a read gave no bytes: no more system calls after it
   std::string path_;
 };
@@ -163,9 +161,9 @@ class TextWriter {
   // is closed once while empty, which spends that write on nothing, and
   // opened again for writing.
   void CreateScratch(const std::string& name);
-  // Writes into a descriptor opened elsewhere, under the name to report;
-  // `onClose` says whether Close closes it.
-  void Attach(int fd, const std::string& path, OnClose onClose);
+  // Writes into a file opened elsewhere, under the name to report: Close
+  // closes it unless it is borrowed (File::Borrow).
+  void Attach(File file, const std::string& path);
 
   void Write(std::string_view bytes);
   void WriteLine(std::string_view bytes);  // the bytes, then CR LF
@@ -187,8 +185,7 @@ class TextWriter {
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
   std::size_t used_ = 0;
-  int fd_ = -1;
-  bool ownsFd_ = false;
+  File file_;
   std::string path_;
 };
 

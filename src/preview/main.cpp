@@ -132,7 +132,7 @@ int ShowInTerminal(const Options& options) {
   const std::string& file = options.files.front();
   std::string page;
   if (!ReadWhole(file, page)) {
-    const quilltop::SystemFailure why = quilltop::LastFailure();
+    const quilltop::SystemFailure why = quilltop::LibraryFailure();
     std::cerr << "quilltop-preview: cannot read " << file << ": " << why.Words() << "\n";
     return kStatusFailed;
   }
@@ -158,7 +158,7 @@ std::optional<std::vector<Job>> BoardJobs() {
   try {
     config = ReadBoardConfig();
   } catch (const quilltop::FileError& error) {
-    const quilltop::SystemFailure why = quilltop::SystemFailure::Of(error.failure().sysErrno);
+    const quilltop::SystemFailure& why = error.failure().why;
     std::cerr << "quilltop-preview: cannot read Quilltop.cfg: " << why.Words() << "\n";
     return std::nullopt;
   }
@@ -196,7 +196,7 @@ int ForEachBulletin(const std::vector<Job>& jobs, RipFontCache& fonts, Make make
   for (const Job& job : jobs) {
     std::string page;
     if (!ReadWhole(job.file, page)) {
-      const quilltop::SystemFailure why = quilltop::LastFailure();
+      const quilltop::SystemFailure why = quilltop::LibraryFailure();
       std::cerr << "quilltop-preview: cannot read " << job.file << ": " << why.Words() << "\n";
       status = kStatusFailed;
       continue;

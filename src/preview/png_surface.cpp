@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "system/file_facts.h"
+#include "system/system_failure.h"
 
 namespace quilltop::preview {
 namespace {
@@ -48,16 +48,17 @@ void WritePng(cairo_surface_t* surface, const std::string& path) {
     throw PreviewError("cannot write " + path + ": " + why.Words());
   };
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) fail(quilltop::LastFailure());
+  if (file == nullptr) fail(quilltop::LibraryFailure());
   auto write = [](void* closure, const unsigned char* data, unsigned int length) {
     return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
                                                                                     : CAIRO_STATUS_WRITE_ERROR;
   };
   cairo_status_t status = cairo_surface_write_to_png_stream(surface, write, file);
   // The first failure the library told of, if it told its number.
-  int failed = std::ferror(file) ? quilltop::LastFailure().number : 0;
-  if (std::fclose(file) != 0 && failed == 0) failed = quilltop::LastFailure().number;
-  if (failed != 0) fail(quilltop::SystemFailure::Of(failed));
+  quilltop::SystemFailure failed;
+  if (std::ferror(file)) failed = quilltop::LibraryFailure();
+  if (std::fclose(file) != 0 && !failed) failed = quilltop::LibraryFailure();
+  if (failed) fail(failed);
   Check(status, "cannot write " + path);
 }
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "preview/web_font.h"
-#include "system/file_facts.h"
+#include "system/system_failure.h"
 
 #include "system/cp437.h"
 
@@ -219,11 +219,12 @@ void WriteWebPage(const std::string& path, std::string_view html) {
     throw PreviewError("cannot write " + path + ": " + why.Words());
   };
   std::FILE* file = std::fopen(written.c_str(), "wb");
-  if (file == nullptr) fail(quilltop::LastFailure());
-  int failed = std::fwrite(html.data(), 1, html.size(), file) == html.size() ? 0 : quilltop::LastFailure().number;
-  if (std::fclose(file) != 0 && failed == 0) failed = quilltop::LastFailure().number;
-  if (failed != 0) fail(quilltop::SystemFailure::Of(failed));
-  if (std::rename(written.c_str(), path.c_str()) != 0) fail(quilltop::LastFailure());
+  if (file == nullptr) fail(quilltop::LibraryFailure());
+  quilltop::SystemFailure failed;
+  if (std::fwrite(html.data(), 1, html.size(), file) != html.size()) failed = quilltop::LibraryFailure();
+  if (std::fclose(file) != 0 && !failed) failed = quilltop::LibraryFailure();
+  if (failed) fail(failed);
+  if (std::rename(written.c_str(), path.c_str()) != 0) fail(quilltop::LibraryFailure());
 }
 
 }  // namespace quilltop::preview

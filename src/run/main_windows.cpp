@@ -10,9 +10,10 @@
 #include "system/wide_command_line.h"
 
 // No standard stream that the caller closed is opened anew, as the POSIX
-// entry does: the run's files are numbered from 3 on, apart from the
-// standard handles (windows/system_calls_windows.cpp), so a handle that is
-// not there stays so, and no file takes its place.
+// entry does: the standard streams are the handles the process started
+// with (SystemCalls::Standard, windows/system_calls_windows.cpp), apart
+// from every file the run opens, so a handle that is not there stays so,
+// and no file takes its place.
 int wmain(int argc, wchar_t** wargv) {
   std::vector<std::string> args = quilltop::Cp437Arguments(argc, wargv);
   std::vector<char*> argv;

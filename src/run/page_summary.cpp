@@ -33,20 +33,20 @@ std::string Shown(const MemberRecord& member, ListingMode mode) {
 PageState LookAtPage(SystemCalls& sys, const std::string& path) {
   PageState state;
   if (path.empty() || HoldsNul(path)) return state;
-  int fd = OpenToLook(sys, path);
-  if (fd < 0) return state;
+  File page = OpenToLook(sys, path);
+  if (!page.IsOpen()) return state;
   state.exists = true;
-  const PathFacts facts = LookAtOpen(sys, fd);
+  const PathFacts facts = LookAtOpen(sys, page);
   if (facts.kind == PathKind::kRegular && facts.size <= kMostCompared) {
     // One byte more than its size tells a file that grew meanwhile.
     std::string read(static_cast<std::size_t>(facts.size) + 1, '\0');
     std::size_t got = 0;
-    if (!ReadFully(sys, fd, read.data(), read.size(), got) && got < read.size()) {
+    if (!ReadFully(sys, page, read.data(), read.size(), got) && got < read.size()) {
       read.resize(got);
       state.bytes = std::move(read);
     }
   }
-  CloseFile(sys, fd);
+  CloseFile(sys, page);
   return state;
 }
 

@@ -53,9 +53,8 @@ std::string PlainWords(const FileFailure& failure, const std::string& currentDir
     case FileRole::kDirectory: what = std::string("cannot ") + Verb(failure.op) + " " + path; break;
   }
   if (!failure.reason.empty()) return what + ": " + Printable(failure.reason);
-  // A failure that carries no number of the system's is told as the device's fault.
-  const SystemFailure why = failure.sysErrno != 0 ? SystemFailure::Of(failure.sysErrno) : SystemFailure::InputOutput();
-  return what + ": " + why.Words();
+  // A failure without the system's own behind it is told as the device's fault.
+  return what + ": " + (failure.why ? failure.why : SystemFailure::InputOutput()).Words();
 }
 
 // Location map of "Runtime error NNN at SSSS:OOOO.": the segment names the

@@ -39,15 +39,17 @@ namespace {
 
 // What the program says on standard output and error; nothing more can be
 // done where that fails.
-void WriteFd(SystemCalls& sys, int fd, std::string_view text) { WriteFully(sys, fd, text.data(), text.size()); }
+void Say(SystemCalls& sys, StandardStream stream, std::string_view text) {
+  WriteFully(sys, sys.Standard(stream), text.data(), text.size());
+}
 
 // The run-time error exit for an allocation that failed anywhere: DOS's
 // heap overflow, the number the backward reader gives when it gets no
 // buffer. By now the run's files are closed and the temporary page is gone;
 // nothing here allocates.
 int OutOfMemoryExit(SystemCalls& sys) {
-  WriteFd(sys, kStandardOutput, "Runtime error 203 at 0000:0000.\r\n");
-  WriteFd(sys, kStandardError, "quilltop: out of memory\n");
+  Say(sys, StandardStream::kOutput, "Runtime error 203 at 0000:0000.\r\n");
+  Say(sys, StandardStream::kError, "quilltop: out of memory\n");
   return kDosHeapOverflow;
 }
 
@@ -64,8 +66,8 @@ int OutOfMemoryExit(SystemCalls& sys) {
   EndAtOnce();
   static constexpr char kMessage[] = "Runtime error 203 at 0000:0000.\r\n";
   static constexpr char kWords[] = "quilltop: out of memory\n";
-  WriteAtOnce(kStandardOutput, kMessage, sizeof kMessage - 1);
-  WriteAtOnce(kStandardError, kWords, sizeof kWords - 1);
+  WriteAtOnce(StandardStream::kOutput, kMessage, sizeof kMessage - 1);
+  WriteAtOnce(StandardStream::kError, kWords, sizeof kWords - 1);
   std::_Exit(kDosHeapOverflow);
 }
 
@@ -73,7 +75,7 @@ int OutOfMemoryExit(SystemCalls& sys) {
 // a path in a warning) may hold control bytes, which would reach the
 // terminal as its own sequences: each is "?", as in the plain words.
 void Complain(SystemCalls& sys, const std::string& why) {
-  if (!why.empty()) WriteFd(sys, kStandardError, "quilltop: " + Printable(why) + "\n");
+  if (!why.empty()) Say(sys, StandardStream::kError, "quilltop: " + Printable(why) + "\n");
 }
 
 // What looks wrong with the board: one line each on standard error, after
@@ -85,7 +87,7 @@ void Warn(SystemCalls& sys, const std::vector<std::string>& warnings) {
 // The run-time error exit: the message on standard output, its plain words
 // on standard error, the code as the status.
 int RuntimeErrorExit(SystemCalls& sys, const FileFailure& failure) {
-  WriteFd(sys, kStandardOutput, RuntimeErrorMessage(failure));
+  Say(sys, StandardStream::kOutput, RuntimeErrorMessage(failure));
   Complain(sys, PlainWords(failure, sys.CurrentDirectory()));
   return failure.code & 0xFF;
 }
@@ -109,7 +111,7 @@ int Check(SystemCalls& system, const CommandLine& line) {
     SystemCalls& sys = EnterBoardAsOwnerWhenRoot(system, rules, line.directory);
     std::setlocale(LC_CTYPE, "");
     CheckResult result = CheckBoard(sys, line.encoding);
-    WriteFd(system, kStandardOutput, result.report);
+    Say(system, StandardStream::kOutput, result.report);
     return result.status;
   } catch (const FileError& error) {
     return RuntimeErrorExit(system, error.failure());
@@ -235,11 +237,11 @@ int RunProgram(int argc, char** argv, SystemCalls& sys, const ProgramSettings& s
   try {
     const CommandLine line = ParseCommandLine(argc, argv);
     switch (line.action) {
-      case CommandLineAction::kHelp: WriteFd(sys, kStandardOutput, HelpText()); return 0;
-      case CommandLineAction::kVersion: WriteFd(sys, kStandardOutput, VersionText()); return 0;
+      case CommandLineAction::kHelp: Say(sys, StandardStream::kOutput, HelpText()); return 0;
+      case CommandLineAction::kVersion: Say(sys, StandardStream::kOutput, VersionText()); return 0;
       case CommandLineAction::kUsageError:
         Complain(sys, line.mistake);
-        WriteFd(sys, kStandardError, UsageErrorText());
+        Say(sys, StandardStream::kError, UsageErrorText());
         return kUsageStatus;
       case CommandLineAction::kRun:
       case CommandLineAction::kCheck: break;

@@ -2,12 +2,11 @@
 //
 // Boards carried over from DOS know these numbers from their batch files and
 // event logs ("Runtime error 002"), so the program reports Linux failures in
-// the same terms. The table from errno to DOS number lives in dos_error.cpp,
-// in the standard library's names for the errno values (std::errc), with
-// the few numbers that one system alone has in each side's files_posix.cpp
-// or error_windows.cpp, and nowhere
-// else.
+// the same terms. The one table, from the kind of a failure to its DOS
+// number, is dos_error.cpp's; each side tells the kind of its own codes.
 #pragma once
+
+#include "system/system_failure.h"
 
 namespace quilltop {
 
@@ -27,21 +26,18 @@ enum DosError : int {
   kDosHeapOverflow = 203,
 };
 
-// What kind of operation failed; it decides the number for an errno that has
-// no DOS counterpart of its own.
+// What kind of operation failed; it decides the number for a failure that
+// has no DOS counterpart of its own.
 // kLock: taking the lock of the current directory; kIdentity: taking the
 // identity of the directory's owner; kEnter: changing to the directory that
 // -C names.
 enum class FileOp { kOpen, kCreate, kRead, kWrite, kSeek, kClose, kLock, kIdentity, kEnter };
 
-// The DOS number for a failed operation's errno. A missing file is "file not
-// found" for an open and "path not found" for a create (its directory is
-// what is missing) and for a directory to enter; telling a missing file
-// from a missing directory on an open takes a look at the directory, which
-// text_file.cpp makes.
-int DosErrorFromErrno(int err, FileOp op);
-// The DOS number for an errno that one system alone has (a disk quota used
-// up, on POSIX), 0 for any other. Each system's own.
-int DosErrorOfSystemOwn(int err);
+// The DOS number for a failed operation, by what failed. A missing file is
+// "file not found" for an open and "path not found" for a create (its
+// directory is what is missing) and for a directory to enter; telling a
+// missing file from a missing directory on an open takes a look at the
+// directory, which text_file.cpp makes.
+int DosErrorOf(const SystemFailure& why, FileOp op);
 
 }  // namespace quilltop

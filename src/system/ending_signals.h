@@ -48,7 +48,7 @@ void EndAtOnce();
 class EndingSignalsHeld {
  public:
   EndingSignalsHeld();
-  // The errno of the call made under it stays for the caller to read.
+  // Lets them through again.
   ~EndingSignalsHeld();
   EndingSignalsHeld(const EndingSignalsHeld&) = delete;
   EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;

@@ -39,7 +39,7 @@ FileMode PermissionBits(const FileStatus& st);
 // less the process's umask where it has one.
 FileMode ReadWriteForAllMode();
 // Read and write for the owner alone: a temporary file's, until it is given
-// the mode it is meant to have.
+// the mode it is meant to have, and a scratch file's (OpenUnnamedScratch).
 FileMode OwnerOnlyMode();
 // The mode a file made by the run is meant to have: read and write for all,
 // less the process's umask where the system has one (POSIX, which asks

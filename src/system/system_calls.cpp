@@ -1,23 +1,17 @@
 #include "system/system_calls.h"
 
-#include <cerrno>
-#include <system_error>
-
 namespace quilltop {
 
-bool WriteFully(SystemCalls& sys, int fd, const void* data, std::size_t size) {
+SystemFailure WriteFully(SystemCalls& sys, const File& file, const void* data, std::size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
-    ByteCount n = sys.Write(fd, p, size);
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = static_cast<int>(std::errc::no_space_on_device);
-      return false;
-    }
-    p += n;
-    size -= static_cast<std::size_t>(n);
+    std::size_t put = 0;
+    if (SystemFailure failure = sys.Write(file, p, size, put)) return failure;
+    if (put == 0) return SystemFailure::NoRoom();
+    p += put;
+    size -= put;
   }
-  return true;
+  return {};
 }
 
 }  // namespace quilltop

@@ -12,50 +12,60 @@ class SystemCallsDecorator : public SystemCalls {
  public:
   explicit SystemCallsDecorator(SystemCalls& next) : next_(next) {}
 
-  int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
-    return next_.Open(path, flags, mode, refusal);
+  SystemFailure Open(const std::string& path, OpenFor purpose, FileMode made, File& file) override {
+    return next_.Open(path, purpose, made, file);
   }
-  ByteCount Read(int fd, void* buf, std::size_t count) override { return next_.Read(fd, buf, count); }
-  ByteCount Write(int fd, const void* buf, std::size_t count) override { return next_.Write(fd, buf, count); }
-  FileOffset Seek(int fd, FileOffset offset, int whence) override { return next_.Seek(fd, offset, whence); }
-  int OpenFileStatus(int fd, FileStatus* st) override { return next_.OpenFileStatus(fd, st); }
-  int FlushToDisk(int fd) override { return next_.FlushToDisk(fd); }
-  int SetPermissions(int fd, FileMode mode) override { return next_.SetPermissions(fd, mode); }
-  BoardLockFound TryBoardLock(int fd, BoardLockTries& tries) override { return next_.TryBoardLock(fd, tries); }
-  int Close(int fd) override { return next_.Close(fd); }
-  int LetWait(int fd) override { return next_.LetWait(fd); }
-  int KeepGroup(int fd, const FileStatus& existing) override { return next_.KeepGroup(fd, existing); }
+  SystemFailure Read(const File& file, void* into, std::size_t count, std::size_t& got) override {
+    return next_.Read(file, into, count, got);
+  }
+  SystemFailure Write(const File& file, const void* from, std::size_t count, std::size_t& put) override {
+    return next_.Write(file, from, count, put);
+  }
+  SystemFailure Seek(const File& file, FileOffset offset, SeekFrom from, FileOffset& at) override {
+    return next_.Seek(file, offset, from, at);
+  }
+  SystemFailure OpenFileStatus(const File& file, FileStatus& st) override { return next_.OpenFileStatus(file, st); }
+  SystemFailure FlushToDisk(const File& file) override { return next_.FlushToDisk(file); }
+  SystemFailure SetPermissions(const File& file, FileMode mode) override { return next_.SetPermissions(file, mode); }
+  BoardLockFound TryBoardLock(const File& file, BoardLockTries& tries) override {
+    return next_.TryBoardLock(file, tries);
+  }
+  SystemFailure Close(File& file) override { return next_.Close(file); }
+  SystemFailure LetWait(const File& file) override { return next_.LetWait(file); }
+  SystemFailure KeepGroup(const File& file, const FileStatus& existing) override {
+    return next_.KeepGroup(file, existing);
+  }
+  const File& Standard(StandardStream which) override { return next_.Standard(which); }
 
-  int PathStatus(const char* path, FileStatus* st) override { return next_.PathStatus(path, st); }
-  int MayAccess(const char* path, int mode) override { return next_.MayAccess(path, mode); }
-  int NameStatus(const char* path, FileStatus* st) override { return next_.NameStatus(path, st); }
-  ByteCount ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) override {
-    return next_.ReadLink(path, buf, size, refusal);
-  }
-  int ListDirectory(const char* path, std::vector<std::string>& names) override {
+  SystemFailure PathStatus(const std::string& path, FileStatus& st) override { return next_.PathStatus(path, st); }
+  SystemFailure MayAccess(const std::string& path, AccessFor what) override { return next_.MayAccess(path, what); }
+  SystemFailure NameStatus(const std::string& path, FileStatus& st) override { return next_.NameStatus(path, st); }
+  SystemFailure ReadLink(const std::string& path, std::string& target) override { return next_.ReadLink(path, target); }
+  SystemFailure ListDirectory(const std::string& path, std::vector<std::string>& names) override {
     return next_.ListDirectory(path, names);
   }
   std::string CurrentDirectory() override { return next_.CurrentDirectory(); }
-  int ChangeDirectory(const char* path) override { return next_.ChangeDirectory(path); }
+  SystemFailure ChangeDirectory(const std::string& path) override { return next_.ChangeDirectory(path); }
 
-  int OpenDirectoryToWrite(const char* path, std::string* refusal) override {
-    return next_.OpenDirectoryToWrite(path, refusal);
+  SystemFailure OpenDirectoryToWrite(const std::string& path, File& dir) override {
+    return next_.OpenDirectoryToWrite(path, dir);
   }
-  int ListOpenDirectory(int dirFd, std::vector<std::string>& names) override {
-    return next_.ListOpenDirectory(dirFd, names);
+  SystemFailure ListOpenDirectory(const File& dir, std::vector<std::string>& names) override {
+    return next_.ListOpenDirectory(dir, names);
   }
-  int OpenIn(int dirFd, const char* name, int flags, FileMode mode) override {
-    return next_.OpenIn(dirFd, name, flags, mode);
+  SystemFailure OpenIn(const File& dir, const std::string& name, OpenFor purpose, FileMode made, File& file) override {
+    return next_.OpenIn(dir, name, purpose, made, file);
   }
-  int StatusIn(int dirFd, const char* name, FileStatus* st, int flags) override {
-    return next_.StatusIn(dirFd, name, st, flags);
+  SystemFailure StatusIn(const File& dir, const std::string& name, FileStatus& st) override {
+    return next_.StatusIn(dir, name, st);
   }
-  int RenameIn(int fromDir, const char* from, int toDir, const char* to) override {
+  SystemFailure RenameIn(const File& fromDir, const std::string& from, const File& toDir,
+                         const std::string& to) override {
     return next_.RenameIn(fromDir, from, toDir, to);
   }
-  int RemoveIn(int dirFd, const char* name) override { return next_.RemoveIn(dirFd, name); }
-  ByteCount ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) override {
-    return next_.ReadLinkAt(dirFd, name, buf, size);
+  SystemFailure RemoveIn(const File& dir, const std::string& name) override { return next_.RemoveIn(dir, name); }
+  SystemFailure ReadLinkIn(const File& dir, const std::string& name, std::string& target) override {
+    return next_.ReadLinkIn(dir, name, target);
   }
 
   bool RunsAsRoot() override { return next_.RunsAsRoot(); }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <ostream>
 #include <filesystem>
@@ -222,7 +221,7 @@ struct FailureCase {
   bool missing;
   FsCall call;  // the call that fails
   int nth;      // its number, from Prepare on; 0: none
-  int err;
+  FailureKind failure;
   std::uint16_t status;
   std::vector<std::string> lines;  // returned before the reader froze
   bool atStart;
@@ -233,20 +232,22 @@ struct FailureCase {
 constexpr std::uint16_t kSize = 128;
 
 TEST_F(BackwardReaderTest, EveryFailureFreezesTheReader) {
-  const std::string file = "first\r\n" + Repeat('q', 127);  // 134 bytes: two chunks
+  const std::string last = Repeat('q', 127);
+  const std::string file = "first\r\n" + last;  // 134 bytes: two chunks
+  using enum FailureKind;
   const FailureCase cases[] = {
-      {"missing file", "", true, FsCall::kOpen, 0, 0, 2, {}, true, 0, false},
-      {"no access", file, false, FsCall::kOpen, 1, EACCES, 5, {}, true, 0, false},
-      {"size cannot be learnt", file, false, FsCall::kOpenFileStatus, 2, EIO, 100, {}, true, 0, false},
-      {"move to the end fails", file, false, FsCall::kSeek, 1, EIO, 100, {}, false, 134, false},
-      {"no memory for the buffer", file, false, FsCall::kAllocate, 1, ENOMEM, 203, {}, false, 134, false},
-      {"seek to the last chunk fails", file, false, FsCall::kSeek, 2, EIO, 100, {}, false, 6, true},
-      {"last chunk read fails", file, false, FsCall::kRead, 1, EIO, 100, {}, false, 6, true},
+      {"missing file", "", true, FsCall::kOpen, 0, kNone, 2, {}, true, 0, false},
+      {"no access", file, false, FsCall::kOpen, 1, kDenied, 5, {}, true, 0, false},
+      {"size cannot be learnt", file, false, FsCall::kOpenFileStatus, 2, kInputOutput, 100, {}, true, 0, false},
+      {"move to the end fails", file, false, FsCall::kSeek, 1, kInputOutput, 100, {}, false, 134, false},
+      {"no memory for the buffer", file, false, FsCall::kAllocate, 1, kNoMemory, 203, {}, false, 134, false},
+      {"seek to the last chunk fails", file, false, FsCall::kSeek, 2, kInputOutput, 100, {}, false, 6, true},
+      {"last chunk read fails", file, false, FsCall::kRead, 1, kInputOutput, 100, {}, false, 6, true},
       // The dropped byte (the CR) is in the chunk before: the line found
       // ahead of it still comes back.
-      {"read for the dropped byte fails", file, false, FsCall::kRead, 2, EIO, 100, {Repeat('q', 127)}, true, 0, true},
-      {"seek for the dropped byte fails", file, false, FsCall::kSeek, 3, EBADF, 6, {Repeat('q', 127)}, true, 0, true},
-      {"close fails", file, false, FsCall::kClose, 1, EIO, 5, {Repeat('q', 127), "first"}, true, 0, true},
+      {"read for the dropped byte fails", file, false, FsCall::kRead, 2, kInputOutput, 100, {last}, true, 0, true},
+      {"seek for the dropped byte fails", file, false, FsCall::kSeek, 3, kBadHandle, 6, {last}, true, 0, true},
+      {"close fails", file, false, FsCall::kClose, 1, kInputOutput, 5, {last, "first"}, true, 0, true},
   };
   WriteFile(dir_ / "Other.dat", "other\r\n");
   for (const FailureCase& c : cases) {
@@ -261,7 +262,7 @@ TEST_F(BackwardReaderTest, EveryFailureFreezesTheReader) {
       // (FailsWhereTheChunkFails has the reader that fetches ahead).
       BackwardReader reader(fs, 0);
       reader.Open(path);
-      fs.FailAt(c.call, c.nth, c.err);
+      fs.FailAt(c.call, c.nth, c.failure);
       reader.Prepare(kSize);
       std::vector<std::string> lines;
       std::string line;
@@ -312,9 +313,9 @@ TEST_F(BackwardReaderTest, EveryFailureFreezesTheReader) {
 
 // The disk under a reader: the real file system, its reads counted with the
 // bytes they give. A read that reaches the bad byte at `badOffset` (-1: none)
-// fails with EIO, as a worn disk does, and so does every read of more than
-// `failAbove` bytes; a read of more than `shortAbove` bytes gets nothing, as
-// at the end of a file cut short meanwhile.
+// fails as a fault of the device, as on a worn disk, and so does every read
+// of more than `failAbove` bytes; a read of more than `shortAbove` bytes gets
+// nothing, as at the end of a file cut short meanwhile.
 class Disk final : public testing::ForwardingSystemCalls {
  public:
   FileOffset badOffset = -1;
@@ -323,17 +324,18 @@ class Disk final : public testing::ForwardingSystemCalls {
   int reads = 0;
   std::size_t bytes = 0;
 
-  ByteCount Read(int fd, void* buf, std::size_t count) override {
+  SystemFailure Read(const File& file, void* into, std::size_t count, std::size_t& got) override {
     ++reads;
-    const FileOffset at = next_.Seek(fd, 0, kSeekFromHere);
+    FileOffset at = 0;
+    next_.Seek(file, 0, SeekFrom::kHere, at);
     if (count > failAbove || (badOffset >= at && badOffset < at + static_cast<FileOffset>(count))) {
-      errno = EIO;
-      return -1;
+      return SystemFailure::InputOutput();
     }
-    if (count > shortAbove) return 0;
-    ByteCount n = next_.Read(fd, buf, count);
-    if (n > 0) bytes += static_cast<std::size_t>(n);
-    return n;
+    got = 0;
+    if (count > shortAbove) return {};
+    SystemFailure failure = next_.Read(file, into, count, got);
+    if (!failure) bytes += got;
+    return failure;
   }
 };
 

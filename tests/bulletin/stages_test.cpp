@@ -5,8 +5,8 @@
 
 #include "bulletin/stages.h"
 
-#include <cerrno>
-#include <map>
+#include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@
 #include "format_fixture.h"
 #include "support/forwarding_system_calls.h"
 #include "support/program_run.h"
-#include "system/open_flags.h"
+#include "system/file_facts.h"
 
 namespace quilltop {
 namespace {
@@ -25,37 +25,35 @@ using testing::ReadFile;
 using testing::WriteFile;
 
 // The real file system, keeping every write to a file whose name ends in
-// `watched`, and failing the `failRead`th read (from 1; 0: none) with EIO.
+// `watched`, and failing the `failRead`th read (from 1; 0: none) as a fault
+// of the device. A file is known by its identity, which no other file open
+// meanwhile has.
 class WatchingFileSystem final : public testing::ForwardingSystemCalls {
  public:
   std::string watched;
   int failRead = 0;
   std::vector<std::string> writes;
 
-  int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
-    int fd = next_.Open(path, flags, mode, refusal);
-    std::string name = path;
-    watchedFds_[fd] = name.size() >= watched.size() && name.ends_with(watched);
-    return fd;
-  }
-  ByteCount Read(int fd, void* buf, std::size_t count) override {
-    if (++reads_ == failRead) {
-      errno = EIO;
-      return -1;
+  SystemFailure Open(const std::string& path, OpenFor purpose, FileMode made, File& file) override {
+    SystemFailure failure = next_.Open(path, purpose, made, file);
+    if (!failure && path.size() >= watched.size() && path.ends_with(watched)) {
+      watchedFiles_.push_back(LookAtOpen(next_, file).identity);
     }
-    return next_.Read(fd, buf, count);
+    return failure;
   }
-  ByteCount Write(int fd, const void* buf, std::size_t count) override {
-    if (watchedFds_[fd]) writes.emplace_back(static_cast<const char*>(buf), count);
-    return next_.Write(fd, buf, count);
+  SystemFailure Read(const File& file, void* into, std::size_t count, std::size_t& got) override {
+    if (++reads_ == failRead) return SystemFailure::InputOutput();
+    return next_.Read(file, into, count, got);
   }
-  int Close(int fd) override {
-    watchedFds_[fd] = false;
-    return next_.Close(fd);
+  SystemFailure Write(const File& file, const void* from, std::size_t count, std::size_t& put) override {
+    if (std::ranges::find(watchedFiles_, LookAtOpen(next_, file).identity) != watchedFiles_.end()) {
+      writes.emplace_back(static_cast<const char*>(from), count);
+    }
+    return next_.Write(file, from, count, put);
   }
 
  private:
-  std::map<int, bool> watchedFds_;
+  std::vector<FileIdentity> watchedFiles_;
   int reads_ = 0;
 };
 
@@ -133,41 +131,40 @@ enum class ReversalFault { kOpen, kSize, kBuffer };
 // its buffer failing.
 class ReversalFails final : public testing::ForwardingSystemCalls {
  public:
-  ReversalFails(ReversalFault fault, int err) : fault_(fault), err_(err) {}
+  ReversalFails(ReversalFault fault, FailureKind failure) : fault_(fault), failure_(failure) {}
 
-  int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
+  SystemFailure Open(const std::string& path, OpenFor purpose, FileMode made, File& file) override {
     // The reader opens its working file to read, as the platform opens any
     // file to read; the stage's other opens of it write.
-    bool reversal = std::string(path).ends_with("Rip.dat") && flags == OpenFlags(OpenFor::kRead);
+    bool reversal = path.ends_with("Rip.dat") && purpose == OpenFor::kRead;
     if (reversal && fault_ == ReversalFault::kOpen) return Fail();
-    int fd = next_.Open(path, flags, mode, refusal);
-    if (reversal) reversalFd_ = fd;
-    return fd;
+    SystemFailure failure = next_.Open(path, purpose, made, file);
+    if (reversal && !failure) reversal_ = LookAtOpen(next_, file).identity;
+    return failure;
   }
-  int OpenFileStatus(int fd, FileStatus* st) override {
+  SystemFailure OpenFileStatus(const File& file, FileStatus& st) override {
     // The reader's own look at the size, after the open's.
-    if (fd == reversalFd_ && fault_ == ReversalFault::kSize && ++reversalStats_ == 2) return Fail();
-    return next_.OpenFileStatus(fd, st);
+    if (fault_ == ReversalFault::kSize && LookAtOpen(next_, file).identity == reversal_ && ++reversalStats_ == 2) {
+      return Fail();
+    }
+    return next_.OpenFileStatus(file, st);
   }
   void* Allocate(std::size_t size) override {
     return fault_ == ReversalFault::kBuffer ? nullptr : next_.Allocate(size);
   }
 
  private:
-  int Fail() {
-    errno = err_;
-    return -1;
-  }
+  SystemFailure Fail() const { return SystemFailure::Of(failure_); }
   ReversalFault fault_;
-  int err_;
-  int reversalFd_ = -1;
+  FailureKind failure_;
+  std::optional<FileIdentity> reversal_;
   int reversalStats_ = 0;
 };
 
 struct ReversalCase {
   const char* what;
   ReversalFault fault;
-  int err;
+  FailureKind failure;
   int code;
   friend std::ostream& operator<<(std::ostream& os, const ReversalCase& c) { return os << c.what; }
 };
@@ -183,7 +180,7 @@ TEST_P(ReversalCannotStart, EndsTheRunAndKeepsTheEarlierBulletin) {
   RunConfig config;
   config.Bulletin(kRipFormat).path = "NEWMEM.RIP";
   config.listingMode = "DATE";
-  ReversalFails sys(c.fault, c.err);
+  ReversalFails sys(c.fault, c.failure);
   BackwardReader reader(sys);
   RunContext run{config, sys, reader};
 
@@ -198,13 +195,14 @@ TEST_P(ReversalCannotStart, EndsTheRunAndKeepsTheEarlierBulletin) {
   EXPECT_EQ(testing::DotFiles(dir_.path()), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReversalCannotStart,
-                         ::testing::Values(ReversalCase{"TooManyOpenFiles", ReversalFault::kOpen, EMFILE,
-                                                        kDosTooManyOpenFiles},
-                                           ReversalCase{"Unreadable", ReversalFault::kOpen, EACCES, kDosAccessDenied},
-                                           ReversalCase{"SizeUnknown", ReversalFault::kSize, EIO, kDosDiskRead},
-                                           ReversalCase{"NoBuffer", ReversalFault::kBuffer, ENOMEM, kDosHeapOverflow}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReversalCannotStart,
+    ::testing::Values(ReversalCase{"TooManyOpenFiles", ReversalFault::kOpen, FailureKind::kTooManyOpen,
+                                   kDosTooManyOpenFiles},
+                      ReversalCase{"Unreadable", ReversalFault::kOpen, FailureKind::kDenied, kDosAccessDenied},
+                      ReversalCase{"SizeUnknown", ReversalFault::kSize, FailureKind::kInputOutput, kDosDiskRead},
+                      ReversalCase{"NoBuffer", ReversalFault::kBuffer, FailureKind::kNoMemory, kDosHeapOverflow}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace quilltop

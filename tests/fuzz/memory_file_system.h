@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -26,52 +25,58 @@ constexpr const char* kInputName = "/";
 // bytes.
 inline std::size_t ReadLimit(unsigned char byte) { return byte == 0 ? SIZE_MAX : byte; }
 
-// The calls that do not touch the input go to the real system.
+// A file system of its own for the input: the files it opens are its own,
+// handles that name no file of the real system, and close through it. The
+// calls that do not touch the input go to the real system.
 class MemoryFileSystem final : public testing::ForwardingSystemCalls {
  public:
   MemoryFileSystem(std::string_view bytes, std::size_t readLimit) : bytes_(bytes), readLimit_(readLimit) {}
 
-  int Open(const char*, int, FileMode, std::string*) override {
+  SystemFailure Open(const std::string&, OpenFor, FileMode, File& file) override {
     offset_ = 0;
-    return kFd;
+    file = File(*this, FileHandle{kInput});
+    return {};
   }
-  ByteCount Read(int fd, void* buf, std::size_t count) override {
-    if (fd != kFd) return Refuse();
-    std::size_t n = std::min({count, readLimit_, bytes_.size() - offset_});
-    std::memcpy(buf, bytes_.data() + offset_, n);
-    offset_ += n;
-    return static_cast<ByteCount>(n);
+  SystemFailure Read(const File& file, void* into, std::size_t count, std::size_t& got) override {
+    if (!IsInput(file)) return Refuse();
+    got = std::min({count, readLimit_, bytes_.size() - offset_});
+    std::memcpy(into, bytes_.data() + offset_, got);
+    offset_ += got;
+    return {};
   }
-  ByteCount Write(int, const void*, std::size_t) override { return Refuse(); }
-  FileOffset Seek(int fd, FileOffset offset, int whence) override {
-    if (fd != kFd) return Refuse();
-    FileOffset base = whence == kSeekFromStart ? 0
-                      : whence == kSeekFromEnd ? static_cast<FileOffset>(bytes_.size())
+  SystemFailure Write(const File&, const void*, std::size_t, std::size_t&) override { return Refuse(); }
+  SystemFailure Seek(const File& file, FileOffset offset, SeekFrom from, FileOffset& at) override {
+    if (!IsInput(file)) return Refuse();
+    FileOffset base = from == SeekFrom::kStart ? 0
+                      : from == SeekFrom::kEnd ? static_cast<FileOffset>(bytes_.size())
                                                : static_cast<FileOffset>(offset_);
-    if (base + offset < 0) {
-      errno = EINVAL;
-      return -1;
-    }
+    if (base + offset < 0) return SystemFailure::Of(FailureKind::kInvalid);
     offset_ = std::min(static_cast<std::size_t>(base + offset), bytes_.size());
-    return base + offset;
+    at = base + offset;
+    return {};
   }
-  int OpenFileStatus(int fd, struct stat* st) override {
-    if (fd != kFd) return Refuse();
-    *st = {};
-    st->st_mode = S_IFREG | 0644;
-    st->st_size = static_cast<off_t>(bytes_.size());
-    return 0;
+  SystemFailure OpenFileStatus(const File& file, FileStatus& st) override {
+    if (!IsInput(file)) return Refuse();
+    st = {};
+    st.st_mode = S_IFREG | 0644;
+    st.st_size = static_cast<off_t>(bytes_.size());
+    return {};
   }
-  int LetWait(int fd) override { return fd == kFd ? 0 : Refuse(); }
-  int FlushToDisk(int) override { return 0; }
-  int Close(int fd) override { return fd == kFd ? 0 : Refuse(); }
+  SystemFailure LetWait(const File& file) override { return IsInput(file) ? SystemFailure{} : Refuse(); }
+  SystemFailure FlushToDisk(const File&) override { return {}; }
+  // The input's files are let go of here; any other is the real system's.
+  SystemFailure Close(File& file) override {
+    if (!IsInput(file)) return next_.Close(file);
+    file.Release();
+    return {};
+  }
 
  private:
-  static constexpr int kFd = 1000;
-  static int Refuse() {
-    errno = EBADF;
-    return -1;
-  }
+  // The handle of every file opened on the input: no descriptor of the
+  // process's.
+  static constexpr int kInput = 1000;
+  static bool IsInput(const File& file) { return file.IsOpen() && file.Handle().descriptor == kInput; }
+  static SystemFailure Refuse() { return SystemFailure::Of(FailureKind::kBadHandle); }
 
   std::string_view bytes_;
   std::size_t readLimit_;

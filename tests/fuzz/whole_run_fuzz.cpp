@@ -157,7 +157,7 @@ void CheckRegs(const std::string& working, const std::string& regs) {
 // bulletin would make each input many times slower.
 class UnsyncedFileSystem final : public quilltop::testing::ForwardingSystemCalls {
  public:
-  int FlushToDisk(int) override { return 0; }
+  quilltop::SystemFailure FlushToDisk(const quilltop::File&) override { return {}; }
 };
 
 // A fresh directory that the run works in; it goes, with everything in it,

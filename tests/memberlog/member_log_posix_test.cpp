@@ -1,4 +1,4 @@
-// The member log read from a descriptor that is no file: a pipe, and the
+// The member log read from a file that is no regular file: a pipe, and the
 // standard input of a whole run. POSIX pipes and a child process; in the
 // Windows build the standard input is read by the whole runs that
 // tests/windows/compare_runs.sh compares.
@@ -13,6 +13,7 @@
 #include "platform/text_file.h"
 #include "support/member_block.h"
 #include "support/program_run.h"
+#include "system/posix/file_posix.h"
 
 namespace quilltop {
 namespace {
@@ -28,16 +29,15 @@ std::string Block(const std::string& date, const std::string& name, const std::s
 const std::string kAnn = Block("12/25/94", "Ann Lee", "$25");
 const std::string kBob = Block("01/02/95", "Bob Ray", "$10");
 
-// A descriptor that is not a file, as the standard input may be: lines come
-// whole over short reads, and a descriptor the reader does not own stays
-// open after Close.
+// A pipe, as the standard input may be: lines come whole over short reads,
+// and a pipe the reader only borrows stays open after Close.
 TEST(TextReaderDescriptor, ReadsAPipeItDoesNotOwn) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   const std::string text = "Date:        12/25/94\r\nName:        Ann Lee\r\n";
   ASSERT_EQ(::write(fds[1], text.data(), 10), 10);  // a first, partial write
   TextReader reader(RealSystemCalls(), FileRole::kMemberLog, 4096);
-  reader.Attach(fds[0], "", OnClose::kLeavesDescriptorOpen);
+  reader.Attach(BorrowedDescriptor(fds[0]), "");
   EXPECT_FALSE(reader.AtEnd());
   ASSERT_EQ(::write(fds[1], text.data() + 10, text.size() - 10), static_cast<ssize_t>(text.size() - 10));
   ::close(fds[1]);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -252,9 +251,9 @@ std::vector<LogCase> Cases() {
 class ReadsInPieces final : public testing::ForwardingSystemCalls {
  public:
   explicit ReadsInPieces(std::vector<std::size_t> pieces) : pieces_(std::move(pieces)) {}
-  ByteCount Read(int fd, void* buf, std::size_t count) override {
+  SystemFailure Read(const File& file, void* into, std::size_t count, std::size_t& got) override {
     if (piece_ < pieces_.size()) count = std::min(count, pieces_[piece_++]);
-    return next_.Read(fd, buf, count);
+    return next_.Read(file, into, count, got);
   }
 
  private:
@@ -346,15 +345,15 @@ TEST(MemberLogRead, AFailingReadIsAFileError) {
   WriteFile(dir / "members.log", kAnn + kBob);
   FailingSystemCalls fs;
   MemberLog log(fs, 64);
-  ASSERT_FALSE(log.Open(dir / "members.log"));  // no failure
-  fs.FailAt(FsCall::kRead, 2, EIO);             // the second buffer's worth
+  ASSERT_FALSE(log.Open(dir / "members.log"));             // no failure
+  fs.FailAt(FsCall::kRead, 2, FailureKind::kInputOutput);  // the second buffer's worth
   MemberRecord record;
   try {
     log.ReadMemberRecord(record);
     FAIL() << "no failure reported";
   } catch (const FileError& error) {
     EXPECT_EQ(error.failure().code, kDosDiskRead);
-    EXPECT_EQ(error.failure().sysErrno, EIO);
+    EXPECT_EQ(error.failure().why.kind, FailureKind::kInputOutput);
     EXPECT_EQ(error.failure().role, FileRole::kMemberLog);
     EXPECT_EQ(error.failure().op, FileOp::kRead);
   }

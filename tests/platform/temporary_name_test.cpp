@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,37 +14,48 @@
 namespace quilltop {
 namespace {
 
-// Every OpenIn fails with the next number of `numbers`, the names tried
-// kept; past them it opens (handle 7).
+// Every OpenIn fails with the next kind of `kinds`, the names tried kept;
+// past them it opens: the standard input, borrowed, stands for the file
+// made.
 class FailingCreates final : public testing::ForwardingSystemCalls {
  public:
-  explicit FailingCreates(std::vector<int> numbers) : numbers_(std::move(numbers)) {}
-  int OpenIn(int, const char* name, int, FileMode) override {
-    tried.emplace_back(name);
-    if (tried.size() > numbers_.size()) return 7;
-    errno = numbers_[tried.size() - 1];
-    return -1;
+  explicit FailingCreates(std::vector<FailureKind> kinds) : kinds_(std::move(kinds)) {}
+  SystemFailure OpenIn(const File&, const std::string& name, OpenFor, FileMode, File& file) override {
+    tried.push_back(name);
+    if (tried.size() > kinds_.size()) {
+      file = Standard(StandardStream::kInput).Borrow();
+      return {};
+    }
+    return SystemFailure::Of(kinds_[tried.size() - 1]);
   }
   std::vector<std::string> tried;
 
  private:
-  std::vector<int> numbers_;
+  std::vector<FailureKind> kinds_;
 };
 
 TEST(TemporaryName, ATakenNameIsTriedAgainUnderFreshLetters) {
   struct Case {
-    std::vector<int> numbers;
-    int fd;             // what MakeTemporaryAt returns
+    std::vector<FailureKind> kinds;
+    bool made;          // MakeTemporaryAt gives the file the last try opened
     std::size_t tries;  // names tried
   };
-  for (const Case& c : {Case{{EEXIST, EEXIST}, 7, 3}, Case{{EEXIST, EACCES}, -1, 2}, Case{{EACCES}, -1, 1}}) {
-    FailingCreates sys(c.numbers);
+  for (const Case& c :
+       {Case{{FailureKind::kExists, FailureKind::kExists}, true, 3},
+        Case{{FailureKind::kExists, FailureKind::kDenied}, false, 2}, Case{{FailureKind::kDenied}, false, 1}}) {
+    FailingCreates sys(c.kinds);
     char name[] = ".NEWMEM.ANS.XXXXXX";
-    const int fd = MakeTemporaryAt(sys, 3, name);
-    const SystemFailure why = LastFailure();
-    EXPECT_EQ(fd, c.fd);
-    if (c.fd < 0) {
-      EXPECT_EQ(why.number, EACCES);
+    const File dir;
+    File file;
+    const SystemFailure why = MakeTemporaryAt(sys, dir, name, file);
+    EXPECT_EQ(file.IsOpen(), c.made);
+    EXPECT_EQ(file.IsBorrowed(), c.made);
+    if (c.made) {
+      EXPECT_FALSE(why);
+    } else {
+      // The last try's failure, as the create gave it.
+      EXPECT_EQ(why.kind, FailureKind::kDenied);
+      EXPECT_EQ(why.code, SystemFailure::AccessDenied().code);
     }
     ASSERT_EQ(sys.tried.size(), c.tries);
     for (const std::string& tried : sys.tried) {

@@ -72,7 +72,7 @@ using testing::WriteFile;
 // per page would make the many runs slow.
 class Unsynced final : public testing::ForwardingSystemCalls {
  public:
-  int FlushToDisk(int) override { return 0; }
+  SystemFailure FlushToDisk(const File&) override { return {}; }
 };
 
 const std::vector<std::string> kPages = {"NEWMEM.ANS", "NEWMEM.ASC", "NEWMEM.RIP", "NEWMEM.BBS"};

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -41,6 +40,7 @@
 #include "support/program_entry.h"
 #include "support/program_run.h"
 #include "system/dos_error.h"
+#include "system/posix/file_posix.h"
 
 namespace quilltop {
 namespace {
@@ -478,30 +478,41 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- where a failure is reported ---------------------------------------------
 
 // The real system, but that the last close of the scratch file `name` (the
-// descriptor opened again, without O_TRUNC, for its lines) fails with EIO
-// after closing. Run as root, the rules for root open names in their
-// directory (OpenIn).
+// file opened again to write, not emptied, for its lines) fails as an
+// input/output fault after closing. Run as root, the rules for root open
+// names in their directory (OpenIn).
 class ScratchCloseFails final : public testing::ForwardingSystemCalls {
  public:
   explicit ScratchCloseFails(std::string name) : name_(std::move(name)) {}
-  int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
-    return Watch(path, flags, next_.Open(path, flags, mode, refusal));
+  SystemFailure Open(const std::string& path, OpenFor purpose, FileMode made, File& file) override {
+    return Watch(path, purpose, next_.Open(path, purpose, made, file), file);
   }
-  int OpenIn(int dir, const char* name, int flags, FileMode mode) override {
-    return Watch(name, flags, next_.OpenIn(dir, name, flags, mode));
+  SystemFailure OpenIn(const File& dir, const std::string& name, OpenFor purpose, FileMode made, File& file) override {
+    return Watch(name, purpose, next_.OpenIn(dir, name, purpose, made, file), file);
   }
-  int Close(int fd) override {
-    int result = next_.Close(fd);
-    if (fd != failing_) return result;
+  SystemFailure Close(File& file) override {
+    const int fd = DescriptorOf(file);
+    SystemFailure failure = next_.Close(file);
+    if (fd < 0 || fd != failing_) return failure;
     failing_ = -1;
-    errno = EIO;
-    return -1;
+    return SystemFailure::InputOutput();
   }
 
  private:
-  int Watch(const std::string& path, int flags, int fd) {
-    if (fd >= 0 && path.ends_with(name_) && (flags & O_ACCMODE) == O_WRONLY && !(flags & O_TRUNC)) failing_ = fd;
-    return fd;
+  // Whether an open for `purpose` writes to a file without emptying it.
+  static bool WritesWithoutEmptying(OpenFor purpose) {
+    switch (purpose) {
+      case OpenFor::kWrite:
+      case OpenFor::kWriteExisting:
+      case OpenFor::kWriteExistingNotALink:
+      case OpenFor::kCreateNewNotALink:
+      case OpenFor::kTerminal: return true;
+      default: return false;
+    }
+  }
+  SystemFailure Watch(const std::string& path, OpenFor purpose, SystemFailure failure, const File& file) {
+    if (!failure && path.ends_with(name_) && WritesWithoutEmptying(purpose)) failing_ = DescriptorOf(file);
+    return failure;
   }
   std::string name_;
   int failing_ = -1;
@@ -767,11 +778,11 @@ enum class Moment {
 // The real system, except that the second sync waits for ever.
 class SecondSyncWaits final : public testing::ForwardingSystemCalls {
  public:
-  int FlushToDisk(int fd) override {
+  SystemFailure FlushToDisk(const File& file) override {
     if (++syncs_ == 2) {
       for (;;) pause();
     }
-    return next_.FlushToDisk(fd);
+    return next_.FlushToDisk(file);
   }
 
  private:

@@ -26,6 +26,7 @@
 #include "support/nobody.h"
 #include "support/program_run.h"
 #include "support/screen_emulator.h"
+#include "system/posix/file_posix.h"
 
 namespace quilltop {
 namespace {
@@ -207,17 +208,22 @@ class HeldWithATerminal final : public testing::HeldForLooks {
       if (look == 2) WriteFile(terminal / "during", ReadFile(terminal_));
     };
   }
-  int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
-    if ((flags & O_NOCTTY) != 0) return OpenTerminal();
-    return HeldForLooks::Open(path, flags, mode, refusal);
+  SystemFailure Open(const std::string& path, OpenFor purpose, FileMode made, File& file) override {
+    if (purpose == OpenFor::kTerminal) return OpenTerminal(file);
+    return HeldForLooks::Open(path, purpose, made, file);
   }
-  int OpenIn(int dirFd, const char* name, int flags, FileMode mode) override {
-    if ((flags & O_NOCTTY) != 0) return OpenTerminal();
-    return HeldForLooks::OpenIn(dirFd, name, flags, mode);
+  SystemFailure OpenIn(const File& dir, const std::string& name, OpenFor purpose, FileMode made, File& file) override {
+    if (purpose == OpenFor::kTerminal) return OpenTerminal(file);
+    return HeldForLooks::OpenIn(dir, name, purpose, made, file);
   }
 
  private:
-  int OpenTerminal() { return open(terminal_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); }
+  SystemFailure OpenTerminal(File& file) {
+    const int fd = open(terminal_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return LastErrnoFailure();
+    file = OwnedDescriptor(fd);
+    return {};
+  }
 
   std::string terminal_;
 };

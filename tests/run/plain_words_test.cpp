@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <set>
 #include <string>
 
@@ -12,6 +11,9 @@
 
 namespace quilltop {
 namespace {
+
+// A failure of `kind` as the system tells it.
+SystemFailure Failed(FailureKind kind) { return SystemFailure::Of(kind); }
 
 struct WordsCase {
   FileFailure failure;
@@ -21,18 +23,19 @@ struct WordsCase {
 TEST(PlainWordsTest, SaysWhatFailedThePathAndTheSystemsMessage) {
   const std::string cwd = "/srv/bbs";
   const WordsCase cases[] = {
-      {{2, ENOENT, FileRole::kConfig, FileOp::kOpen, "Quilltop.cfg"},
+      {{2, Failed(FailureKind::kNotFound), FileRole::kConfig, FileOp::kOpen, "Quilltop.cfg"},
        "cannot open Quilltop.cfg in /srv/bbs: No such file or directory"},
-      {{5, EACCES, FileRole::kMemberLog, FileOp::kOpen, "MEMBERS.LOG"},
+      {{5, Failed(FailureKind::kDenied), FileRole::kMemberLog, FileOp::kOpen, "MEMBERS.LOG"},
        "cannot open member log MEMBERS.LOG: Permission denied"},
-      {{3, ENOENT, FileRole::kBulletin, FileOp::kCreate, "NEWMEM/NEWMEM.ANS"},
+      {{3, Failed(FailureKind::kNotFound), FileRole::kBulletin, FileOp::kCreate, "NEWMEM/NEWMEM.ANS"},
        "cannot create NEWMEM/NEWMEM.ANS: No such file or directory"},
-      {{101, ENOSPC, FileRole::kBulletin, FileOp::kWrite, "NEWMEM.RIP"},
+      {{101, Failed(FailureKind::kNoRoom), FileRole::kBulletin, FileOp::kWrite, "NEWMEM.RIP"},
        "cannot write NEWMEM.RIP: No space left on device"},
-      {{100, EIO, FileRole::kReversal, FileOp::kRead, "Ans.dat"}, "cannot read Ans.dat backwards: Input/output error"},
-      // No number of the system's behind it: told as the device's fault.
-      {{101, 0, FileRole::kWorkingFile, FileOp::kWrite, "Asc.dat"}, "cannot write Asc.dat: Input/output error"},
-      {{2, ENOENT, FileRole::kMemberLog, FileOp::kOpen, "A\nB\x1b[2J\x7f\x1f\x80\xCD"},
+      {{100, Failed(FailureKind::kInputOutput), FileRole::kReversal, FileOp::kRead, "Ans.dat"},
+       "cannot read Ans.dat backwards: Input/output error"},
+      // No failure of the system's behind it: told as the device's fault.
+      {{101, {}, FileRole::kWorkingFile, FileOp::kWrite, "Asc.dat"}, "cannot write Asc.dat: Input/output error"},
+      {{2, Failed(FailureKind::kNotFound), FileRole::kMemberLog, FileOp::kOpen, "A\nB\x1b[2J\x7f\x1f\x80\xCD"},
        "cannot open member log A?B?[2J??\x80\xCD: No such file or directory"},
   };
   for (const WordsCase& c : cases) EXPECT_EQ(PlainWords(c.failure, cwd), c.line);
@@ -41,11 +44,11 @@ TEST(PlainWordsTest, SaysWhatFailedThePathAndTheSystemsMessage) {
 TEST(RuntimeErrorTest, MessageHasTheCodeInThreeDigitsAndALocation) {
   const std::pair<int, const char*> codes[] = {{2, "002"}, {5, "005"}, {101, "101"}};
   for (const auto& [code, digits] : codes) {
-    std::string message = RuntimeErrorMessage({code, 0, FileRole::kBulletin, FileOp::kCreate, "X"});
+    std::string message = RuntimeErrorMessage({code, {}, FileRole::kBulletin, FileOp::kCreate, "X"});
     std::string head = std::string("Runtime error ") + digits + " at ";
     ASSERT_EQ(message.size(), head.size() + 9 + 3) << message;
     EXPECT_EQ(message.substr(0, head.size()), head);
-    EXPECT_EQ(message.substr(head.size(), 9), ErrorLocation({code, 0, FileRole::kBulletin, FileOp::kCreate, "X"}));
+    EXPECT_EQ(message.substr(head.size(), 9), ErrorLocation({code, {}, FileRole::kBulletin, FileOp::kCreate, "X"}));
     EXPECT_EQ(message.substr(message.size() - 3), ".\r\n");
   }
 }
@@ -65,7 +68,7 @@ TEST(RuntimeErrorTest, EveryLocationIsTheMapsOwn) {
                                                        {FileOp::kEnter, "0090"}};
   for (const auto& [role, file] : files) {
     for (const auto& [op, operation] : operations) {
-      EXPECT_EQ(RuntimeErrorMessage({5, EACCES, role, op, "X"}),
+      EXPECT_EQ(RuntimeErrorMessage({5, Failed(FailureKind::kDenied), role, op, "X"}),
                 std::string("Runtime error 005 at ") + file + ":" + operation + ".\r\n");
     }
   }
@@ -80,7 +83,7 @@ TEST(RuntimeErrorTest, EveryFileAndOperationHasItsOwnLocation) {
   std::set<std::string> seen;
   for (FileRole role : roles) {
     for (FileOp op : ops) {
-      std::string location = ErrorLocation({2, ENOENT, role, op, "X"});
+      std::string location = ErrorLocation({2, Failed(FailureKind::kNotFound), role, op, "X"});
       ASSERT_EQ(location.size(), 9u);
       for (int i = 0; i < 9; ++i) {
         char c = location[static_cast<std::size_t>(i)];

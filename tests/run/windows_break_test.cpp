@@ -43,27 +43,27 @@ bool Press(DWORD event) {
 class BreakWhileReadingTheLog : public testing::ForwardingSystemCalls {
  public:
   explicit BreakWhileReadingTheLog(DWORD event) : event_(event) {}
-  int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
-    int fd = next_.Open(path, flags, mode, refusal);
+  SystemFailure Open(const std::string& path, OpenFor purpose, FileMode made, File& file) override {
+    SystemFailure failure = next_.Open(path, purpose, made, file);
     std::string name = path;
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (fd >= 0 && name == "members.log") logFds_.push_back(fd);
-    return fd;
+    if (!failure && name == "members.log") logHandles_.push_back(file.Handle().handle);
+    return failure;
   }
-  ByteCount Read(int fd, void* buf, std::size_t count) override {
-    if (!pressed_ && std::find(logFds_.begin(), logFds_.end(), fd) != logFds_.end()) {
+  SystemFailure Read(const File& file, void* into, std::size_t count, std::size_t& got) override {
+    if (!pressed_ && std::find(logHandles_.begin(), logHandles_.end(), file.Handle().handle) != logHandles_.end()) {
       pressed_ = true;
       heard_ = Press(event_);
       for (int i = 0; heard_ && i < 500 && gBreakRequested == 0; ++i) ::Sleep(10);
       heard_ = heard_ && gBreakRequested != 0;
     }
-    return next_.Read(fd, buf, count);
+    return next_.Read(file, into, count, got);
   }
   bool heard() const { return heard_; }
 
  private:
   DWORD event_;
-  std::vector<int> logFds_;
+  std::vector<void*> logHandles_;  // those of the member log's opens
   bool pressed_ = false;
   bool heard_ = false;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "platform/directory_lock.h"
@@ -17,11 +18,11 @@ class HeldForLooks : public ForwardingSystemCalls {
  public:
   explicit HeldForLooks(int looks, SystemCalls& next = RealSystemCalls())
       : ForwardingSystemCalls(next), looks_(looks) {}
-  BoardLockFound TryBoardLock(int fd, BoardLockTries& tries) override {
+  BoardLockFound TryBoardLock(const File& file, BoardLockTries& tries) override {
     ++tried_;
     if (onLook) onLook(tried_);
     if (tried_ <= looks_) return BoardLockFound::kHeldByAnotherRun;
-    return next_.TryBoardLock(fd, tries);
+    return next_.TryBoardLock(file, tries);
   }
   int tried() const { return tried_; }
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -52,41 +52,42 @@ TEST(FileFacts, AnOpenFileIsReadAtAnOffsetAndMovedIn) {
   CurrentTempDir dir;
   SystemCalls& sys = RealSystemCalls();
   WriteFile("members.log", "0123456789");
-  int fd = OpenToLook(sys, "members.log");
-  ASSERT_GE(fd, 0);
-  EXPECT_EQ(LookAtOpen(sys, fd).kind, PathKind::kRegular);
-  EXPECT_EQ(LookAtOpen(sys, fd).size, 10u);
+  File file = OpenToLook(sys, "members.log");
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_EQ(LookAtOpen(sys, file).kind, PathKind::kRegular);
+  EXPECT_EQ(LookAtOpen(sys, file).size, 10u);
   struct Case {
     std::uint64_t offset;
     std::size_t size;
     const char* bytes;
   };
   for (const Case& c : {Case{0, 4, "0123"}, Case{3, 4, "3456"}, Case{8, 4, "89"}, Case{20, 4, ""}}) {
-    EXPECT_EQ(ReadAt(sys, fd, c.offset, c.size), c.bytes) << c.offset;
+    EXPECT_EQ(ReadAt(sys, file, c.offset, c.size), c.bytes) << c.offset;
   }
-  EXPECT_FALSE(MoveTo(sys, fd, 6));
-  EXPECT_EQ(ReadingPoint(sys, fd), std::optional<std::uint64_t>(6));
+  EXPECT_FALSE(MoveTo(sys, file, 6));
+  EXPECT_EQ(ReadingPoint(sys, file), std::optional<std::uint64_t>(6));
   char bytes[8];
   std::size_t got = 0;
-  EXPECT_FALSE(ReadFully(sys, fd, bytes, sizeof bytes, got));
+  EXPECT_FALSE(ReadFully(sys, file, bytes, sizeof bytes, got));
   EXPECT_EQ(std::string(bytes, got), "6789");
-  EXPECT_FALSE(CloseFile(sys, fd));
+  EXPECT_FALSE(CloseFile(sys, file));
+  EXPECT_FALSE(file.IsOpen());
 }
 
-// A system whose opens fail one after another as `opens` says: each with
-// its number and the reason the rules for root gave for it, if any.
+// A system whose opens fail one after another as `opens` says: each of its
+// kind, with the reason the rules for root gave for it, if any.
 struct FailedOpen {
-  int number;
+  FailureKind kind;
   const char* reason;
 };
 class FailingOpens final : public testing::ForwardingSystemCalls {
  public:
   explicit FailingOpens(std::vector<FailedOpen> opens) : opens_(std::move(opens)) {}
-  int Open(const char*, int, FileMode, std::string* refusal) override {
+  SystemFailure Open(const std::string&, OpenFor, FileMode, File&) override {
     const FailedOpen& open = opens_.at(opened_++);
-    if (refusal != nullptr && *open.reason != '\0') *refusal = open.reason;
-    errno = open.number;
-    return -1;
+    SystemFailure failure = SystemFailure::Of(open.kind);
+    failure.refusal = open.reason;
+    return failure;
   }
 
  private:
@@ -106,18 +107,64 @@ TEST(FileFacts, AFailureCarriesTheRulesReasonOnlyWhereAccessIsDenied) {
   };
   const char* links = "root follows only its own links";
   const char* directory = "root writes no file in /srv/bbs, which every user may write";
+  const FailureKind denied = FailureKind::kDenied;
+  const FailureKind missing = FailureKind::kNotFound;
   for (const Case& c :
-       {Case{{{EACCES, links}}, FileOp::kOpen, 5, links}, Case{{{EACCES, directory}}, FileOp::kCreate, 5, directory},
-        Case{{{ENOENT, links}}, FileOp::kOpen, 2, ""}, Case{{{EACCES, links}, {ENOENT, ""}}, FileOp::kCreate, 3, ""},
-        Case{{{EACCES, links}, {EACCES, ""}}, FileOp::kOpen, 5, ""}}) {
+       {Case{{{denied, links}}, FileOp::kOpen, 5, links}, Case{{{denied, directory}}, FileOp::kCreate, 5, directory},
+        Case{{{missing, links}}, FileOp::kOpen, 2, ""}, Case{{{denied, links}, {missing, ""}}, FileOp::kCreate, 3, ""},
+        Case{{{denied, links}, {denied, ""}}, FileOp::kOpen, 5, ""}}) {
     FailingOpens sys(c.opens);
     SystemFailure why;
     for (std::size_t i = 0; i < c.opens.size(); ++i) why = TryOpenToWrite(sys, "NEWMEM.ANS");
     const FileFailure failure = Failure(why, FileRole::kBulletin, c.op, "NEWMEM.ANS");
     EXPECT_EQ(failure.code, c.code);
-    EXPECT_EQ(failure.sysErrno, c.opens.back().number);
+    EXPECT_TRUE(failure.why.Is(c.opens.back().kind));
+    EXPECT_EQ(failure.why.Words(), SystemFailure::Of(c.opens.back().kind).Words());
     EXPECT_EQ(failure.reason, c.reason);
     EXPECT_EQ(failure.path, "NEWMEM.ANS");
+  }
+}
+
+// A file that takes at most four bytes a write, and nothing once it holds
+// `room` bytes: a disk that fills up.
+class FillingFile final : public testing::ForwardingSystemCalls {
+ public:
+  explicit FillingFile(std::size_t room, SystemFailure fails = {}) : room_(room), fails_(std::move(fails)) {}
+  SystemFailure Write(const File&, const void* from, std::size_t count, std::size_t& put) override {
+    ++writes;
+    if (fails_) return fails_;
+    put = std::min({count, std::size_t{4}, room_ - stored.size()});
+    stored.append(static_cast<const char*>(from), put);
+    return {};
+  }
+  std::string stored;
+  int writes = 0;
+
+ private:
+  std::size_t room_;
+  SystemFailure fails_;
+};
+
+// Every byte is handed over, in as many writes as the file takes; a write
+// that takes nothing is a full disk, and a failing write's failure is told
+// as it is.
+TEST(FileFacts, WriteFullyWritesUntilAllIsTakenAndAFullDiskIsNoRoom) {
+  struct Case {
+    std::size_t room;
+    SystemFailure fails;
+    FailureKind told;
+    const char* stored;
+    int writes;
+  };
+  for (const Case& c :
+       {Case{100, {}, FailureKind::kNone, "0123456789", 3}, Case{6, {}, FailureKind::kNoRoom, "012345", 3},
+        Case{100, SystemFailure::InputOutput(), FailureKind::kInputOutput, "", 1}}) {
+    SCOPED_TRACE(c.room);
+    FillingFile sys(c.room, c.fails);
+    const SystemFailure failure = WriteFully(sys, File(), "0123456789", 10);
+    EXPECT_TRUE(failure.Is(c.told));
+    EXPECT_EQ(sys.stored, c.stored);
+    EXPECT_EQ(sys.writes, c.writes);
   }
 }
 

@@ -1,11 +1,7 @@
 #include "platform/posix/root_rules_posix.h"
 
-#include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -13,6 +9,7 @@
 #include "platform/file_error.h"
 #include "system/dos_error.h"
 #include "system/file_facts.h"
+#include "system/posix/file_posix.h"
 
 namespace quilltop {
 namespace {
@@ -34,20 +31,6 @@ std::string Join(const std::string& dir, const std::string& name) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-// A refusal by the rules: EACCES, and the reason where the caller wants it.
-bool Refuse(std::string* refusal, std::string reason) {
-  if (refusal != nullptr) *refusal = std::move(reason);
-  errno = EACCES;
-  return false;
-}
-
-// Keeps errno as the failed call left it while a directory is closed.
-void CloseKeepingErrno(SystemCalls& sys, int fd) {
-  int err = errno;
-  sys.Close(fd);
-  errno = err;
-}
-
 // Why root takes no identity for the current directory's owner, looked at
 // as `dir`, who has no entry in the user database: the one group it could
 // take, the directory's, is root's own, which the owner is no member of.
@@ -65,11 +48,11 @@ std::string NoGroupFor(const FileStatus& dir, const std::string& shown) {
 // not know, the directory's group and none, never root's group. Returns the owner's
 // uid, or nothing where the process stays root.
 std::optional<uid_t> TakeDirectoryOwner(SystemCalls& sys, PosixIdentity& identity) {
-  auto fail = [&sys](int err) {
-    throw FileError(Failure(SystemFailure::Of(err), FileRole::kDirectory, FileOp::kIdentity, sys.CurrentDirectory()));
+  auto fail = [&sys](const SystemFailure& why) {
+    throw FileError(Failure(why, FileRole::kDirectory, FileOp::kIdentity, sys.CurrentDirectory()));
   };
   struct stat st;
-  if (sys.PathStatus(".", &st) != 0) fail(errno);
+  if (SystemFailure unseen = sys.PathStatus(".", st)) fail(unseen);
   if (st.st_uid == 0) return std::nullopt;
   UserEntry owner;
   const bool known = identity.LookUpUser(st.st_uid, owner);
@@ -79,7 +62,7 @@ std::optional<uid_t> TakeDirectoryOwner(SystemCalls& sys, PosixIdentity& identit
   }
   int result = known ? identity.BecomeUser(st.st_uid, owner.gid, owner.name)
                      : identity.BecomeUser(st.st_uid, st.st_gid, "");
-  if (result != 0) fail(errno);
+  if (result != 0) fail(LastErrnoFailure());
   return st.st_uid;
 }
 
@@ -103,12 +86,12 @@ class OwnersRun final : public SystemCallsDecorator {
 // it may.
 std::string RefusalOnTheWayTo(SystemCalls& sys, PosixIdentity& identity, const std::string& directory) {
   RootRules rules(sys, identity);
-  std::string refusal;
   // The directory is walked into, as a directory on the way to its own
   // ".", so that the one holding it is judged too.
-  int fd = rules.Open((directory + "/.").c_str(), O_RDONLY | O_DIRECTORY, 0, &refusal);
-  if (fd >= 0) sys.Close(fd);
-  return refusal;
+  File dir;
+  const SystemFailure failure = rules.Open(directory + "/.", OpenFor::kDirectory, 0, dir);
+  if (dir.IsOpen()) sys.Close(dir);
+  return failure.refusal;
 }
 
 }  // namespace
@@ -175,67 +158,69 @@ std::string RootRules::DirectoryShown(const std::string& walked) {
   return walked.empty() ? next_.CurrentDirectory() : walked;
 }
 
-bool RootRules::MayRead(const WalkEnd& end, int fd, std::string* refusal) {
+SystemFailure RootRules::MayRead(const WalkEnd& end, const File& file) {
   FileStatus dir;
-  FileStatus file;
-  if (next_.OpenFileStatus(end.dir, &dir) != 0 || next_.OpenFileStatus(fd, &file) != 0) return false;
-  if (S_ISDIR(file.st_mode) || file.st_nlink <= 1) return true;
+  FileStatus opened;
+  if (SystemFailure unseen = next_.OpenFileStatus(end.dir, dir)) return unseen;
+  if (SystemFailure unseen = next_.OpenFileStatus(file, opened)) return unseen;
+  if (S_ISDIR(opened.st_mode) || opened.st_nlink <= 1) return {};
   std::string why = OthersWhoMayWrite(dir);
-  if (why.empty()) return true;
-  return Refuse(refusal, Join(end.dirShown, end.name) + " has other hard links, and root reads no such file in " +
-                             DirectoryShown(end.dirShown) + ", " + why);
+  if (why.empty()) return {};
+  return SystemFailure::Refused(Join(end.dirShown, end.name) +
+                                " has other hard links, and root reads no such file in " +
+                                DirectoryShown(end.dirShown) + ", " + why);
 }
 
 // A walk under way: the directory reached, held open, the components still
-// to go, the path as walked (for the reasons), the links followed so far,
-// and where a refusal's reason goes.
+// to go, the path as walked (for the reasons) and the links followed so
+// far.
 struct RootRules::Walking {
-  int dir = -1;
+  File dir;
   std::deque<std::string> rest;
   std::string shown;
   int hops = 0;
-  std::string* refusal = nullptr;
 };
 
-bool RootRules::Walk(const std::string& path, LastLink lastLink, WalkFor walkFor, WalkEnd& end, std::string* refusal) {
+SystemFailure RootRules::Walk(const std::string& path, LastLink lastLink, WalkFor walkFor, WalkEnd& end) {
   Walking walk;
-  walk.refusal = refusal;
-  if (!StartWalk(path, walk)) return false;
+  if (SystemFailure failure = StartWalk(path, walk)) return failure;
   std::string name = ".";
   while (NextComponent(walk, name)) {
     const bool last = walk.rest.empty();
     struct stat st;
-    if (next_.StatusIn(walk.dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (last && errno == ENOENT) break;  // a file to be made
-      return Abandon(walk);
+    if (SystemFailure unseen = next_.StatusIn(walk.dir, name, st)) {
+      if (last && unseen.IsNotFound()) break;  // a file to be made
+      return Abandon(walk, unseen);
     }
     if (S_ISLNK(st.st_mode) && (!last || lastLink == LastLink::kFollowed)) {
-      if (!OnlyRootMay(DirectoryUse::kGoThrough, walk) || !FollowLink(walk, name, st)) return false;
+      if (SystemFailure failure = OnlyRootMay(DirectoryUse::kGoThrough, walk)) return failure;
+      if (SystemFailure failure = FollowLink(walk, name, st)) return failure;
       continue;
     }
     if (last) {
       // A name written with a slash after it names a directory, as the
       // system has it: "MEMBERS.LOG/" is no way to the file MEMBERS.LOG.
       if (path.back() == '/' && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)) {
-        errno = ENOTDIR;
-        return Abandon(walk);
+        return Abandon(walk, SystemFailure::NoDirectory());
       }
       break;
     }
-    if (!OnlyRootMay(DirectoryUse::kGoThrough, walk) || !EnterDirectory(walk, name)) return false;
+    if (SystemFailure failure = OnlyRootMay(DirectoryUse::kGoThrough, walk)) return failure;
+    if (SystemFailure failure = EnterDirectory(walk, name)) return failure;
   }
-  if (walkFor == WalkFor::kWriting && !OnlyRootMay(DirectoryUse::kWriteIn, walk)) return false;
-  end = WalkEnd{walk.dir, name, walk.shown};
-  return true;
+  if (walkFor == WalkFor::kWriting) {
+    if (SystemFailure failure = OnlyRootMay(DirectoryUse::kWriteIn, walk)) return failure;
+  }
+  end = WalkEnd{std::move(walk.dir), name, walk.shown};
+  return {};
 }
 
-bool RootRules::StartWalk(const std::string& path, Walking& walk) {
+SystemFailure RootRules::StartWalk(const std::string& path, Walking& walk) {
   walk.rest = Components(path);
   bool absolute = !path.empty() && path[0] == '/';
-  walk.dir = next_.Open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY, 0, nullptr);
-  if (walk.dir < 0) return false;
+  if (SystemFailure failure = next_.Open(absolute ? "/" : ".", OpenFor::kDirectory, 0, walk.dir)) return failure;
   walk.shown = absolute ? "/" : "";
-  return true;
+  return {};
 }
 
 bool RootRules::NextComponent(Walking& walk, std::string& name) {
@@ -247,96 +232,101 @@ bool RootRules::NextComponent(Walking& walk, std::string& name) {
   return false;
 }
 
-bool RootRules::FollowLink(Walking& walk, const std::string& name, const FileStatus& link) {
+SystemFailure RootRules::FollowLink(Walking& walk, const std::string& name, const FileStatus& link) {
   if (link.st_uid != 0) {
     next_.Close(walk.dir);
-    return RefuseForeignLink(Join(walk.shown, name), link.st_uid, walk.refusal);
+    return RefuseForeignLink(Join(walk.shown, name), link.st_uid);
   }
-  char target[PATH_MAX];
-  ssize_t n = next_.ReadLinkAt(walk.dir, name.c_str(), target, sizeof target);
-  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target || ++walk.hops > kMaxLinkHops) {
-    if (n > 0) errno = static_cast<std::size_t>(n) >= sizeof target ? ENAMETOOLONG : ELOOP;
-    return Abandon(walk);
-  }
-  std::string to(target, static_cast<std::size_t>(n));
+  std::string to;
+  if (SystemFailure unread = next_.ReadLinkIn(walk.dir, name, to)) return Abandon(walk, unread);
+  // A target as long as the system's longest path may have been cut short.
+  if (to.size() >= kLongestPath) return Abandon(walk, SystemFailure::Of(FailureKind::kNameTooLong));
+  // An empty target leads nowhere.
+  if (to.empty()) return Abandon(walk, SystemFailure::NotFound());
+  if (++walk.hops > kMaxLinkHops) return Abandon(walk, SystemFailure::LinkNotFollowed());
   std::deque<std::string> parts = Components(to);
   walk.rest.insert(walk.rest.begin(), parts.begin(), parts.end());
   if (walk.rest.empty()) walk.rest.push_back(".");  // a link to "/"
   if (to[0] == '/') {
     next_.Close(walk.dir);
-    walk.dir = next_.Open("/", O_RDONLY | O_DIRECTORY, 0, nullptr);
-    if (walk.dir < 0) return false;
+    if (SystemFailure failure = next_.Open("/", OpenFor::kDirectory, 0, walk.dir)) return failure;
     walk.shown = "/";
   }
-  return true;
+  return {};
 }
 
 // A directory on the way, entered without following a link that may have
-// been put there since it was looked at.
-bool RootRules::EnterDirectory(Walking& walk, const std::string& name) {
-  int inner = next_.OpenIn(walk.dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0);
-  if (inner < 0) return Abandon(walk);
+// been put there since it was looked at (OpenIn follows none at the name).
+SystemFailure RootRules::EnterDirectory(Walking& walk, const std::string& name) {
+  File inner;
+  if (SystemFailure failure = next_.OpenIn(walk.dir, name, OpenFor::kDirectory, 0, inner)) {
+    return Abandon(walk, failure);
+  }
   next_.Close(walk.dir);
-  walk.dir = inner;
+  walk.dir = std::move(inner);
   walk.shown = Join(walk.shown, name);
-  return true;
+  return {};
 }
 
-bool RootRules::OnlyRootMay(DirectoryUse use, Walking& walk) {
+SystemFailure RootRules::OnlyRootMay(DirectoryUse use, Walking& walk) {
   struct stat st;
-  if (next_.OpenFileStatus(walk.dir, &st) != 0) return Abandon(walk);
+  if (SystemFailure unseen = next_.OpenFileStatus(walk.dir, st)) return Abandon(walk, unseen);
   const bool through = use == DirectoryUse::kGoThrough;
   std::string why = through ? OthersWhoMayReplace(st) : OthersWhoMayWrite(st);
-  if (why.empty()) return true;
+  if (why.empty()) return {};
   next_.Close(walk.dir);
   const char* what = through ? "root takes no path through " : "root writes no file in ";
-  return Refuse(walk.refusal, what + DirectoryShown(walk.shown) + ", " + why);
+  return SystemFailure::Refused(what + DirectoryShown(walk.shown) + ", " + why);
 }
 
-bool RootRules::Abandon(Walking& walk) {
-  CloseKeepingErrno(next_, walk.dir);
-  return false;
+SystemFailure RootRules::Abandon(Walking& walk, SystemFailure why) {
+  next_.Close(walk.dir);
+  return why;
 }
 
-bool RootRules::RefuseForeignLink(const std::string& link, uid_t owner, std::string* refusal) {
-  return Refuse(refusal, link + " is a symbolic link of " + UserName(owner) + ", and root follows only its own");
+SystemFailure RootRules::RefuseForeignLink(const std::string& link, uid_t owner) {
+  return SystemFailure::Refused(link + " is a symbolic link of " + UserName(owner) + ", and root follows only its own");
 }
 
-int RootRules::Open(const char* path, int flags, mode_t mode, std::string* refusal) {
+// Whatever the purpose, the file is opened in the directory the walk
+// reached; a purpose that writes or makes a file walks as a write.
+SystemFailure RootRules::Open(const std::string& path, OpenFor purpose, FileMode made, File& file) {
   WalkEnd end;
-  const bool writing = (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
-  if (!Walk(path, LastLink::kFollowed, writing ? WalkFor::kWriting : WalkFor::kReading, end, refusal)) return -1;
-  int fd = next_.OpenIn(end.dir, end.name.c_str(), flags | O_NOFOLLOW, mode);
-  if (fd >= 0 && !writing && !MayRead(end, fd, refusal)) {
-    CloseKeepingErrno(next_, fd);
-    fd = -1;
+  const bool writing = purpose != OpenFor::kRead && purpose != OpenFor::kDirectory;
+  if (SystemFailure failure = Walk(path, LastLink::kFollowed, writing ? WalkFor::kWriting : WalkFor::kReading, end)) {
+    return failure;
   }
-  CloseKeepingErrno(next_, end.dir);
-  return fd;
+  File opened;
+  SystemFailure failure = next_.OpenIn(end.dir, end.name, purpose, made, opened);
+  if (!failure && !writing) {
+    failure = MayRead(end, opened);
+    if (failure) next_.Close(opened);
+  }
+  next_.Close(end.dir);
+  if (!failure) file = std::move(opened);
+  return failure;
 }
 
-ssize_t RootRules::ReadLink(const char* path, char* buf, std::size_t size, std::string* refusal) {
+SystemFailure RootRules::ReadLink(const std::string& path, std::string& target) {
   WalkEnd end;
-  if (!Walk(path, LastLink::kNotFollowed, WalkFor::kReading, end, refusal)) return -1;
+  if (SystemFailure failure = Walk(path, LastLink::kNotFollowed, WalkFor::kReading, end)) return failure;
   struct stat st;
-  ssize_t n = -1;
-  if (next_.StatusIn(end.dir, end.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISLNK(st.st_mode) && st.st_uid != 0) {
-      RefuseForeignLink(Join(end.dirShown, end.name), st.st_uid, refusal);
-    } else {
-      n = next_.ReadLinkAt(end.dir, end.name.c_str(), buf, size);
-    }
+  SystemFailure failure = next_.StatusIn(end.dir, end.name, st);
+  if (!failure) {
+    failure = S_ISLNK(st.st_mode) && st.st_uid != 0 ? RefuseForeignLink(Join(end.dirShown, end.name), st.st_uid)
+                                                    : next_.ReadLinkIn(end.dir, end.name, target);
   }
-  CloseKeepingErrno(next_, end.dir);
-  return n;
+  next_.Close(end.dir);
+  return failure;
 }
 
-int RootRules::OpenDirectoryToWrite(const char* path, std::string* refusal) {
+SystemFailure RootRules::OpenDirectoryToWrite(const std::string& path, File& dir) {
   // The directory itself is the one whose writers count: it is walked into
   // as a directory on the way to its own ".".
   WalkEnd end;
-  if (!Walk(std::string(path) + "/.", LastLink::kNotFollowed, WalkFor::kWriting, end, refusal)) return -1;
-  return end.dir;
+  if (SystemFailure failure = Walk(path + "/.", LastLink::kNotFollowed, WalkFor::kWriting, end)) return failure;
+  dir = std::move(end.dir);
+  return {};
 }
 
 }  // namespace quilltop

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "system/posix/file_posix.h"
 #include "system/posix/retry_on_signal_posix.h"
 
 namespace quilltop {
@@ -31,7 +32,8 @@ PosixLocks& RealPosixLocks() {
   return locks;
 }
 
-BoardLockFound TryBoardLockWith(PosixLocks& locks, int fd, BoardLockTries& tries) {
+BoardLockFound TryBoardLockWith(PosixLocks& locks, const File& file, BoardLockTries& tries) {
+  const int fd = DescriptorOf(file);
   if (!tries.secondKind) {
     if (locks.Flock(fd, LOCK_EX | LOCK_NB) == 0) return BoardLockFound::kTaken;
     if (errno == EWOULDBLOCK) return BoardLockFound::kHeldByAnotherRun;

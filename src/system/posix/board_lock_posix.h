@@ -9,8 +9,9 @@
 
 namespace quilltop {
 
-// Every call has the contract of its POSIX namesake: -1 and errno on
-// failure. The real one retries calls cut short by a signal.
+// Every call has the contract of its POSIX namesake, on a descriptor:
+// -1 and errno on failure. The real one retries calls cut short by a
+// signal.
 class PosixLocks {
  public:
   virtual ~PosixLocks() = default;
@@ -24,12 +25,12 @@ class PosixLocks {
 // The process's own.
 PosixLocks& RealPosixLocks();
 
-// One try at the board's lock on `fd` with `locks`: an exclusive flock
+// One try at the board's lock on the open `file` with `locks`: an exclusive flock
 // without waiting, held off by another's with EWOULDBLOCK; where flock fails
 // for any other reason, the file system keeps none, and this try and every
 // later one with `tries` take the record lock, held off by another's with
 // EACCES or EAGAIN. Any other failure of the record lock says that the file
 // system keeps no lock.
-BoardLockFound TryBoardLockWith(PosixLocks& locks, int fd, BoardLockTries& tries);
+BoardLockFound TryBoardLockWith(PosixLocks& locks, const File& file, BoardLockTries& tries);
 
 }  // namespace quilltop

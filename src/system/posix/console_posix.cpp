@@ -1,12 +1,14 @@
 #include "system/posix/console_posix.h"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+
+#include <utility>
 
 #include "system/locale_glyphs.h"
 #include "system/pc_colours.h"
 #include "system/posix/ending_signals_posix.h"
+#include "system/posix/file_posix.h"
 
 namespace quilltop {
 namespace {
@@ -25,49 +27,50 @@ std::string CursorTo(int column, int row) { return "\x1b[" + std::to_string(row)
 }  // namespace
 
 std::unique_ptr<TerminalSink> TerminalSink::OpenControllingTerminal(SystemCalls& sys) {
-  int fd = sys.Open("/dev/tty", O_WRONLY | O_NOCTTY, 0, nullptr);
+  File terminal;
+  (void)sys.Open("/dev/tty", OpenFor::kTerminal, 0, terminal);  // none: nothing is shown
   int columns = kScreenColumns;
   int rows = kScreenRows;
-  if (fd >= 0) {
+  if (terminal.IsOpen()) {
     winsize size{};
-    if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    if (::ioctl(DescriptorOf(terminal), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
       columns = size.ws_col;
       rows = size.ws_row;
     }
   }
-  return std::make_unique<TerminalSink>(sys, fd, SinkFd::kClosedWithSink, columns, rows, ::nl_langinfo(CODESET));
+  return std::make_unique<TerminalSink>(sys, std::move(terminal), columns, rows, ::nl_langinfo(CODESET));
 }
 
-TerminalSink::TerminalSink(SystemCalls& sys, int fd, SinkFd ownership, int columns, int rows, const char* codeset)
-    : sys_(sys), fd_(fd), ownsFd_(ownership == SinkFd::kClosedWithSink), columns_(columns), rows_(rows) {
-  if (fd_ >= 0) glyphs_ = TerminalGlyphs(codeset);
+TerminalSink::TerminalSink(SystemCalls& sys, File terminal, int columns, int rows, const char* codeset)
+    : sys_(sys), terminal_(std::move(terminal)), columns_(columns), rows_(rows) {
+  if (terminal_.IsOpen()) glyphs_ = TerminalGlyphs(codeset);
 }
 
 std::unique_ptr<Screen> OpenScreen(SystemCalls& sys) {
   std::unique_ptr<TerminalSink> terminal = TerminalSink::OpenControllingTerminal(sys);
-  SetSignalTerminal(terminal->fd());
+  SetSignalTerminal(terminal->terminal());
   return terminal;
 }
 
 TerminalSink::~TerminalSink() { Close(); }
 
 // The handler is told first, so that it never writes to a descriptor number
-// that a file may take over.
+// that a file may take over. A borrowed file is let go of, not closed.
 void TerminalSink::Close() {
-  if (fd_ >= 0 && ownsFd_) {
-    SetSignalTerminal(-1);
-    sys_.Close(fd_);
+  if (terminal_.IsOpen() && !terminal_.IsBorrowed()) {
+    SetSignalTerminal(File());
+    (void)sys_.Close(terminal_);
   }
-  fd_ = -1;
+  terminal_ = File();
 }
 
-// Errors are ignored: the run's files matter more than its screen.
+// Failures are ignored: the run's files matter more than its screen.
 void TerminalSink::Send(const std::string& bytes) {
-  if (fd_ >= 0) WriteFully(sys_, fd_, bytes.data(), bytes.size());
+  if (terminal_.IsOpen()) (void)WriteFully(sys_, terminal_, bytes.data(), bytes.size());
 }
 
 void TerminalSink::Update(const Console& console) {
-  if (fd_ < 0) return;
+  if (!terminal_.IsOpen()) return;
   std::string out;
   int maxColumn = columns_ < kScreenColumns ? columns_ : kScreenColumns;
   int maxRow = rows_ < kScreenRows ? rows_ : kScreenRows;

@@ -18,30 +18,28 @@
 
 namespace quilltop {
 
-// Whether a terminal sink's Close closes the descriptor it writes to.
-enum class SinkFd { kClosedWithSink, kLeftOpen };
-
 class TerminalSink final : public Screen {
  public:
   // The controlling terminal (/dev/tty), or a sink that shows nothing when
   // there is none.
   static std::unique_ptr<TerminalSink> OpenControllingTerminal(SystemCalls& sys);
-  // A sink that writes to `fd` (the terminal, or a test's memory file), with
-  // the terminal's size and character set (TerminalGlyphs).
-  TerminalSink(SystemCalls& sys, int fd, SinkFd ownership, int columns, int rows, const char* codeset);
+  // A sink that writes to `terminal` (the terminal, or a test's memory
+  // file), with the terminal's size and character set (TerminalGlyphs).
+  // No file: a sink that shows nothing. Its Close closes the file, unless
+  // it is borrowed (File::Borrowed), which stays its owner's.
+  TerminalSink(SystemCalls& sys, File terminal, int columns, int rows, const char* codeset);
   ~TerminalSink() override;
 
   void Update(const Console& console) override;
   // Closes the terminal; nothing is shown afterwards. The colours stay as
   // the last screen left them.
   void Close() override;
-  // The descriptor, for the signal handler's last SGR 0; -1 when none.
-  int fd() const { return fd_; }
+  // The terminal, for the signal handler's last SGR 0; no file when none.
+  const File& terminal() const { return terminal_; }
 
  private:
   SystemCalls& sys_;
-  int fd_;
-  bool ownsFd_;
+  File terminal_;
   int columns_;
   int rows_;
   ShownCells shown_;  // what the terminal shows now

@@ -1,8 +1,9 @@
 #include "system/ending_signals.h"
 
-#include <cerrno>
+#include <unistd.h>
 
 #include "system/posix/ending_signals_posix.h"
+#include "system/posix/file_posix.h"
 #include "system/system_calls.h"
 
 namespace quilltop {
@@ -11,6 +12,7 @@ namespace {
 volatile std::sig_atomic_t* gBreakFlag = nullptr;
 // What removes the pending file; set before the handlers, read by them.
 void (*gRemovePending)() = nullptr;
+// The terminal's descriptor, -1 for none.
 volatile std::sig_atomic_t gSignalTerminal = -1;
 
 // Whose default action ends the process: every signal but those that are
@@ -104,12 +106,14 @@ void InstallSignalHandlers(volatile std::sig_atomic_t* breakFlag, void (*removeP
   });
 }
 
-void SetSignalTerminal(int fd) { gSignalTerminal = fd; }
+void SetSignalTerminal(const File& terminal) { gSignalTerminal = DescriptorOf(terminal); }
 
 void EndAtOnce() {
   if (gRemovePending != nullptr) gRemovePending();
-  int terminal = gSignalTerminal;
-  if (terminal >= 0) WriteAtOnce(terminal, "\x1b[0m", 4);
+  const int terminal = gSignalTerminal;
+  if (terminal >= 0 && ::write(terminal, "\x1b[0m", 4) < 0) {
+    // Nothing more can be done.
+  }
 }
 
 EndingSignalsHeld::EndingSignalsHeld() {
@@ -117,10 +121,6 @@ EndingSignalsHeld::EndingSignalsHeld() {
   ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
 }
 
-EndingSignalsHeld::~EndingSignalsHeld() {
-  int err = errno;
-  ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  errno = err;
-}
+EndingSignalsHeld::~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 }  // namespace quilltop

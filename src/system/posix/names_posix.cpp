@@ -3,7 +3,6 @@
 // warning suggests, for sh (shell_command.h).
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <new>
 #include <optional>
 #include <string>
@@ -27,8 +26,8 @@ namespace {
 // is missing.
 std::optional<std::string> FindIgnoringCase(SystemCalls& sys, const std::string& dir, const std::string& name) {
   std::vector<std::string> entries;
-  if (sys.ListDirectory(dir.empty() ? "." : dir.c_str(), entries) != 0) {
-    if (errno == ENOMEM) throw std::bad_alloc();
+  if (const SystemFailure failure = sys.ListDirectory(dir.empty() ? "." : dir, entries)) {
+    if (failure.Is(FailureKind::kNoMemory)) throw std::bad_alloc();
     return std::nullopt;
   }
   std::optional<std::string> best;
@@ -51,7 +50,7 @@ std::string ResolveDosName(SystemCalls& sys, const std::string& path) {
     if (!missing && !component.empty() && component != "." && component != "..") {
       std::string candidate = resolved + component;
       struct stat st;
-      if (sys.NameStatus(candidate.c_str(), &st) != 0) {
+      if (sys.NameStatus(candidate, st)) {
         if (auto match = FindIgnoringCase(sys, resolved, component)) {
           component = *match;
         } else {

@@ -2,9 +2,9 @@
 // (`>&-`, a daemon's descriptors) leaves its number free, and the first file
 // the run opens would take it: the lock file as descriptor 1 would receive
 // the pages meant for standard output. The POSIX entry therefore gives each
-// closed one back before the run opens anything. (On Windows the run's files
-// are numbered from 3 on, whatever the standard handles are, so none ever
-// takes a stream's place.)
+// closed one back before the run opens anything. (On Windows a
+// standard stream is the handle the process was given for it, which no
+// file the run opens takes over.)
 #pragma once
 
 namespace quilltop {

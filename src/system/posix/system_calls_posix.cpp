@@ -1,3 +1,6 @@
+// The POSIX side of the seam (system_calls.h): each call the system's own,
+// a File holding its descriptor, each purpose of an open its flags, and
+// each failure the kind of its errno (posix/failure_posix.cpp).
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -11,6 +14,7 @@
 #include <new>
 
 #include "system/posix/board_lock_posix.h"
+#include "system/posix/file_posix.h"
 #include "system/posix/identity_posix.h"
 #include "system/posix/retry_on_signal_posix.h"
 #include "system/system_calls.h"
@@ -18,79 +22,180 @@
 namespace quilltop {
 namespace {
 
+// The flags of an open for `purpose`, in `flags`; false where the system
+// has no such open. Every open is inherited by no program the run starts.
+// Those of the run's own files do not wait: a FIFO with no one at the other
+// end opens at once, or fails as no one there (LetWait).
+bool FlagsFor(OpenFor purpose, int& flags) {
+  switch (purpose) {
+    case OpenFor::kRead: flags = O_RDONLY | O_NONBLOCK; break;
+    case OpenFor::kCreate: flags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK; break;
+    case OpenFor::kWrite: flags = O_WRONLY | O_CREAT | O_NONBLOCK; break;
+    case OpenFor::kWriteExisting: flags = O_WRONLY | O_NONBLOCK; break;
+    case OpenFor::kWriteExistingNotALink: flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK; break;
+    case OpenFor::kCreateNewNotALink: flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK; break;
+    case OpenFor::kNewTemporary: flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
+    case OpenFor::kUnnamedScratchIn:
+#ifdef O_TMPFILE
+      // Linux makes a file with no name in a directory.
+      flags = O_TMPFILE | O_RDWR;
+      break;
+#else
+      return false;
+#endif
+    case OpenFor::kDirectory: flags = O_RDONLY | O_DIRECTORY; break;
+    case OpenFor::kTerminal: flags = O_WRONLY | O_NOCTTY; break;
+  }
+  flags |= O_CLOEXEC;
+  return true;
+}
+
+int WhenceOf(SeekFrom from) {
+  switch (from) {
+    case SeekFrom::kStart: return SEEK_SET;
+    case SeekFrom::kHere: return SEEK_CUR;
+    case SeekFrom::kEnd: return SEEK_END;
+  }
+  return SEEK_SET;
+}
+
+int AccessModeOf(AccessFor what) {
+  switch (what) {
+    case AccessFor::kRead: return R_OK;
+    case AccessFor::kWrite: return W_OK;
+    case AccessFor::kCreateIn: return W_OK | X_OK;  // a name is made in a directory that may be searched
+  }
+  return R_OK;
+}
+
+// What a call that gives 0 or -1 with errno said.
+SystemFailure Told(int result) { return result == 0 ? SystemFailure{} : LastErrnoFailure(); }
+
+// The target of a link as readlink (or readlinkat, the same) put it in a
+// buffer of the system's longest path: one that fills it may be cut short,
+// and is a name too long.
+SystemFailure LinkTarget(ssize_t n, const char* buf, std::size_t size, std::string& target) {
+  if (n < 0) return LastErrnoFailure();
+  if (static_cast<std::size_t>(n) >= size) return FailureOfErrno(ENAMETOOLONG);
+  target.assign(buf, static_cast<std::size_t>(n));
+  return {};
+}
+
 // The entries of an opened directory, "." and ".." left out; closes it.
-int ListEntries(DIR* dir, std::vector<std::string>& names) {
-  if (dir == nullptr) return -1;
+void ListEntries(DIR* dir, std::vector<std::string>& names) {
   while (const dirent* entry = ::readdir(dir)) {
     if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
       names.emplace_back(entry->d_name);
     }
   }
   ::closedir(dir);
-  return 0;
 }
 
 class ProcessSystemCalls final : public SystemCalls {
  public:
-  int Open(const char* path, int flags, mode_t mode, std::string*) override {
-    return RetryOnSignal([&] { return ::open(path, flags | O_CLOEXEC, mode); });
+  SystemFailure Open(const std::string& path, OpenFor purpose, FileMode made, File& file) override {
+    int flags = 0;
+    if (!FlagsFor(purpose, flags)) return FailureOfErrno(EOPNOTSUPP);
+    return Opened(RetryOnSignal([&] { return ::open(path.c_str(), flags, made); }), file);
   }
-  ssize_t Read(int fd, void* buf, std::size_t count) override {
-    return RetryOnSignal([&] { return ::read(fd, buf, count); });
+  SystemFailure Read(const File& file, void* into, std::size_t count, std::size_t& got) override {
+    got = 0;
+    const ssize_t n = RetryOnSignal([&] { return ::read(DescriptorOf(file), into, count); });
+    if (n < 0) return LastErrnoFailure();
+    got = static_cast<std::size_t>(n);
+    return {};
   }
-  ssize_t Write(int fd, const void* buf, std::size_t count) override {
-    return RetryOnSignal([&] { return ::write(fd, buf, count); });
+  SystemFailure Write(const File& file, const void* from, std::size_t count, std::size_t& put) override {
+    put = 0;
+    const ssize_t n = RetryOnSignal([&] { return ::write(DescriptorOf(file), from, count); });
+    if (n < 0) return LastErrnoFailure();
+    put = static_cast<std::size_t>(n);
+    return {};
   }
-  off_t Seek(int fd, off_t offset, int whence) override { return ::lseek(fd, offset, whence); }
-  int OpenFileStatus(int fd, struct stat* st) override { return ::fstat(fd, st); }
-  int FlushToDisk(int fd) override {
-    return RetryOnSignal([&] { return ::fsync(fd); });
+  SystemFailure Seek(const File& file, off_t offset, SeekFrom from, off_t& at) override {
+    const off_t where = ::lseek(DescriptorOf(file), offset, WhenceOf(from));
+    if (where < 0) return LastErrnoFailure();
+    at = where;
+    return {};
   }
-  int SetPermissions(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
-  BoardLockFound TryBoardLock(int fd, BoardLockTries& tries) override {
-    return TryBoardLockWith(RealPosixLocks(), fd, tries);
+  SystemFailure OpenFileStatus(const File& file, struct stat& st) override {
+    return Told(::fstat(DescriptorOf(file), &st));
+  }
+  SystemFailure FlushToDisk(const File& file) override {
+    return Told(RetryOnSignal([&] { return ::fsync(DescriptorOf(file)); }));
+  }
+  SystemFailure SetPermissions(const File& file, mode_t mode) override {
+    return Told(::fchmod(DescriptorOf(file), mode));
+  }
+  BoardLockFound TryBoardLock(const File& file, BoardLockTries& tries) override {
+    return TryBoardLockWith(RealPosixLocks(), file, tries);
   }
   // A close cut short by a signal has still closed the descriptor on Linux,
-  // so it is not retried.
-  int Close(int fd) override { return ::close(fd); }
-  int LetWait(int fd) override {
-    int status = ::fcntl(fd, F_GETFL, 0);
-    if (status < 0) return -1;
-    return ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  // so it is not retried; a close that fails has closed it too.
+  SystemFailure Close(File& file) override {
+    if (!file.IsOpen()) return FailureOfErrno(EBADF);
+    const bool borrowed = file.IsBorrowed();
+    const int fd = file.Release().descriptor;
+    if (borrowed) return {};
+    return Told(::close(fd));
+  }
+  SystemFailure LetWait(const File& file) override {
+    const int fd = DescriptorOf(file);
+    const int status = ::fcntl(fd, F_GETFL, 0);
+    if (status < 0) return LastErrnoFailure();
+    return Told(::fcntl(fd, F_SETFL, status & ~O_NONBLOCK));
   }
   // Only the group changes, the owner left as it is. A page of group 0,
   // root's own group, is left with the group root made the new file with.
-  int KeepGroup(int fd, const struct stat& existing) override {
-    if (existing.st_gid == 0) return 0;
-    return ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+  SystemFailure KeepGroup(const File& file, const struct stat& existing) override {
+    if (existing.st_gid == 0) return {};
+    return Told(::fchown(DescriptorOf(file), static_cast<uid_t>(-1), existing.st_gid));
+  }
+  const File& Standard(StandardStream which) override {
+    switch (which) {
+      case StandardStream::kInput: return input_;
+      case StandardStream::kOutput: return output_;
+      case StandardStream::kError: return error_;
+    }
+    return error_;
   }
 
-  int PathStatus(const char* path, struct stat* st) override { return ::stat(path, st); }
-  int MayAccess(const char* path, int mode) override { return ::access(path, mode); }
-  int NameStatus(const char* path, struct stat* st) override { return ::lstat(path, st); }
-  ssize_t ReadLink(const char* path, char* buf, std::size_t size, std::string*) override {
-    return ::readlink(path, buf, size);
+  SystemFailure PathStatus(const std::string& path, struct stat& st) override {
+    return Told(::stat(path.c_str(), &st));
   }
-  int ListDirectory(const char* path, std::vector<std::string>& names) override {
+  SystemFailure MayAccess(const std::string& path, AccessFor what) override {
+    return Told(::access(path.c_str(), AccessModeOf(what)));
+  }
+  SystemFailure NameStatus(const std::string& path, struct stat& st) override {
+    return Told(::lstat(path.c_str(), &st));
+  }
+  SystemFailure ReadLink(const std::string& path, std::string& target) override {
+    char buf[kLongestPath];
+    return LinkTarget(::readlink(path.c_str(), buf, sizeof buf), buf, sizeof buf, target);
+  }
+  SystemFailure ListDirectory(const std::string& path, std::vector<std::string>& names) override {
     names.clear();
-    return ListEntries(::opendir(path), names);
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return LastErrnoFailure();
+    ListEntries(dir, names);
+    return {};
   }
-  int ListOpenDirectory(int dirFd, std::vector<std::string>& names) override {
+  SystemFailure ListOpenDirectory(const File& dir, std::vector<std::string>& names) override {
     names.clear();
     // A descriptor of its own, read from its start, for closedir to close.
-    int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (own < 0) return -1;
-    DIR* dir = ::fdopendir(own);
-    if (dir == nullptr) {
-      int err = errno;
+    const int own = ::openat(DescriptorOf(dir), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0) return LastErrnoFailure();
+    DIR* listed = ::fdopendir(own);
+    if (listed == nullptr) {
+      const SystemFailure failure = LastErrnoFailure();
       ::close(own);
-      errno = err;
-      return -1;
+      return failure;
     }
-    return ListEntries(dir, names);
+    ListEntries(listed, names);
+    return {};
   }
-  int OpenDirectoryToWrite(const char* path, std::string*) override {
-    return RetryOnSignal([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  SystemFailure OpenDirectoryToWrite(const std::string& path, File& dir) override {
+    return Open(path, OpenFor::kDirectory, 0, dir);
   }
   std::string CurrentDirectory() override {
     std::vector<char> buf(4096);
@@ -101,20 +206,27 @@ class ProcessSystemCalls final : public SystemCalls {
     return buf.data();
   }
 
-  int ChangeDirectory(const char* path) override { return ::chdir(path); }
+  SystemFailure ChangeDirectory(const std::string& path) override { return Told(::chdir(path.c_str())); }
 
-  int OpenIn(int dirFd, const char* name, int flags, mode_t mode) override {
-    return RetryOnSignal([&] { return ::openat(dirFd, name, flags | O_CLOEXEC, mode); });
+  SystemFailure OpenIn(const File& dir, const std::string& name, OpenFor purpose, mode_t made, File& file) override {
+    int flags = 0;
+    if (!FlagsFor(purpose, flags)) return FailureOfErrno(EOPNOTSUPP);
+    flags |= O_NOFOLLOW;
+    return Opened(RetryOnSignal([&] { return ::openat(DescriptorOf(dir), name.c_str(), flags, made); }), file);
   }
-  int StatusIn(int dirFd, const char* name, struct stat* st, int flags) override {
-    return ::fstatat(dirFd, name, st, flags);
+  SystemFailure StatusIn(const File& dir, const std::string& name, struct stat& st) override {
+    return Told(::fstatat(DescriptorOf(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW));
   }
-  int RenameIn(int fromDir, const char* from, int toDir, const char* to) override {
-    return ::renameat(fromDir, from, toDir, to);
+  SystemFailure RenameIn(const File& fromDir, const std::string& from, const File& toDir,
+                         const std::string& to) override {
+    return Told(::renameat(DescriptorOf(fromDir), from.c_str(), DescriptorOf(toDir), to.c_str()));
   }
-  int RemoveIn(int dirFd, const char* name) override { return ::unlinkat(dirFd, name, 0); }
-  ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, std::size_t size) override {
-    return ::readlinkat(dirFd, name, buf, size);
+  SystemFailure RemoveIn(const File& dir, const std::string& name) override {
+    return Told(::unlinkat(DescriptorOf(dir), name.c_str(), 0));
+  }
+  SystemFailure ReadLinkIn(const File& dir, const std::string& name, std::string& target) override {
+    char buf[kLongestPath];
+    return LinkTarget(::readlinkat(DescriptorOf(dir), name.c_str(), buf, sizeof buf), buf, sizeof buf, target);
   }
 
   // Root is the effective user id 0; a file is the running user's whose
@@ -133,6 +245,18 @@ class ProcessSystemCalls final : public SystemCalls {
 
   void* Allocate(std::size_t size) override { return ::operator new(size, std::nothrow); }
   void Free(void* block) override { ::operator delete(block); }
+
+ private:
+  // The File of what an open gave: its descriptor, or -1 with errno.
+  SystemFailure Opened(int fd, File& file) {
+    if (fd < 0) return LastErrnoFailure();
+    file = File(*this, FileHandle{fd});
+    return {};
+  }
+
+  const File input_ = BorrowedDescriptor(STDIN_FILENO);
+  const File output_ = BorrowedDescriptor(STDOUT_FILENO);
+  const File error_ = BorrowedDescriptor(STDERR_FILENO);
 };
 
 class PosixProcessIdentity final : public PosixIdentity {
@@ -156,14 +280,27 @@ class PosixProcessIdentity final : public PosixIdentity {
 
 }  // namespace
 
-void RemoveAtOnce(int dirFd, const char* name, const char*) { ::unlinkat(dirFd, name, 0); }
+// By its name in the open directory, which POSIX has; the whole path only
+// where no directory is given.
+void RemoveAtOnce(const File* dir, const char* name, const char* path) {
+  if (dir != nullptr && dir->IsOpen()) {
+    ::unlinkat(DescriptorOf(*dir), name, 0);
+  } else if (path != nullptr && *path != '\0') {
+    ::unlink(path);
+  }
+}
 
-void WriteAtOnce(int fd, const char* bytes, std::size_t size) {
+void WriteAtOnce(StandardStream stream, const char* bytes, std::size_t size) {
+  const int fd = stream == StandardStream::kInput    ? STDIN_FILENO
+                 : stream == StandardStream::kOutput ? STDOUT_FILENO
+                                                     : STDERR_FILENO;
   if (::write(fd, bytes, size) < 0) {
     // Nothing more can be done.
   }
 }
 
+// Static, not on the heap: a run that has no memory left still has its
+// system.
 SystemCalls& RealSystemCalls() {
   static ProcessSystemCalls calls;
   return calls;

@@ -19,18 +19,12 @@ namespace quilltop {
 using FileMode = mode_t;
 // An offset in an open file, as Seek takes and gives it.
 using FileOffset = off_t;
-// The bytes one Read or Write did, or -1 where it failed.
-using ByteCount = ssize_t;
 
-// Where Seek counts its offset from: the file's start, the point the file
-// is at, its end.
-inline constexpr int kSeekFromStart = SEEK_SET;
-inline constexpr int kSeekFromHere = SEEK_CUR;
-inline constexpr int kSeekFromEnd = SEEK_END;
-
-// StatusIn's flag that looks at a name as it stands in its directory: a
-// symbolic link itself, not what it leads to.
-inline constexpr int kStatNameItself = AT_SYMLINK_NOFOLLOW;
+// An open file as the POSIX side holds it inside a File (file.h): its
+// descriptor.
+struct FileHandle {
+  int descriptor = -1;
+};
 
 // What PathStatus, NameStatus and OpenFileStatus fill in.
 using FileStatus = struct ::stat;

@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <cerrno>
-
 #include "system/ending_signals.h"
 
 namespace quilltop {
@@ -48,10 +46,6 @@ void EndAtOnce() {
 
 EndingSignalsHeld::EndingSignalsHeld() { ::AcquireSRWLockExclusive(&gNames); }
 
-EndingSignalsHeld::~EndingSignalsHeld() {
-  int err = errno;
-  ::ReleaseSRWLockExclusive(&gNames);
-  errno = err;
-}
+EndingSignalsHeld::~EndingSignalsHeld() { ::ReleaseSRWLockExclusive(&gNames); }
 
 }  // namespace quilltop

@@ -85,7 +85,7 @@ std::string SpellingOnDisk(SystemCalls& sys, const std::string& given) {
       }
       if (dir.empty()) dir = ".";
       bool found = false;
-      if (sys.ListDirectory(dir.c_str(), entries) == 0) {
+      if (!sys.ListDirectory(dir, entries)) {
         for (const std::string& entry : entries) {
           if (EqualIgnoringAsciiCase(entry, component)) {
             component = entry;

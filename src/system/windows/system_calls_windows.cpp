@@ -1,10 +1,11 @@
-// The system seam over Win32: descriptors stand for handles, and every
-// failure's Win32 code becomes an errno through the one table of
-// windows/error_windows.cpp. The only file, with the console's (windows/console_api_windows.cpp)
-// and the Ctrl-C handler's (ending_signals_windows.cpp), that calls Windows.
+// The system seam over Win32: a File holds a HANDLE (and, for a directory
+// opened to write in, its path), each purpose of an open is CreateFileW's
+// access, disposition and attributes, and every failure is the kind of its
+// Win32 code (windows/error_windows.cpp). The only file, with the console's
+// (windows/console_api_windows.cpp) and the Ctrl-C handler's
+// (ending_signals_windows.cpp), that calls Windows.
 #include <windows.h>
 
-#include <cerrno>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -12,22 +13,9 @@
 #include "system/system_calls.h"
 #include "system/windows/error_windows.h"
 #include "system/windows/names_windows.h"
-#include "system/windows/open_flags_windows.h"
 
 namespace quilltop {
 namespace {
-
-// Fails the call with the system's reason.
-int FailWithLastError() {
-  errno = ErrnoFromWin32(::GetLastError());
-  return -1;
-}
-
-// Fails the call with `err`, a reason of the side's own.
-int FailWith(int err) {
-  errno = err;
-  return -1;
-}
 
 // Others may read, write, rename and delete a file while the run has it
 // open, as on Linux: a board reading its bulletin holds no run off, and the
@@ -43,106 +31,152 @@ enum class LinkAtEnd { kFollowed, kItself };
 // reader or writer of the file.
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 
-struct Descriptor {
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  // For a directory opened to write in: its path, which the names in it
-  // are joined to, as Windows opens names by path only.
-  std::string directory;
+// What CreateFileW is asked for an open of one purpose.
+struct CreateAsked {
+  DWORD access = 0;
+  DWORD disposition = OPEN_EXISTING;
+  bool makes = false;      // it may make the file: read-only where the mode has no write bit
+  DWORD extraFlags = 0;    // beyond the attributes of a file it makes
+  bool directory = false;  // a directory alone, whose path names are joined to
 };
+
+// The open for `purpose`, in `asked`; false where Windows has no such open.
+// No open waits on Windows, and none follows a link by hand: a name is
+// opened as the system opens it. A new temporary file is inherited by no
+// program the run starts, as no handle here is unless asked.
+bool AskedFor(OpenFor purpose, CreateAsked& asked) {
+  switch (purpose) {
+    case OpenFor::kRead: asked = {GENERIC_READ, OPEN_EXISTING, false, 0, false}; return true;
+    case OpenFor::kCreate: asked = {GENERIC_WRITE, CREATE_ALWAYS, true, 0, false}; return true;
+    case OpenFor::kWrite: asked = {GENERIC_WRITE, OPEN_ALWAYS, true, 0, false}; return true;
+    case OpenFor::kWriteExisting:
+    case OpenFor::kWriteExistingNotALink: asked = {GENERIC_WRITE, OPEN_EXISTING, false, 0, false}; return true;
+    case OpenFor::kCreateNewNotALink: asked = {GENERIC_WRITE, CREATE_NEW, true, 0, false}; return true;
+    // A new file's name is taken by a link as by any file.
+    case OpenFor::kNewTemporary: asked = {GENERIC_READ | GENERIC_WRITE, CREATE_NEW, true, 0, false}; return true;
+    case OpenFor::kDirectory:
+      asked = {GENERIC_READ, OPEN_EXISTING, false, FILE_FLAG_BACKUP_SEMANTICS, true};
+      return true;
+    // Windows makes no file without a name (the caller makes one under a
+    // temporary name and deletes it at once, which the open handle
+    // outlives: every handle here shares deletion), and a run's console is
+    // no terminal to open.
+    case OpenFor::kUnnamedScratchIn:
+    case OpenFor::kTerminal: return false;
+  }
+  return false;
+}
+
+// The HANDLE that `file` holds, in `h`; false where it holds none (not
+// open, or a standard handle that is not there).
+bool HandleIn(const File& file, HANDLE& h) {
+  if (!file.IsOpen()) return false;
+  h = static_cast<HANDLE>(file.Handle().handle);
+  return h != nullptr && h != INVALID_HANDLE_VALUE;
+}
+
+SystemFailure NoHandle() { return SystemFailure::Of(FailureKind::kBadHandle); }
+
+SystemFailure Done() { return {}; }
 
 class WindowsSystemCalls final : public SystemCalls {
  public:
-  WindowsSystemCalls() {
-    // 0, 1 and 2 are the standard handles, as the C library numbers them.
-    open_.resize(3);
-    open_[0] = {::GetStdHandle(STD_INPUT_HANDLE), {}};
-    open_[1] = {::GetStdHandle(STD_OUTPUT_HANDLE), {}};
-    open_[2] = {::GetStdHandle(STD_ERROR_HANDLE), {}};
-  }
+  // The standard handles as the process starts with them, which no file of
+  // the run's takes the place of: a handle that is not there stays so.
+  WindowsSystemCalls()
+      : input_(File::Borrowed(FileHandle{::GetStdHandle(STD_INPUT_HANDLE), {}})),
+        output_(File::Borrowed(FileHandle{::GetStdHandle(STD_OUTPUT_HANDLE), {}})),
+        error_(File::Borrowed(FileHandle{::GetStdHandle(STD_ERROR_HANDLE), {}})) {}
 
   // Windows has no rules for root (root_rules.h): no call here gives a
-  // refusal's reason. `flags` are the Windows side's own
-  // (windows/open_flags_windows.h).
-  int Open(const char* path, int flags, FileMode mode, std::string*) override {
-    DWORD access = ((flags & kOpenToRead) != 0 ? GENERIC_READ : 0) | ((flags & kOpenToWrite) != 0 ? GENERIC_WRITE : 0);
-    DWORD disposition = OPEN_EXISTING;
-    if ((flags & kOpenMakes) != 0) {
-      disposition = (flags & kOpenNewOnly) != 0   ? CREATE_NEW
-                    : (flags & kOpenEmpties) != 0 ? CREATE_ALWAYS
-                                                  : OPEN_ALWAYS;
-    } else if ((flags & kOpenEmpties) != 0) {
-      disposition = TRUNCATE_EXISTING;
+  // refusal's reason. An open that fails leaves `file` as it was.
+  SystemFailure Open(const std::string& path, OpenFor purpose, FileMode made, File& file) override {
+    CreateAsked asked;
+    if (!AskedFor(purpose, asked)) return SystemFailure::Of(FailureKind::kNotSupported);
+    const DWORD attributes = (asked.makes && (made & 0200) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) |
+                             asked.extraFlags;
+    HANDLE h = ::CreateFileW(WideName(path.c_str()).c_str(), asked.access, kShareAll, nullptr, asked.disposition,
+                             attributes, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return LastWin32Failure();
+    if (asked.directory) {
+      FileStatus st;
+      if (StatusOf(h, LinkAtEnd::kFollowed, st) || st.kind != FileStatus::Kind::kDirectory) {
+        ::CloseHandle(h);
+        return SystemFailure::NoDirectory();
+      }
     }
-    DWORD attributes = (flags & kOpenMakes) != 0 && (mode & 0200) == 0 ? FILE_ATTRIBUTE_READONLY
-                                                                       : FILE_ATTRIBUTE_NORMAL;
-    HANDLE h = ::CreateFileW(WideName(path).c_str(), access, kShareAll, nullptr, disposition, attributes, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
-    return Adopt(h);
+    file = File(*this, FileHandle{h, asked.directory ? path : std::string()});
+    return Done();
   }
 
-  ByteCount Read(int fd, void* buf, std::size_t count) override {
-    HANDLE h = HandleOf(fd);
-    if (h == INVALID_HANDLE_VALUE) return -1;
-    DWORD got = 0;
-    if (!::ReadFile(h, buf, Chunk(count), &got, nullptr)) {
+  SystemFailure Read(const File& file, void* into, std::size_t count, std::size_t& got) override {
+    got = 0;
+    HANDLE h;
+    if (!HandleIn(file, h)) return NoHandle();
+    DWORD read = 0;
+    if (!::ReadFile(h, into, Chunk(count), &read, nullptr)) {
       // A pipe whose writer is gone has ended, as a POSIX read sees it.
-      if (::GetLastError() == ERROR_BROKEN_PIPE || ::GetLastError() == ERROR_HANDLE_EOF) return 0;
-      return FailWithLastError();
+      if (::GetLastError() == ERROR_BROKEN_PIPE || ::GetLastError() == ERROR_HANDLE_EOF) return Done();
+      return LastWin32Failure();
     }
-    return static_cast<ByteCount>(got);
+    got = read;
+    return Done();
   }
 
-  ByteCount Write(int fd, const void* buf, std::size_t count) override {
-    HANDLE h = HandleOf(fd);
-    if (h == INVALID_HANDLE_VALUE) return -1;
-    DWORD put = 0;
-    if (!::WriteFile(h, buf, Chunk(count), &put, nullptr)) return FailWithLastError();
-    return static_cast<ByteCount>(put);
+  SystemFailure Write(const File& file, const void* from, std::size_t count, std::size_t& put) override {
+    put = 0;
+    HANDLE h;
+    if (!HandleIn(file, h)) return NoHandle();
+    DWORD written = 0;
+    if (!::WriteFile(h, from, Chunk(count), &written, nullptr)) return LastWin32Failure();
+    put = written;
+    return Done();
   }
 
-  FileOffset Seek(int fd, FileOffset offset, int whence) override {
-    HANDLE h = HandleOf(fd);
-    if (h == INVALID_HANDLE_VALUE) return -1;
-    DWORD method = whence == kSeekFromEnd ? FILE_END : whence == kSeekFromHere ? FILE_CURRENT : FILE_BEGIN;
+  SystemFailure Seek(const File& file, FileOffset offset, SeekFrom from, FileOffset& at) override {
+    HANDLE h;
+    if (!HandleIn(file, h)) return NoHandle();
+    const DWORD method = from == SeekFrom::kEnd ? FILE_END : from == SeekFrom::kHere ? FILE_CURRENT : FILE_BEGIN;
     LARGE_INTEGER to;
     to.QuadPart = offset;
-    LARGE_INTEGER at;
-    if (!::SetFilePointerEx(h, to, &at, method)) return FailWithLastError();
-    return static_cast<FileOffset>(at.QuadPart);
+    LARGE_INTEGER now;
+    if (!::SetFilePointerEx(h, to, &now, method)) return LastWin32Failure();
+    at = static_cast<FileOffset>(now.QuadPart);
+    return Done();
   }
 
-  int OpenFileStatus(int fd, FileStatus* st) override {
-    HANDLE h = HandleOf(fd);
-    if (h == INVALID_HANDLE_VALUE) return -1;
+  SystemFailure OpenFileStatus(const File& file, FileStatus& st) override {
+    HANDLE h;
+    if (!HandleIn(file, h)) return NoHandle();
     return StatusOf(h, LinkAtEnd::kFollowed, st);
   }
 
-  int FlushToDisk(int fd) override {
-    HANDLE h = HandleOf(fd);
-    if (h == INVALID_HANDLE_VALUE) return -1;
-    return ::FlushFileBuffers(h) ? 0 : FailWithLastError();
+  SystemFailure FlushToDisk(const File& file) override {
+    HANDLE h;
+    if (!HandleIn(file, h)) return NoHandle();
+    return ::FlushFileBuffers(h) ? Done() : LastWin32Failure();
   }
 
   // The mode's one meaning on Windows: without a write bit, read-only.
-  int SetPermissions(int fd, FileMode mode) override {
-    HANDLE h = HandleOf(fd);
-    if (h == INVALID_HANDLE_VALUE) return -1;
+  SystemFailure SetPermissions(const File& file, FileMode mode) override {
+    HANDLE h;
+    if (!HandleIn(file, h)) return NoHandle();
     FILE_BASIC_INFO info{};
-    if (!::GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info)) return FailWithLastError();
+    if (!::GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info)) return LastWin32Failure();
     DWORD attributes = info.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_NORMAL);
     if ((mode & 0222) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
     info.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
-    if (!::SetFileInformationByHandle(h, FileBasicInfo, &info, sizeof info)) return FailWithLastError();
-    return 0;
+    if (!::SetFileInformationByHandle(h, FileBasicInfo, &info, sizeof info)) return LastWin32Failure();
+    return Done();
   }
 
   // An exclusive LockFileEx on the one byte, failing at once where another
   // handle holds it. Held off: another's lock on it, or access to it
   // refused; any other failure says that the file system keeps no lock.
   // Windows has one kind of lock: `tries` has nothing to keep.
-  BoardLockFound TryBoardLock(int fd, BoardLockTries&) override {
-    HANDLE h = HandleOf(fd);
-    if (h == INVALID_HANDLE_VALUE) return BoardLockFound::kNotKeptHere;
+  BoardLockFound TryBoardLock(const File& file, BoardLockTries&) override {
+    HANDLE h;
+    if (!HandleIn(file, h)) return BoardLockFound::kNotKeptHere;
     OVERLAPPED at{};
     at.OffsetHigh = kLockOffsetHigh;
     if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
@@ -155,47 +189,67 @@ class WindowsSystemCalls final : public SystemCalls {
     }
   }
 
-  int Close(int fd) override {
-    HANDLE h = HandleOf(fd);
-    if (h == INVALID_HANDLE_VALUE) return -1;
-    open_[static_cast<std::size_t>(fd)] = Descriptor{};
-    return ::CloseHandle(h) ? 0 : FailWithLastError();
+  // The handle is let go of in any case; a borrowed one (a standard handle)
+  // is not closed.
+  SystemFailure Close(File& file) override {
+    if (!file.IsOpen()) return NoHandle();
+    const bool borrowed = file.IsBorrowed();
+    HANDLE h = static_cast<HANDLE>(file.Release().handle);
+    if (borrowed) return Done();
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) return NoHandle();
+    return ::CloseHandle(h) ? Done() : LastWin32Failure();
   }
-  // No open waits here (files_windows.cpp), so there is nothing to let
-  // wait again.
-  int LetWait(int) override { return 0; }
+  // No open waits here, so there is nothing to let wait again.
+  SystemFailure LetWait(const File&) override { return Done(); }
   // Who else may read a Windows file is its access list's to say, which a
   // new file takes from its directory: there is no group to give it.
-  int KeepGroup(int, const FileStatus&) override { return 0; }
+  SystemFailure KeepGroup(const File&, const FileStatus&) override { return Done(); }
 
-  int PathStatus(const char* path, FileStatus* st) override { return StatByName(path, LinkAtEnd::kFollowed, st); }
-
-  // Whether the process may open it so: asked of the system, which alone
-  // knows the access lists. `mode` is the Windows side's own rights
-  // (windows/open_flags_windows.h).
-  int MayAccess(const char* path, int mode) override {
-    DWORD access = ((mode & kMayRead) != 0 ? GENERIC_READ : 0) | ((mode & kMayWrite) != 0 ? GENERIC_WRITE : 0);
-    HANDLE h = ::CreateFileW(WideName(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
-    ::CloseHandle(h);
-    return 0;
+  const File& Standard(StandardStream which) override {
+    switch (which) {
+      case StandardStream::kInput: return input_;
+      case StandardStream::kOutput: return output_;
+      case StandardStream::kError: return error_;
+    }
+    return error_;
   }
 
-  int NameStatus(const char* path, FileStatus* st) override { return StatByName(path, LinkAtEnd::kItself, st); }
+  SystemFailure PathStatus(const std::string& path, FileStatus& st) override {
+    return StatByName(path, LinkAtEnd::kFollowed, st);
+  }
+
+  // Whether the process may open it so: asked of the system, which alone
+  // knows the access lists. Windows lets every user pass through a
+  // directory (its right to bypass traverse checking), so making a file in
+  // a directory asks to write it, and nothing more.
+  SystemFailure MayAccess(const std::string& path, AccessFor what) override {
+    const DWORD access = what == AccessFor::kRead ? GENERIC_READ : GENERIC_WRITE;
+    HANDLE h = ::CreateFileW(WideName(path.c_str()).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return LastWin32Failure();
+    ::CloseHandle(h);
+    return Done();
+  }
+
+  SystemFailure NameStatus(const std::string& path, FileStatus& st) override {
+    return StatByName(path, LinkAtEnd::kItself, st);
+  }
   // A link is never followed by hand here: a path that ends in one (a
   // symbolic link, a junction) is opened as the system opens it, or not
   // followed at all.
-  ByteCount ReadLink(const char*, char*, std::size_t, std::string*) override { return FailWith(EINVAL); }
+  SystemFailure ReadLink(const std::string&, std::string& target) override {
+    target.clear();
+    return SystemFailure::Of(FailureKind::kInvalid);
+  }
 
-  int ListDirectory(const char* path, std::vector<std::string>& names) override {
+  SystemFailure ListDirectory(const std::string& path, std::vector<std::string>& names) override {
     names.clear();
-    std::wstring pattern = WideName(path) + L"\\*";
+    std::wstring pattern = WideName(path.c_str()) + L"\\*";
     WIN32_FIND_DATAW entry;
     HANDLE find = ::FindFirstFileW(pattern.c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) {
-      if (::GetLastError() == ERROR_FILE_NOT_FOUND) return 0;  // not even "." in a root
-      return FailWithLastError();
+      if (::GetLastError() == ERROR_FILE_NOT_FOUND) return Done();  // not even "." in a root
+      return LastWin32Failure();
     }
     do {
       if (std::wcscmp(entry.cFileName, L".") != 0 && std::wcscmp(entry.cFileName, L"..") != 0) {
@@ -203,28 +257,7 @@ class WindowsSystemCalls final : public SystemCalls {
       }
     } while (::FindNextFileW(find, &entry));
     ::FindClose(find);
-    return 0;
-  }
-
-  // The temporary page goes over the page at once and for good: nothing
-  // returns before the move is on the disk. An existing page keeps its name
-  // as the directory spells it, as a rename over a name does on Linux. A
-  // name with a wildcard names no file and is looked up as none, for
-  // FindFirstFileW would take it as a pattern that matches another page.
-  int RenameByName(const char* from, const char* to) {
-    std::wstring target = WideName(to);
-    WIN32_FIND_DATAW existing;
-    HANDLE find = target.find_first_of(L"*?") == std::wstring::npos ? ::FindFirstFileW(target.c_str(), &existing)
-                                                                    : INVALID_HANDLE_VALUE;
-    if (find != INVALID_HANDLE_VALUE) {
-      ::FindClose(find);
-      std::size_t cut = target.find_last_of(L"\\/:");
-      target = (cut == std::wstring::npos ? std::wstring() : target.substr(0, cut + 1)) + existing.cFileName;
-    }
-    if (!::MoveFileExW(WideName(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return FailWithLastError();
-    }
-    return 0;
+    return Done();
   }
 
   std::string CurrentDirectory() override {
@@ -237,52 +270,66 @@ class WindowsSystemCalls final : public SystemCalls {
     return NarrowName(dir.c_str());
   }
 
-  int ChangeDirectory(const char* path) override {
-    return ::SetCurrentDirectoryW(WideName(path).c_str()) ? 0 : FailWithLastError();
+  SystemFailure ChangeDirectory(const std::string& path) override {
+    return ::SetCurrentDirectoryW(WideName(path.c_str()).c_str()) ? Done() : LastWin32Failure();
   }
 
   // Names in an open directory: joined to the directory's path. Only the
   // replacement of a page uses them here, in the directory it opened.
-  int OpenDirectoryToWrite(const char* path, std::string*) override {
-    HANDLE h = ::CreateFileW(WideName(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                             nullptr);
-    if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
+  SystemFailure OpenDirectoryToWrite(const std::string& path, File& dir) override {
+    HANDLE h = ::CreateFileW(WideName(path.c_str()).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return LastWin32Failure();
     FileStatus st;
-    if (StatusOf(h, LinkAtEnd::kFollowed, &st) != 0 || st.kind != FileStatus::Kind::kDirectory) {
+    if (StatusOf(h, LinkAtEnd::kFollowed, st) || st.kind != FileStatus::Kind::kDirectory) {
       ::CloseHandle(h);
-      errno = ENOTDIR;
-      return -1;
+      return SystemFailure::NoDirectory();
     }
-    int fd = Adopt(h);
-    open_[static_cast<std::size_t>(fd)].directory = path;
-    return fd;
+    dir = File(*this, FileHandle{h, path});
+    return Done();
   }
-  int ListOpenDirectory(int dirFd, std::vector<std::string>& names) override {
-    const std::string* dir = DirectoryOf(dirFd);
-    return dir == nullptr ? -1 : ListDirectory(dir->c_str(), names);
+  SystemFailure ListOpenDirectory(const File& dir, std::vector<std::string>& names) override {
+    names.clear();
+    const std::string* path = DirectoryOf(dir);
+    return path == nullptr ? NoHandle() : ListDirectory(*path, names);
   }
-  int OpenIn(int dirFd, const char* name, int flags, FileMode mode) override {
-    const std::string* dir = DirectoryOf(dirFd);
-    return dir == nullptr ? -1 : Open(Joined(*dir, name).c_str(), flags, mode, nullptr);
+  // A name that is a link itself (a symbolic link, a junction) is not
+  // opened; any other is opened as Open opens its whole path. An open that
+  // only makes a new file needs no look first: a link's name is taken, and
+  // the open fails as one that exists.
+  SystemFailure OpenIn(const File& dir, const std::string& name, OpenFor purpose, FileMode made, File& file) override {
+    const std::string* path = DirectoryOf(dir);
+    if (path == nullptr) return NoHandle();
+    const std::string whole = Joined(*path, name);
+    CreateAsked asked;
+    FileStatus st;
+    if (AskedFor(purpose, asked) && asked.disposition != CREATE_NEW && !StatByName(whole, LinkAtEnd::kItself, st) &&
+        st.kind == FileStatus::Kind::kReparsePoint) {
+      return SystemFailure::LinkNotFollowed();
+    }
+    return Open(whole, purpose, made, file);
   }
-  int StatusIn(int dirFd, const char* name, FileStatus* st, int flags) override {
-    const std::string* dir = DirectoryOf(dirFd);
-    if (dir == nullptr) return -1;
-    return StatByName(Joined(*dir, name).c_str(),
-                      (flags & kStatNameItself) != 0 ? LinkAtEnd::kItself : LinkAtEnd::kFollowed, st);
+  SystemFailure StatusIn(const File& dir, const std::string& name, FileStatus& st) override {
+    const std::string* path = DirectoryOf(dir);
+    if (path == nullptr) return NoHandle();
+    return StatByName(Joined(*path, name), LinkAtEnd::kItself, st);
   }
-  int RenameIn(int fromDir, const char* from, int toDir, const char* to) override {
+  SystemFailure RenameIn(const File& fromDir, const std::string& from, const File& toDir,
+                         const std::string& to) override {
     const std::string* source = DirectoryOf(fromDir);
     const std::string* target = DirectoryOf(toDir);
-    if (source == nullptr || target == nullptr) return -1;
-    return RenameByName(Joined(*source, from).c_str(), Joined(*target, to).c_str());
+    if (source == nullptr || target == nullptr) return NoHandle();
+    return RenameByName(Joined(*source, from), Joined(*target, to));
   }
-  int RemoveIn(int dirFd, const char* name) override {
-    const std::string* dir = DirectoryOf(dirFd);
-    if (dir == nullptr) return -1;
-    return ::DeleteFileW(WideName(Joined(*dir, name).c_str()).c_str()) ? 0 : FailWithLastError();
+  SystemFailure RemoveIn(const File& dir, const std::string& name) override {
+    const std::string* path = DirectoryOf(dir);
+    if (path == nullptr) return NoHandle();
+    return ::DeleteFileW(WideName(Joined(*path, name).c_str()).c_str()) ? Done() : LastWin32Failure();
   }
-  ByteCount ReadLinkAt(int, const char*, char*, std::size_t) override { return FailWith(EINVAL); }
+  SystemFailure ReadLinkIn(const File&, const std::string&, std::string& target) override {
+    target.clear();
+    return SystemFailure::Of(FailureKind::kInvalid);
+  }
 
   // Windows has no root: no user is above a file's access list, an
   // administrator's rights being what the lists and the account's
@@ -306,19 +353,15 @@ class WindowsSystemCalls final : public SystemCalls {
   void Free(void* block) override { ::operator delete(block); }
 
  private:
-  // The path of a directory opened to write in; nullptr (EBADF) for any
-  // other descriptor.
-  const std::string* DirectoryOf(int fd) {
-    if (HandleOf(fd) == INVALID_HANDLE_VALUE) return nullptr;
-    const std::string& dir = open_[static_cast<std::size_t>(fd)].directory;
-    if (dir.empty()) {
-      errno = EBADF;
-      return nullptr;
-    }
-    return &dir;
+  // The path of a directory opened to look or write in; nullptr for any
+  // other file.
+  static const std::string* DirectoryOf(const File& dir) {
+    HANDLE h;
+    if (!HandleIn(dir, h) || dir.Handle().directory.empty()) return nullptr;
+    return &dir.Handle().directory;
   }
 
-  static std::string Joined(const std::string& dir, const char* name) {
+  static std::string Joined(const std::string& dir, const std::string& name) {
     if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/' || dir.back() == ':')) return dir + name;
     return dir + "\\" + name;
   }
@@ -327,85 +370,95 @@ class WindowsSystemCalls final : public SystemCalls {
   // DWORD count could say 4 GiB - 1; the callers loop.
   static DWORD Chunk(std::size_t count) { return count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<DWORD>(count); }
 
-  HANDLE HandleOf(int fd) {
-    if (fd < 0 || static_cast<std::size_t>(fd) >= open_.size() ||
-        open_[static_cast<std::size_t>(fd)].handle == INVALID_HANDLE_VALUE ||
-        open_[static_cast<std::size_t>(fd)].handle == nullptr) {
-      errno = EBADF;
-      return INVALID_HANDLE_VALUE;
+  // The temporary page goes over the page at once and for good: nothing
+  // returns before the move is on the disk. An existing page keeps its name
+  // as the directory spells it, as a rename over a name does on Linux. A
+  // name with a wildcard names no file and is looked up as none, for
+  // FindFirstFileW would take it as a pattern that matches another page.
+  static SystemFailure RenameByName(const std::string& from, const std::string& to) {
+    std::wstring target = WideName(to.c_str());
+    WIN32_FIND_DATAW existing;
+    HANDLE find = target.find_first_of(L"*?") == std::wstring::npos ? ::FindFirstFileW(target.c_str(), &existing)
+                                                                    : INVALID_HANDLE_VALUE;
+    if (find != INVALID_HANDLE_VALUE) {
+      ::FindClose(find);
+      std::size_t cut = target.find_last_of(L"\\/:");
+      target = (cut == std::wstring::npos ? std::wstring() : target.substr(0, cut + 1)) + existing.cFileName;
     }
-    return open_[static_cast<std::size_t>(fd)].handle;
-  }
-
-  // The lowest free number from 3 on, as POSIX gives them.
-  int Adopt(HANDLE h) {
-    std::size_t fd = 3;
-    while (fd < open_.size() && open_[fd].handle != INVALID_HANDLE_VALUE) ++fd;
-    if (fd == open_.size()) open_.emplace_back();
-    open_[fd] = {h, {}};
-    return static_cast<int>(fd);
+    if (!::MoveFileExW(WideName(from.c_str()).c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return LastWin32Failure();
+    }
+    return Done();
   }
 
   // Opened for its attributes alone (no access asked, a directory too), a
   // link at the end of the name as `link` says.
-  int StatByName(const char* path, LinkAtEnd link, FileStatus* st) {
+  static SystemFailure StatByName(const std::string& path, LinkAtEnd link, FileStatus& st) {
     DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (link == LinkAtEnd::kItself ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-    HANDLE h = ::CreateFileW(WideName(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return FailWithLastError();
-    int result = StatusOf(h, link, st);
+    HANDLE h = ::CreateFileW(WideName(path.c_str()).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return LastWin32Failure();
+    SystemFailure result = StatusOf(h, link, st);
     ::CloseHandle(h);
     return result;
   }
 
   // What the handle is: a device or a pipe by its type alone (one name, no
   // volume), a file on a disk by its information too.
-  static int StatusOf(HANDLE h, LinkAtEnd link, FileStatus* st) {
-    *st = FileStatus{};
+  static SystemFailure StatusOf(HANDLE h, LinkAtEnd link, FileStatus& st) {
+    st = FileStatus{};
     switch (::GetFileType(h)) {
       case FILE_TYPE_CHAR:
-        st->kind = FileStatus::Kind::kDevice;
-        st->links = 1;
-        return 0;
+        st.kind = FileStatus::Kind::kDevice;
+        st.links = 1;
+        return Done();
       case FILE_TYPE_PIPE:
-        st->kind = FileStatus::Kind::kPipe;
-        st->links = 1;
-        return 0;
+        st.kind = FileStatus::Kind::kPipe;
+        st.links = 1;
+        return Done();
       case FILE_TYPE_DISK: break;
       default:
-        if (::GetLastError() != NO_ERROR) return FailWithLastError();
-        st->kind = FileStatus::Kind::kDevice;
-        return 0;
+        if (::GetLastError() != NO_ERROR) return LastWin32Failure();
+        st.kind = FileStatus::Kind::kDevice;
+        return Done();
     }
     BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(h, &info)) return FailWithLastError();
-    st->volume = info.dwVolumeSerialNumber;
-    st->index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    st->links = info.nNumberOfLinks;
-    st->size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    st->readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (!::GetFileInformationByHandle(h, &info)) return LastWin32Failure();
+    st.volume = info.dwVolumeSerialNumber;
+    st.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    st.links = info.nNumberOfLinks;
+    st.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    st.readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (link == LinkAtEnd::kItself && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-      st->kind = FileStatus::Kind::kReparsePoint;
+      st.kind = FileStatus::Kind::kReparsePoint;
     } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      st->kind = FileStatus::Kind::kDirectory;
+      st.kind = FileStatus::Kind::kDirectory;
     } else {
-      st->kind = FileStatus::Kind::kRegular;
+      st.kind = FileStatus::Kind::kRegular;
     }
-    return 0;
+    return Done();
   }
 
-  std::vector<Descriptor> open_;
+  const File input_;
+  const File output_;
+  const File error_;
 };
 
 }  // namespace
 
-void RemoveAtOnce(int, const char*, const char* path) {
+// Windows removes a file by its whole path alone: the directory's handle is
+// not needed.
+void RemoveAtOnce(const File*, const char*, const char* path) {
   wchar_t wide[1024];
   if (path[0] != '\0' && WideNameInto(path, wide, sizeof wide / sizeof wide[0])) ::DeleteFileW(wide);
 }
 
-void WriteAtOnce(int fd, const char* bytes, std::size_t size) {
-  DWORD which = fd == 1 ? STD_OUTPUT_HANDLE : fd == 2 ? STD_ERROR_HANDLE : 0;
-  if (which == 0) return;  // only the standard streams are written so
+// The standard handle as it is now: the one a handler may write to.
+void WriteAtOnce(StandardStream stream, const char* bytes, std::size_t size) {
+  const DWORD which = stream == StandardStream::kOutput  ? STD_OUTPUT_HANDLE
+                      : stream == StandardStream::kError ? STD_ERROR_HANDLE
+                                                         : 0;
+  if (which == 0) return;  // only the standard output and error are written so
   DWORD put = 0;
   ::WriteFile(::GetStdHandle(which), bytes, static_cast<DWORD>(size), &put, nullptr);
 }

@@ -6,10 +6,10 @@
 // which has no room for a file's identity (a 16-bit inode).
 #pragma once
 
-#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace quilltop {
 
@@ -20,20 +20,14 @@ using FileMode = std::uint16_t;
 // An offset in an open file, as Seek takes and gives it: SetFilePointerEx's
 // 64 bits.
 using FileOffset = std::int64_t;
-// The bytes one Read or Write did, or -1 where it failed.
-using ByteCount = std::ptrdiff_t;
-
-// Where Seek counts its offset from: the file's start, the point the file
-// is at, its end (SetFilePointerEx's FILE_BEGIN, FILE_CURRENT and FILE_END,
-// windows/system_calls_windows.cpp).
-inline constexpr int kSeekFromStart = 0;
-inline constexpr int kSeekFromHere = 1;
-inline constexpr int kSeekFromEnd = 2;
-
-// StatusIn's flag that looks at a name as it stands in its directory: a
-// reparse point (a symbolic link or a junction) itself, not what it leads
-// to.
-inline constexpr int kStatNameItself = 1;
+// An open file as the Windows side holds it inside a File (file.h): its
+// Win32 HANDLE (nullptr where it holds none) and, for a directory opened to
+// look or write in, its path, which the names in it are joined to, as
+// Windows opens names by path only.
+struct FileHandle {
+  void* handle = nullptr;
+  std::string directory;
+};
 
 // A file as PathStatus, NameStatus, OpenFileStatus and StatusIn see it: its type as
 // GetFileType tells it and, for a file on a disk, what
@@ -47,7 +41,7 @@ struct FileStatus {
     kDirectory,
     kDevice,  // a character device (a console, NUL), or a handle of no type Windows knows
     kPipe,
-    kReparsePoint,  // a symbolic link or a junction, looked at itself (kStatNameItself, NameStatus)
+    kReparsePoint,  // a symbolic link or a junction, looked at itself (NameStatus, StatusIn)
   };
   Kind kind = Kind::kRegular;
   bool readOnly = false;     // its read-only attribute

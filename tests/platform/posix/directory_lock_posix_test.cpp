@@ -106,7 +106,9 @@ bool AnotherProcessCouldLockRecords() {
 class WithoutFlock final : public testing::ForwardingSystemCalls {
  public:
   explicit WithoutFlock(bool noRecords = false) : locks_(noRecords) {}
-  BoardLockFound TryBoardLock(int fd, BoardLockTries& tries) override { return TryBoardLockWith(locks_, fd, tries); }
+  BoardLockFound TryBoardLock(const File& file, BoardLockTries& tries) override {
+    return TryBoardLockWith(locks_, file, tries);
+  }
   int FlockTries() const { return locks_.flockTries; }
 
  private:
@@ -230,12 +232,12 @@ TEST_F(DirectoryLockTest, StopsWaitingWhenAsked) {
 // run ends once this one has found the lock held.
 class LockFileMadeMeanwhile final : public testing::ForwardingSystemCalls {
  public:
-  int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
-    if ((flags & O_CREAT) != 0 && !other_) other_.emplace();
-    return next_.Open(path, flags, mode, refusal);
+  SystemFailure Open(const std::string& path, OpenFor purpose, FileMode made, File& file) override {
+    if (purpose == OpenFor::kCreateNewNotALink && !other_) other_.emplace();
+    return next_.Open(path, purpose, made, file);
   }
-  BoardLockFound TryBoardLock(int fd, BoardLockTries& tries) override {
-    const BoardLockFound found = next_.TryBoardLock(fd, tries);
+  BoardLockFound TryBoardLock(const File& file, BoardLockTries& tries) override {
+    const BoardLockFound found = next_.TryBoardLock(file, tries);
     if (found == BoardLockFound::kHeldByAnotherRun && other_) {
       waited_ = true;
       other_->End();
@@ -284,8 +286,9 @@ TEST_F(DirectoryLockTest, WithoutFlockTheLaterLooksTryNoFlock) {
 }
 
 // --check's look at the lock file, which --strict makes while its run holds
-// the lock, leaves a record lock held: the look opens no descriptor of the
-// file, whose closing would give up every record lock the process has on it.
+// the lock, leaves a record lock held: the look opens the file nowhere, as
+// closing any opening of it would give up every record lock the process has
+// on it.
 TEST_F(DirectoryLockTest, TheLookAtTheLockFileKeepsARecordLockHeld) {
   WithoutFlock sys;
   LockResult taken = Lock(0ms, sys);
@@ -414,7 +417,8 @@ TEST_F(DirectoryLockTest, TheOpenGoesThroughNoLink) {
     ADD_FAILURE() << "locked through the link";
   } catch (const FileError& e) {
     EXPECT_EQ(e.failure().op, FileOp::kLock);
-    EXPECT_EQ(e.failure().sysErrno, ELOOP);
+    EXPECT_EQ(e.failure().why.kind, FailureKind::kLinkNotFollowed);
+    EXPECT_EQ(e.failure().why.code, ELOOP);
   }
 }
 

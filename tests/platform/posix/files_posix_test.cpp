@@ -13,6 +13,7 @@
 #include "support/program_run.h"
 #include "system/dos_error.h"
 #include "system/dos_name.h"
+#include "system/posix/file_posix.h"
 #include "system/system_calls.h"
 
 namespace quilltop {
@@ -37,17 +38,15 @@ class FileNamesTest : public ::testing::Test {
   // Opens for reading; the DOS number (0 when it opened) and the path used.
   std::pair<int, std::string> Read(const std::string& name) {
     FileFailure result;
-    int fd = OpenForReading(RealSystemCalls(), dir_ / name, FileRole::kMemberLog, FileKind::kAny, result);
-    if (fd >= 0) ::close(fd);
-    EXPECT_EQ(fd >= 0, result.code == 0) << name;
+    File file = OpenForReading(RealSystemCalls(), dir_ / name, FileRole::kMemberLog, FileKind::kAny, result);
+    EXPECT_EQ(file.IsOpen(), result.code == 0) << name;
     return {result.code, Relative(result.path)};
   }
 
   std::pair<int, std::string> Create(const std::string& name) {
     FileFailure result;
-    int fd = CreateForWriting(RealSystemCalls(), dir_ / name, FileRole::kBulletin, FileKind::kAny, result);
-    if (fd >= 0) ::close(fd);
-    EXPECT_EQ(fd >= 0, result.code == 0) << name;
+    File file = CreateForWriting(RealSystemCalls(), dir_ / name, FileRole::kBulletin, FileKind::kAny, result);
+    EXPECT_EQ(file.IsOpen(), result.code == 0) << name;
     return {result.code, Relative(result.path)};
   }
 
@@ -84,11 +83,10 @@ TEST_F(FileNamesTest, ReadingFindsTheFileAsDosWouldOrSaysWhyNot) {
     EXPECT_EQ(Read(c.asked), std::make_pair(c.code, std::string(c.used))) << c.asked;
   }
   FileFailure result;
-  int fd = OpenForReading(RealSystemCalls(), dir_ / "mEMBERS.LOG", FileRole::kMemberLog, FileKind::kAny, result);
+  File file = OpenForReading(RealSystemCalls(), dir_ / "mEMBERS.LOG", FileRole::kMemberLog, FileKind::kAny, result);
   char buf[16] = {};
-  ASSERT_GE(fd, 0);
-  EXPECT_EQ(::read(fd, buf, sizeof buf), 5);
-  ::close(fd);
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_EQ(::read(DescriptorOf(file), buf, sizeof buf), 5);
   EXPECT_STREQ(buf, "upper");
 }
 
@@ -137,19 +135,29 @@ TEST(FifoTest, OpensAtOnceAndItsReadsWait) {
   TempDir dir;
   ASSERT_EQ(::mkfifo((dir / "PIPE").c_str(), 0600), 0);
   FileFailure result;
-  int fd = OpenForReading(RealSystemCalls(), dir / "PIPE", FileRole::kConfig, FileKind::kAny, result);
-  ASSERT_GE(fd, 0) << result.code;
-  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
-  ::close(fd);
+  File file = OpenForReading(RealSystemCalls(), dir / "PIPE", FileRole::kConfig, FileKind::kAny, result);
+  ASSERT_TRUE(file.IsOpen()) << result.code;
+  EXPECT_EQ(::fcntl(DescriptorOf(file), F_GETFL) & O_NONBLOCK, 0);
 }
 
+// Borrowed: the system keeps them open when the files given go.
 TEST(EmptyFileNameTest, IsTheStandardInputOrOutput) {
+  const bool inputOpen = ::fcntl(STDIN_FILENO, F_GETFD) >= 0;
+  const bool outputOpen = ::fcntl(STDOUT_FILENO, F_GETFD) >= 0;
   FileFailure result;
-  EXPECT_EQ(OpenForReading(RealSystemCalls(), "", FileRole::kMemberLog, FileKind::kAny, result), STDIN_FILENO);
-  result.path = "x";
-  EXPECT_EQ(CreateForWriting(RealSystemCalls(), "", FileRole::kBulletin, FileKind::kAny, result), STDOUT_FILENO);
-  EXPECT_EQ(result.code, 0);
-  EXPECT_EQ(result.path, "");
+  {
+    File input = OpenForReading(RealSystemCalls(), "", FileRole::kMemberLog, FileKind::kAny, result);
+    EXPECT_EQ(DescriptorOf(input), STDIN_FILENO);
+    EXPECT_TRUE(input.IsBorrowed());
+    result.path = "x";
+    File output = CreateForWriting(RealSystemCalls(), "", FileRole::kBulletin, FileKind::kAny, result);
+    EXPECT_EQ(DescriptorOf(output), STDOUT_FILENO);
+    EXPECT_TRUE(output.IsBorrowed());
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.path, "");
+  }
+  EXPECT_EQ(::fcntl(STDIN_FILENO, F_GETFD) >= 0, inputOpen);
+  EXPECT_EQ(::fcntl(STDOUT_FILENO, F_GETFD) >= 0, outputOpen);
 }
 
 // A directory that cannot be listed: its entries are asked for exactly as
@@ -222,7 +230,7 @@ TEST(DosErrorTest, SystemErrorsBecomeTheirDosNumbers) {
       {EDQUOT, FileOp::kClose, 101},
   };
   for (const ErrnoCase& c : cases) {
-    EXPECT_EQ(DosErrorFromErrno(c.err, c.op), c.dos) << "errno " << c.err;
+    EXPECT_EQ(DosErrorOf(FailureOfErrno(c.err), c.op), c.dos) << "errno " << c.err;
   }
 }
 

@@ -21,6 +21,7 @@
 #include "support/device_node.h"
 #include "support/forwarding_system_calls.h"
 #include "support/program_run.h"
+#include "system/posix/file_posix.h"
 
 namespace quilltop {
 namespace {
@@ -440,39 +441,40 @@ enum class Call { kOpen, kWrite, kFlushToDisk, kClose, kMakeTemporary, kSetPermi
 // close still closes, as on Linux.
 class Faulty final : public testing::ForwardingSystemCalls {
  public:
-  Faulty(Call call, int err) : call_(call), err_(err) {}
+  Faulty(Call call, int err) : call_(call), failure_(FailureOfErrno(err)) {}
 
-  int Open(const char* path, int flags, FileMode mode, std::string* refusal) override {
-    return Fails(Call::kOpen) ? -1 : next_.Open(path, flags, mode, refusal);
+  SystemFailure Open(const std::string& path, OpenFor purpose, FileMode made, File& file) override {
+    return Fails(Call::kOpen) ? failure_ : next_.Open(path, purpose, made, file);
   }
-  // The temporary file is made with O_EXCL, the earlier file only opened.
-  int OpenIn(int dirFd, const char* name, int flags, FileMode mode) override {
-    return Fails((flags & O_EXCL) != 0 ? Call::kMakeTemporary : Call::kOpen) ? -1
-                                                                             : next_.OpenIn(dirFd, name, flags, mode);
+  // The temporary file is made new, never over a name that is taken; the
+  // earlier file is only opened.
+  SystemFailure OpenIn(const File& dir, const std::string& name, OpenFor purpose, FileMode made, File& file) override {
+    const bool makesNew = purpose == OpenFor::kNewTemporary || purpose == OpenFor::kCreateNewNotALink;
+    return Fails(makesNew ? Call::kMakeTemporary : Call::kOpen) ? failure_
+                                                                : next_.OpenIn(dir, name, purpose, made, file);
   }
-  ByteCount Write(int fd, const void* buf, std::size_t count) override {
-    return Fails(Call::kWrite) ? -1 : next_.Write(fd, buf, count);
+  SystemFailure Write(const File& file, const void* from, std::size_t count, std::size_t& put) override {
+    return Fails(Call::kWrite) ? failure_ : next_.Write(file, from, count, put);
   }
-  int FlushToDisk(int fd) override { return Fails(Call::kFlushToDisk) ? -1 : next_.FlushToDisk(fd); }
-  int Close(int fd) override {
-    int result = next_.Close(fd);
-    return Fails(Call::kClose) ? -1 : result;
+  SystemFailure FlushToDisk(const File& file) override {
+    return Fails(Call::kFlushToDisk) ? failure_ : next_.FlushToDisk(file);
   }
-  int SetPermissions(int fd, FileMode mode) override {
-    return Fails(Call::kSetPermissions) ? -1 : next_.SetPermissions(fd, mode);
+  SystemFailure Close(File& file) override {
+    SystemFailure result = next_.Close(file);
+    return Fails(Call::kClose) ? failure_ : result;
   }
-  int RenameIn(int fromDir, const char* from, int toDir, const char* to) override {
-    return Fails(Call::kRename) ? -1 : next_.RenameIn(fromDir, from, toDir, to);
+  SystemFailure SetPermissions(const File& file, FileMode mode) override {
+    return Fails(Call::kSetPermissions) ? failure_ : next_.SetPermissions(file, mode);
+  }
+  SystemFailure RenameIn(const File& fromDir, const std::string& from, const File& toDir,
+                         const std::string& to) override {
+    return Fails(Call::kRename) ? failure_ : next_.RenameIn(fromDir, from, toDir, to);
   }
 
  private:
-  bool Fails(Call call) {
-    if (call != call_) return false;
-    errno = err_;
-    return true;
-  }
+  bool Fails(Call call) const { return call == call_; }
   Call call_;
-  int err_;
+  SystemFailure failure_;
 };
 
 struct FailureCase {
@@ -525,9 +527,9 @@ INSTANTIATE_TEST_SUITE_P(
 class SwappedForALink final : public testing::ForwardingSystemCalls {
  public:
   SwappedForALink(std::string page, std::string elsewhere) : page_(std::move(page)), elsewhere_(std::move(elsewhere)) {}
-  int StatusIn(int dirFd, const char* name, FileStatus* st, int flags) override {
-    int result = next_.StatusIn(dirFd, name, st, flags);
-    if (!swapped_ && page_.ends_with(std::string("/") + name)) {
+  SystemFailure StatusIn(const File& dir, const std::string& name, FileStatus& st) override {
+    SystemFailure result = next_.StatusIn(dir, name, st);
+    if (!swapped_ && page_.ends_with("/" + name)) {
       swapped_ = true;
       EXPECT_EQ(unlink(page_.c_str()), 0);
       EXPECT_EQ(symlink(elsewhere_.c_str(), page_.c_str()), 0);
@@ -551,7 +553,8 @@ TEST(ReplaceFile, OpensThePageLookedAtThroughNoLink) {
     ADD_FAILURE() << "written through the link";
   } catch (const FileError& e) {
     EXPECT_EQ(e.failure().op, FileOp::kCreate);
-    EXPECT_EQ(e.failure().sysErrno, ELOOP);
+    EXPECT_EQ(e.failure().why.kind, FailureKind::kLinkNotFollowed);
+    EXPECT_EQ(e.failure().why.code, ELOOP);
   }
   EXPECT_EQ(ReadFile(dir / "ELSEWHERE"), kEarlier);
   EXPECT_TRUE(DotFiles(dir.path()).empty());

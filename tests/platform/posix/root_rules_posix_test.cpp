@@ -5,13 +5,11 @@
 // as root, since the rules write only in directories that root owns.
 #include "platform/posix/root_rules_posix.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -27,6 +25,7 @@
 #include "support/nobody.h"
 #include "support/program_run.h"
 #include "system/dos_error.h"
+#include "system/posix/file_posix.h"
 
 namespace quilltop {
 namespace {
@@ -53,9 +52,9 @@ class SwappedForALink final : public testing::ForwardingSystemCalls {
  public:
   SwappedForALink(std::string name, std::string target) : name_(std::move(name)), target_(std::move(target)) {}
 
-  int StatusIn(int dirFd, const char* name, FileStatus* st, int flags) override {
-    int result = next_.StatusIn(dirFd, name, st, flags);
-    if (result == 0 && !swapped_ && name_ == name) {
+  SystemFailure StatusIn(const File& dir, const std::string& name, FileStatus& st) override {
+    SystemFailure result = next_.StatusIn(dir, name, st);
+    if (!result && !swapped_ && name_ == name) {
       swapped_ = true;
       std::filesystem::rename(name_, name_ + ".moved");
       EXPECT_EQ(symlink(target_.c_str(), name_.c_str()), 0);
@@ -74,8 +73,9 @@ class SwappedForALink final : public testing::ForwardingSystemCalls {
 
 struct SwapCase {
   const char* name;
-  // What root's run does with a name, through the rules.
-  std::function<int(SystemCalls&)> call;
+  // What root's run does with a name, through the rules: the file it opens
+  // in `file`, or the failure.
+  std::function<SystemFailure(SystemCalls&, File&)> call;
   // The name swapped, and where the link put in its place leads, in root's
   // own directory: a directory on the way, or the last name itself.
   std::string swapped = "PAGES";
@@ -99,14 +99,17 @@ TEST_P(RootRulesWalk, FollowsNoLinkSwappedInOnTheWay) {
   SwappedForALink swapping(GetParam().swapped, target.empty() ? elsewhere.path() : elsewhere / target);
   RootRules rules(swapping);
 
-  errno = 0;
-  int fd = GetParam().call(rules);
-  int err = errno;
-  if (fd >= 0) close(fd);
+  File file;
+  const SystemFailure failure = GetParam().call(rules, file);
+  const bool opened = file.IsOpen();
+  file = File();
 
   ASSERT_TRUE(swapping.swapped());
-  EXPECT_LT(fd, 0);
-  EXPECT_TRUE(err == ELOOP || err == ENOTDIR) << std::strerror(err);
+  EXPECT_FALSE(opened);
+  // As the system's open that met the link said it.
+  EXPECT_TRUE((failure.Is(FailureKind::kLinkNotFollowed) && failure.code == ELOOP) ||
+              (failure.Is(FailureKind::kNotADirectory) && failure.code == ENOTDIR))
+      << failure.Words();
   EXPECT_EQ(Names(elsewhere.path()), std::vector<std::string>{"MEMBERS.LOG"});
   EXPECT_EQ(ReadFile(elsewhere / "MEMBERS.LOG"), "root's own file\r\n");
 }
@@ -114,29 +117,29 @@ TEST_P(RootRulesWalk, FollowsNoLinkSwappedInOnTheWay) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RootRulesWalk,
     ::testing::Values(
-        SwapCase{"Create",
-                 [](SystemCalls& sys) {
-                   return sys.Open("PAGES/NEWMEM.ANS", O_WRONLY | O_CREAT | O_TRUNC, 0666, nullptr);
-                 }},
-        SwapCase{"Truncate",
-                 [](SystemCalls& sys) { return sys.Open("PAGES/MEMBERS.LOG", O_WRONLY | O_TRUNC, 0, nullptr); }},
-        SwapCase{"Read", [](SystemCalls& sys) { return sys.Open("PAGES/MEMBERS.LOG", O_RDONLY, 0, nullptr); }},
+        // A create of a name that is missing makes it; of one that exists,
+        // empties it.
+        SwapCase{"Create", [](SystemCalls& sys,
+                              File& file) { return sys.Open("PAGES/NEWMEM.ANS", OpenFor::kCreate, 0666, file); }},
+        SwapCase{"Truncate", [](SystemCalls& sys,
+                                File& file) { return sys.Open("PAGES/MEMBERS.LOG", OpenFor::kCreate, 0666, file); }},
+        SwapCase{"Read",
+                 [](SystemCalls& sys, File& file) { return sys.Open("PAGES/MEMBERS.LOG", OpenFor::kRead, 0, file); }},
         SwapCase{"TemporaryPage",
-                 [](SystemCalls& sys) {
-                   int dir = sys.OpenDirectoryToWrite("PAGES", nullptr);
-                   if (dir < 0) return -1;
+                 [](SystemCalls& sys, File& file) {
+                   File dir;
+                   if (SystemFailure failure = sys.OpenDirectoryToWrite("PAGES", dir)) return failure;
                    char name[] = ".NEWMEM.ANS.XXXXXX";
-                   int fd = MakeTemporaryAt(sys, dir, name);
-                   close(dir);
-                   return fd;
+                   return MakeTemporaryAt(sys, dir, name, file);
                  }},
         // The last name itself, a file when it was looked at, another
         // user's link to a file only root may read when it is opened.
-        SwapCase{"ReadTheLastName", [](SystemCalls& sys) { return sys.Open("MEMBERS.LOG", O_RDONLY, 0, nullptr); },
+        SwapCase{"ReadTheLastName",
+                 [](SystemCalls& sys, File& file) { return sys.Open("MEMBERS.LOG", OpenFor::kRead, 0, file); },
                  "MEMBERS.LOG", "MEMBERS.LOG"},
         SwapCase{"TruncateTheLastName",
-                 [](SystemCalls& sys) { return sys.Open("NEWMEM.ANS", O_WRONLY | O_TRUNC, 0, nullptr); }, "NEWMEM.ANS",
-                 "MEMBERS.LOG"}),
+                 [](SystemCalls& sys, File& file) { return sys.Open("NEWMEM.ANS", OpenFor::kCreate, 0666, file); },
+                 "NEWMEM.ANS", "MEMBERS.LOG"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- a page's directory swapped while it is replaced --------------------------
@@ -150,13 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
 // allow.
 class DirectorySwappedMidway final : public testing::ForwardingSystemCalls {
  public:
-  int ListOpenDirectory(int dirFd, std::vector<std::string>& names) override {
+  SystemFailure ListOpenDirectory(const File& dir, std::vector<std::string>& names) override {
     if (!swapped_) {
       swapped_ = true;
       std::filesystem::rename("PUB/www", "PUB/www.root");
       std::filesystem::rename("PUB/own", "PUB/www");
     }
-    return next_.ListOpenDirectory(dirFd, names);
+    return next_.ListOpenDirectory(dir, names);
   }
   bool swapped() const { return swapped_; }
 
@@ -232,19 +235,16 @@ class TemporaryNameTaken final : public testing::ForwardingSystemCalls {
  public:
   explicit TemporaryNameTaken(int err) : err_(err) {}
 
-  int OpenIn(int dirFd, const char* name, int flags, FileMode mode) override {
-    if ((flags & O_CREAT) != 0 && std::strncmp(name, ".PAGE.", 6) == 0 && ++creates_ == 1) {
-      if (err_ != 0) {
-        errno = err_;
-        return -1;
-      }
+  SystemFailure OpenIn(const File& dir, const std::string& name, OpenFor purpose, FileMode made, File& file) override {
+    if (purpose == OpenFor::kNewTemporary && name.starts_with(".PAGE.") && ++creates_ == 1) {
+      if (err_ != 0) return FailureOfErrno(err_);
       taken_ = name;
-      int other = next_.OpenIn(dirFd, name, O_WRONLY | O_CREAT | O_EXCL, 0644);
-      EXPECT_GE(other, 0);
-      EXPECT_TRUE(WriteFully(next_, other, "another file\n", 13));
-      next_.Close(other);
+      File other;
+      EXPECT_FALSE(next_.OpenIn(dir, name, OpenFor::kCreateNewNotALink, 0644, other));
+      EXPECT_FALSE(WriteFully(next_, other, "another file\n", 13));
+      EXPECT_FALSE(next_.Close(other));
     }
-    return next_.OpenIn(dirFd, name, flags, mode);
+    return next_.OpenIn(dir, name, purpose, made, file);
   }
   int creates() const { return creates_; }
   const std::string& taken() const { return taken_; }

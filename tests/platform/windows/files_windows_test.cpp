@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,7 +22,6 @@
 #include "system/dos_error.h"
 #include "system/dos_name.h"
 #include "system/file_status.h"
-#include "system/open_flags.h"
 #include "system/system_types.h"
 
 namespace quilltop {
@@ -36,7 +34,7 @@ class WindowsFilesTest : public ::testing::Test {
  protected:
   std::vector<std::string> Names(const char* dir = ".") {
     std::vector<std::string> names;
-    EXPECT_EQ(sys_.ListDirectory(dir, names), 0);
+    EXPECT_FALSE(sys_.ListDirectory(dir, names));
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -208,8 +206,30 @@ TEST_F(WindowsFilesTest, CodePage437NamesAreTheSystemsUnicodeNames) {
 
 TEST_F(WindowsFilesTest, TheEmptyNameIsTheStandardStreams) {
   FileFailure failure;
-  EXPECT_EQ(OpenForReading(sys_, "", FileRole::kMemberLog, FileKind::kAny, failure), 0);
-  EXPECT_EQ(CreateForWriting(sys_, "", FileRole::kBulletin, FileKind::kAny, failure), 1);
+  const File input = OpenForReading(sys_, "", FileRole::kMemberLog, FileKind::kAny, failure);
+  const File output = CreateForWriting(sys_, "", FileRole::kBulletin, FileKind::kAny, failure);
+  ASSERT_TRUE(input.IsBorrowed());
+  ASSERT_TRUE(output.IsBorrowed());
+  EXPECT_EQ(input.Handle().handle, ::GetStdHandle(STD_INPUT_HANDLE));
+  EXPECT_EQ(output.Handle().handle, ::GetStdHandle(STD_OUTPUT_HANDLE));
+  EXPECT_EQ(sys_.Standard(StandardStream::kError).Handle().handle, ::GetStdHandle(STD_ERROR_HANDLE));
+}
+
+// A borrowed file is let go of by its Close, and its owner's handle stays
+// open.
+TEST_F(WindowsFilesTest, ClosingABorrowedFileLeavesItOpen) {
+  WriteFile("old.dat", "old");
+  File owned;
+  ASSERT_FALSE(sys_.Open("old.dat", OpenFor::kRead, ReadWriteForAllMode(), owned));
+  File borrowed = owned.Borrow();
+  EXPECT_FALSE(sys_.Close(borrowed));
+  EXPECT_FALSE(borrowed.IsOpen());
+  char bytes[3];
+  std::size_t got = 0;
+  EXPECT_FALSE(sys_.Read(owned, bytes, sizeof bytes, got));
+  EXPECT_EQ(std::string(bytes, got), "old");
+  EXPECT_FALSE(sys_.Close(owned));
+  EXPECT_TRUE(sys_.Close(owned).Is(FailureKind::kBadHandle));  // it holds none now
 }
 
 TEST_F(WindowsFilesTest, AFileIsKnownByItsIdentityUnderAnyName) {
@@ -224,45 +244,65 @@ TEST_F(WindowsFilesTest, AFileIsKnownByItsIdentityUnderAnyName) {
 }
 
 // Each open as the platform makes it, on "old.dat", which holds "old", and
-// on "new.dat", which is not there: whether it opens or the number it fails
+// on "new.dat", which is not there: whether it opens or the kind it fails
 // with, the bytes the file holds once it is open (none: still no file), and
 // whether the open file may be read and written.
 TEST_F(WindowsFilesTest, EachOpenMakesEmptiesOrKeepsAsItsPurposeSays) {
   const struct {
     const char* what;
-    int flags;
+    OpenFor purpose;
     const char* name;
-    int number;  // 0: it opens
+    FailureKind fails;  // kNone: it opens
     std::optional<std::string> bytes;
     bool reads, writes;
   } cases[] = {
-      {"read", OpenFlags(OpenFor::kRead), "old.dat", 0, "old", true, false},
-      {"read", OpenFlags(OpenFor::kRead), "new.dat", ENOENT, std::nullopt, false, false},
-      {"create", OpenFlags(OpenFor::kCreate), "old.dat", 0, "", false, true},
-      {"create", OpenFlags(OpenFor::kCreate), "new.dat", 0, "", false, true},
-      {"write", OpenFlags(OpenFor::kWrite), "old.dat", 0, "old", false, true},
-      {"write", OpenFlags(OpenFor::kWrite), "new.dat", 0, "", false, true},
-      {"write existing", OpenFlags(OpenFor::kWriteExisting), "old.dat", 0, "old", false, true},
-      {"write existing", OpenFlags(OpenFor::kWriteExisting), "new.dat", ENOENT, std::nullopt, false, false},
-      {"create new", OpenFlags(OpenFor::kCreateNewNotALink), "old.dat", EEXIST, "old", false, false},
-      {"create new", OpenFlags(OpenFor::kCreateNewNotALink), "new.dat", 0, "", false, true},
-      {"new file", NewFileFlags(), "old.dat", EEXIST, "old", false, false},
-      {"new file", NewFileFlags(), "new.dat", 0, "", true, true},
+      {"read", OpenFor::kRead, "old.dat", FailureKind::kNone, "old", true, false},
+      {"read", OpenFor::kRead, "new.dat", FailureKind::kNotFound, std::nullopt, false, false},
+      {"create", OpenFor::kCreate, "old.dat", FailureKind::kNone, "", false, true},
+      {"create", OpenFor::kCreate, "new.dat", FailureKind::kNone, "", false, true},
+      {"write", OpenFor::kWrite, "old.dat", FailureKind::kNone, "old", false, true},
+      {"write", OpenFor::kWrite, "new.dat", FailureKind::kNone, "", false, true},
+      {"write existing", OpenFor::kWriteExisting, "old.dat", FailureKind::kNone, "old", false, true},
+      {"write existing", OpenFor::kWriteExisting, "new.dat", FailureKind::kNotFound, std::nullopt, false, false},
+      {"write existing not a link", OpenFor::kWriteExistingNotALink, "old.dat", FailureKind::kNone, "old", false, true},
+      {"create new", OpenFor::kCreateNewNotALink, "old.dat", FailureKind::kExists, "old", false, false},
+      {"create new", OpenFor::kCreateNewNotALink, "new.dat", FailureKind::kNone, "", false, true},
+      {"new temporary", OpenFor::kNewTemporary, "old.dat", FailureKind::kExists, "old", false, false},
+      {"new temporary", OpenFor::kNewTemporary, "new.dat", FailureKind::kNone, "", true, true},
+      {"directory", OpenFor::kDirectory, "old.dat", FailureKind::kNotADirectory, "old", false, false},
+      {"terminal", OpenFor::kTerminal, "old.dat", FailureKind::kNotSupported, "old", false, false},
   };
   for (const auto& c : cases) {
     const std::string what = std::string(c.what) + " " + c.name;
     WriteFile("old.dat", "old");
     std::filesystem::remove("new.dat");
-    errno = 0;
-    const int fd = sys_.Open(c.name, c.flags, ReadWriteForAllMode(), nullptr);
-    EXPECT_EQ(fd < 0 ? errno : 0, c.number) << what;
+    File file;
+    EXPECT_EQ(sys_.Open(c.name, c.purpose, ReadWriteForAllMode(), file).kind, c.fails) << what;
+    EXPECT_EQ(file.IsOpen(), c.fails == FailureKind::kNone) << what;
     EXPECT_EQ(std::filesystem::exists(c.name) ? std::optional(ReadFile(c.name)) : std::nullopt, c.bytes) << what;
-    if (fd < 0) continue;
+    if (!file.IsOpen()) continue;
     char byte;
-    EXPECT_EQ(sys_.Read(fd, &byte, 1) >= 0, c.reads) << what;
-    EXPECT_EQ(sys_.Write(fd, "n", 1) == 1, c.writes) << what;
-    EXPECT_EQ(sys_.Close(fd), 0) << what;
+    std::size_t count = 0;
+    EXPECT_EQ(!sys_.Read(file, &byte, 1, count), c.reads) << what;
+    EXPECT_EQ(!sys_.Write(file, "n", 1, count) && count == 1, c.writes) << what;
+    EXPECT_FALSE(sys_.Close(file)) << what;
   }
+}
+
+// A directory opened to look in names the files in it; Windows makes no
+// file without a name in one.
+TEST_F(WindowsFilesTest, ADirectoryOpensToLookInAndMakesNoUnnamedFile) {
+  std::filesystem::create_directory("Pages");
+  WriteFile("Pages/newmem.ans", "page");
+  File dir;
+  ASSERT_FALSE(sys_.Open("Pages", OpenFor::kDirectory, ReadWriteForAllMode(), dir));
+  FileStatus st;
+  EXPECT_FALSE(sys_.StatusIn(dir, "newmem.ans", st));
+  EXPECT_EQ(SizeOf(st), 4u);
+  File scratch;
+  EXPECT_TRUE(
+      sys_.Open("Pages", OpenFor::kUnnamedScratchIn, ReadWriteForAllMode(), scratch).Is(FailureKind::kNotSupported));
+  EXPECT_FALSE(scratch.IsOpen());
 }
 
 struct FailureCase {
@@ -283,9 +323,9 @@ TEST_F(WindowsFilesTest, FailuresCarryTheirDosNumbers) {
   };
   for (const FailureCase& c : cases) {
     FileFailure failure;
-    int fd = c.create ? CreateForWriting(sys_, c.name, FileRole::kBulletin, FileKind::kAny, failure)
-                      : OpenForReading(sys_, c.name, FileRole::kMemberLog, FileKind::kAny, failure);
-    EXPECT_EQ(fd, -1) << c.name;
+    const File file = c.create ? CreateForWriting(sys_, c.name, FileRole::kBulletin, FileKind::kAny, failure)
+                               : OpenForReading(sys_, c.name, FileRole::kMemberLog, FileKind::kAny, failure);
+    EXPECT_FALSE(file.IsOpen()) << c.name;
     EXPECT_EQ(failure.code, c.code) << c.name;
   }
 }

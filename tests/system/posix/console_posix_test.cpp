@@ -8,11 +8,13 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/screen_emulator.h"
 #include "system/console.h"
 #include "system/cp437.h"
+#include "system/posix/file_posix.h"
 
 namespace quilltop {
 namespace {
@@ -28,7 +30,7 @@ class ShownConsole {
  public:
   ShownConsole(int columns, int rows)
       : fd_(::memfd_create("terminal", MFD_CLOEXEC)),
-        sink_(RealSystemCalls(), fd_, SinkFd::kLeftOpen, columns, rows, "UTF-8"),
+        sink_(RealSystemCalls(), BorrowedDescriptor(fd_), columns, rows, "UTF-8"),
         console_(&sink_),
         emulator_(columns, rows) {
     // A terminal left in another rendition and full of other text: nothing
@@ -205,15 +207,17 @@ TEST(TerminalSinkTest, RestoringTheStartupAttributeIsTheDefaultRendition) {
   EXPECT_EQ(shown.emulator().At(1, 1).fg, TerminalColourOfPc(12));
 }
 
-// The controlling terminal's descriptor is the sink's to close; a test's
-// memory file stays its maker's.
-TEST(TerminalSinkTest, ClosesItsDescriptorOnlyWhereItIsTheSinks) {
-  for (SinkFd ownership : {SinkFd::kClosedWithSink, SinkFd::kLeftOpen}) {
+// The controlling terminal's file is the sink's to close; a test's memory
+// file, borrowed, stays its maker's.
+TEST(TerminalSinkTest, ClosesItsFileOnlyWhereItIsTheSinks) {
+  enum class Given { kOwned, kBorrowed };
+  for (Given given : {Given::kOwned, Given::kBorrowed}) {
     const int fd = ::memfd_create("terminal", MFD_CLOEXEC);
     ASSERT_GE(fd, 0);
-    TerminalSink(RealSystemCalls(), fd, ownership, 80, 25, "UTF-8").Close();
+    File terminal = given == Given::kOwned ? OwnedDescriptor(fd) : BorrowedDescriptor(fd);
+    TerminalSink(RealSystemCalls(), std::move(terminal), 80, 25, "UTF-8").Close();
     const bool open = ::fcntl(fd, F_GETFD) != -1;
-    EXPECT_EQ(open, ownership == SinkFd::kLeftOpen);
+    EXPECT_EQ(open, given == Given::kBorrowed);
     if (open) ::close(fd);
   }
 }
