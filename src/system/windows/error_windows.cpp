@@ -81,46 +81,11 @@ int ErrnoOfKind(FailureKind kind) {
   return EIO;
 }
 
-struct ErrnoKind {
-  int number;
-  FailureKind kind;
-};
-
-// The kind of each errno value that the C library may report, as the POSIX
-// side tells them; any other is kOther.
-constexpr ErrnoKind kErrnoKinds[] = {
-    {ENOENT, FailureKind::kNotFound},
-    {ENOTDIR, FailureKind::kNotADirectory},
-    {ENAMETOOLONG, FailureKind::kNameTooLong},
-    {ELOOP, FailureKind::kLinkNotFollowed},
-    {EMFILE, FailureKind::kTooManyOpen},
-    {ENFILE, FailureKind::kTooManyOpen},
-    {EACCES, FailureKind::kDenied},
-    {EPERM, FailureKind::kDenied},
-    {EISDIR, FailureKind::kIsADirectory},
-    {EROFS, FailureKind::kReadOnly},
-    {ETXTBSY, FailureKind::kBusy},
-    {EBUSY, FailureKind::kBusy},
-    {EEXIST, FailureKind::kExists},
-    {EBADF, FailureKind::kBadHandle},
-    {ENOMEM, FailureKind::kNoMemory},
-    {EINVAL, FailureKind::kInvalid},
-    {ENXIO, FailureKind::kNoOneAtTheOtherEnd},
-    {ENODEV, FailureKind::kNoDevice},
-    {EXDEV, FailureKind::kNotSameDevice},
-    {ENOSPC, FailureKind::kNoRoom},
-    {EFBIG, FailureKind::kNoRoom},
-    {EWOULDBLOCK, FailureKind::kWouldWait},
-    {EAGAIN, FailureKind::kWouldWait},
-    {EOVERFLOW, FailureKind::kTooLarge},
-    {EIO, FailureKind::kInputOutput},
-    {ENOTSUP, FailureKind::kNotSupported},
-    {EOPNOTSUPP, FailureKind::kNotSupported},
-};
-
+// The kind whose words are those of the C library's `number`; kOther where
+// no kind has them.
 FailureKind KindOfErrno(int number) {
-  for (const ErrnoKind& row : kErrnoKinds) {
-    if (row.number == number) return row.kind;
+  for (int k = static_cast<int>(FailureKind::kNotFound); k < static_cast<int>(FailureKind::kOther); ++k) {
+    if (ErrnoOfKind(static_cast<FailureKind>(k)) == number) return static_cast<FailureKind>(k);
   }
   return FailureKind::kOther;
 }

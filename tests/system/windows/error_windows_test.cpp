@@ -105,8 +105,11 @@ TEST(FailureWords, OfTheCLibraryAreItsErrnoValuesOwn) {
     EXPECT_TRUE(failure) << number;
     EXPECT_EQ(failure.Words(), std::strerror(number)) << number;
   }
-  errno = ENFILE;
+  // Its kind is the one whose words it has.
+  errno = EMFILE;
   EXPECT_TRUE(LibraryFailure().Is(FailureKind::kTooManyOpen));
+  errno = EINTR;
+  EXPECT_TRUE(LibraryFailure().Is(FailureKind::kOther));
   // A library call that set no number told no failure of the system's.
   errno = 0;
   EXPECT_FALSE(LibraryFailure());
