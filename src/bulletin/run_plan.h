@@ -20,7 +20,6 @@
 
 #include "bulletin/run_config.h"
 #include "platform/file_error.h"
-#include "platform/text_file.h"
 #include "system/file_facts.h"
 #include "system/system_calls.h"
 

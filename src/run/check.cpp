@@ -19,7 +19,6 @@
 #include "memberlog/log_shape.h"
 #include "platform/file_error.h"
 #include "platform/text_file.h"
-#include "run/config_reader.h"
 #include "run/page_summary.h"
 #include "run/plain_words.h"
 #include "run/run_forecast.h"
