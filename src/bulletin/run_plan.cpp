@@ -38,6 +38,13 @@ PlannedFile Found(SystemCalls& sys, std::string value, std::string resolved) {
   file.names = facts.names;
   file.lookFailure = facts.failure;
   if (NamesNoFile(file.name)) return file;
+  const std::string target = FollowLinks(sys, file.resolved);
+  const std::string name = target.substr(LastComponentStart(target));
+  // Where no link stands at the path, its directory is the one looked at.
+  std::optional<FileIdentity> targetDirectory;
+  if (!target.empty())
+    targetDirectory = target == file.resolved ? file.directory : DirectoryAt(sys, DirectoryOf(target));
+  if (targetDirectory) file.finalPlace = FinalPlace{*targetDirectory, name};
   if (facts.Exists()) {
     file.file = facts.identity;
     file.device = facts.kind == PathKind::kDevice;
@@ -46,11 +53,9 @@ PlannedFile Found(SystemCalls& sys, std::string value, std::string resolved) {
   // A symbolic link to a file that does not exist yet stands for the file
   // that a create through it makes: that file's directory and name decide,
   // and where that directory is missing, the page has no place.
-  const std::string target = FollowLinks(sys, file.resolved);
-  const std::string name = target.substr(LastComponentStart(target));
   if (target.empty() || target == file.resolved || NamesNoFile(name)) return file;
   file.name = name;
-  file.directory = DirectoryAt(sys, DirectoryOf(target));  // where it is missing, the create fails
+  file.directory = targetDirectory;  // where it is missing, the create fails
   return file;
 }
 
@@ -158,52 +163,34 @@ void RefuseClashes(SystemCalls&, RunPlan& plan) {
   }
 }
 
-// A file's directory and final name with the links at its path followed.
-// A bulletin's temporary files are made there, under the final name of the
-// file it replaces, and its stage clears away there those an ended run left.
-struct FinalPlace {
-  FileIdentity directory;
-  std::string name;
-};
-
-std::optional<FinalPlace> FinalPlaceOf(SystemCalls& sys, const PlannedFile& file) {
-  if (HoldsNul(file.resolved) || NamesNoFile(file.name)) return std::nullopt;
-  const std::string target = FollowLinks(sys, file.resolved);
-  if (target.empty()) return std::nullopt;  // a page there is written in place
-  const std::optional<FileIdentity> directory = DirectoryAt(sys, DirectoryOf(target));
-  if (!directory) return std::nullopt;
-  return FinalPlace{*directory, target.substr(LastComponentStart(target))};
-}
-
 // Whether `file`, by its own name or by that of the file its links lead to
 // (which a page written through them replaces with a file of another
 // identity), has the name of a temporary file of the page at `page`.
-bool NamesATemporaryOf(SystemCalls& sys, const PlannedFile& file, const FinalPlace& page) {
+bool NamesATemporaryOf(const PlannedFile& file, const FinalPlace& page) {
   auto temporary = [&page](const std::optional<FileIdentity>& directory, const std::string& name) {
     return directory == page.directory && IsTemporaryNameOf(name, page.name, NameMatch::kIgnoringCase);
   };
   if (temporary(file.directory, file.name)) return true;
-  const std::optional<FinalPlace> final = FinalPlaceOf(sys, file);
-  return final && temporary(final->directory, final->name);
+  return file.finalPlace && temporary(file.finalPlace->directory, file.finalPlace->name);
 }
 
 // A member log or a bulletin that has the name of a bulletin's temporary
 // file would be cleared away by that bulletin's stage as one an ended run
 // left: refused as a clash, a bulletin at the later of the two pages.
-void RefuseTemporaryNames(SystemCalls& sys, RunPlan& plan) {
+void RefuseTemporaryNames(SystemCalls&, RunPlan& plan) {
   for (std::size_t p = 0; p < plan.bulletins.size(); ++p) {
     if (!plan.bulletins[p]) continue;
     const PlannedFile& page = *plan.bulletins[p];
-    const std::optional<FinalPlace> place = FinalPlaceOf(sys, page);
+    const std::optional<FinalPlace>& place = page.finalPlace;
     if (!place) continue;
     for (std::size_t q = 0; q < plan.bulletins.size(); ++q) {
-      if (q == p || !plan.bulletins[q] || !NamesATemporaryOf(sys, *plan.bulletins[q], *place)) continue;
+      if (q == p || !plan.bulletins[q] || !NamesATemporaryOf(*plan.bulletins[q], *place)) continue;
       const std::size_t later = std::max(p, q);
       Refuse(plan, later, 1,
              Clash(*plan.bulletins[q], page, FileRole::kBulletin, FileOp::kCreate, plan.bulletins[later]->resolved,
                    ClashKind::kTemporaryName));
     }
-    if (plan.log && NamesATemporaryOf(sys, *plan.log, *place)) {
+    if (plan.log && NamesATemporaryOf(*plan.log, *place)) {
       Refuse(plan, kLogPlace, 1,
              Clash(*plan.log, page, FileRole::kMemberLog, FileOp::kOpen, plan.log->resolved,
                    ClashKind::kTemporaryName));

@@ -48,6 +48,14 @@ struct WhatARunMeets {
   std::optional<FileFailure> failure;
 };
 
+// A file's directory and final name with the links at its path followed.
+// A bulletin's temporary files are made there, under the final name of the
+// file it replaces, and its stage clears away there those an ended run left.
+struct FinalPlace {
+  FileIdentity directory;
+  std::string name;
+};
+
 // One file of the run as found before anything is written.
 struct PlannedFile {
   std::string value;                      // as configured (upper-cased), or the program's own name for its files
@@ -56,6 +64,9 @@ struct PlannedFile {
   std::optional<FileIdentity> directory;  // the directory that holds it, where it is one
   std::optional<FileIdentity> file;       // the file, links followed, where it exists
   bool device = false;                    // it reaches a character device
+  // Where its links lead, where they can be followed and lead into a
+  // directory; none for a page written in place through them.
+  std::optional<FinalPlace> finalPlace;
   // What the refusals call it: a value of Quilltop.cfg by its line (0 to 9)
   // and role ("ANSI bulletin", "member log"); one of the program's own
   // files, which has no line, by its name on disk and what it is ("a
