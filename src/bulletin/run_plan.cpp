@@ -95,7 +95,7 @@ void RefuseBulletinsWithoutAPlace(SystemCalls& sys, RunPlan& plan) {
       failure.words = "the directory " + dir + " does not exist: make it, or correct line " +
                       std::to_string(*page.line + 1) + " of " + plan.Config().resolved;
       Refuse(plan, p, 0, std::move(failure));
-    } else if (why.IsNotFound() || why.IsNotADirectory()) {
+    } else if (why.IsNotADirectory()) {
       Refuse(plan, p, 0, Failure(why, FileRole::kBulletin, FileOp::kCreate, page.resolved));
     }
   }
