@@ -309,9 +309,7 @@ void FindWhatTheRunMayDo(SystemCalls& sys, RunPlan& plan) {
     WhatARunMeets& meets = page->meets;
     const bool stands = !HoldsNul(page->resolved) && NameExists(sys, page->resolved);
     meets.spelled = stands ? SpellingOnDisk(sys, page->resolved) : page->resolved;
-    if (HoldsNul(page->resolved) || NamesNoFile(page->resolved.substr(LastComponentStart(page->resolved)))) {
-      continue;
-    }
+    if (HoldsNul(page->resolved) || NamesNoFile(page->name)) continue;
     if (page->kind == PathKind::kMissing) {
       if (page->directoryKind == PathKind::kDirectory)
         meets.directoryDenied = WriteDenied(sys, DirectoryOf(page->resolved));
