@@ -376,11 +376,15 @@ RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config, PlanFor purpose) 
   for (const BulletinFormat* format : kBulletinFormats) {
     const BulletinLines& lines = config.Bulletin(*format);
     if (!SelectsBulletin(lines.flag) || lines.path.empty()) continue;
-    plan.bulletins[format->position] = Found(sys, lines.path,
-                                             ResolveNewName(sys, lines.path, WrittenPathOf(config, *format)));
+    PlannedFile& page = plan.bulletins[format->position].emplace(
+        Found(sys, lines.path, ResolveNewName(sys, lines.path, WrittenPathOf(config, *format))));
+    page.line = PathLine(format->position);
+    page.role = std::string(format->name) + " bulletin";
   }
   if (!config.logPath.empty()) {
     plan.log = Found(sys, config.logPath, ResolveDosName(sys, config.logPath));
+    plan.log->line = kLogLine;
+    plan.log->role = "member log";
   } else if (const std::optional<FileIdentity> input = IdentifyFile(sys, {})) {
     plan.input.emplace();
     plan.input->file = input;
@@ -398,16 +402,6 @@ RunPlan MakeRunPlan(SystemCalls& sys, const RunConfig& config, PlanFor purpose) 
   plan.regs = own(kRegsFile, "a working file of the run");
   plan.config = own(kConfigName, "the run's configuration");
   plan.lock = own(kLockFile, "the lock file of the run");
-  for (const BulletinFormat* format : kBulletinFormats) {
-    if (std::optional<PlannedFile>& page = plan.bulletins[format->position]) {
-      page->line = PathLine(format->position);
-      page->role = std::string(format->name) + " bulletin";
-    }
-  }
-  if (plan.log) {
-    plan.log->line = kLogLine;
-    plan.log->role = "member log";
-  }
   plan.listing = ListingOf(config).has_value();
   for (const BulletinFormat* format : kBulletinFormats) {
     const bool writing = IsSelected(config, *format) && (plan.listing || format->renderedUnderAnyMode);
