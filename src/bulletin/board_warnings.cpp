@@ -320,9 +320,7 @@ std::vector<std::string> LogWarnings(const RunConfig& config, const LogShape& sh
       warnings.push_back("the first " + width + " characters of " + line + ", the label before the " + kFieldNames[i] +
                          ", are not the same in every block: " + Quoted(shape.firstLabel(field)) + " in block 1, " +
                          Quoted(shape.otherLabelText(field)) + " in block " + Number(shape.otherLabel(field).first) +
-                         ": the labels may be of another "
-                         "width than " +
-                         width);
+                         ": the labels may be of another width than " + width);
     }
     if (shape.insideWord(field).blocks > 0) {
       warnings.push_back("in " + Plural(shape.insideWord(field).blocks, "block", "blocks") + " of the member log the " +
