@@ -29,8 +29,8 @@ int DosRendition::ShownForeground() const {
   return reverse ? background : foreground;
 }
 
-std::size_t ReadRendition(std::string_view page, std::size_t at, std::vector<int>& parameters) {
-  if (page.substr(at, 2) != "\x1b[") return 0;
+ControlSequence ReadControlSequence(std::string_view page, std::size_t at, std::vector<int>& parameters) {
+  if (page.substr(at, 2) != "\x1b[") return {};
   parameters.assign(1, 0);
   for (std::size_t i = at + 2; i < page.size(); ++i) {
     const char c = page[i];
@@ -39,10 +39,10 @@ std::size_t ReadRendition(std::string_view page, std::size_t at, std::vector<int
     } else if (c == ';') {
       parameters.push_back(0);
     } else {
-      return c == 'm' ? i + 1 - at : 0;
+      return {i + 1 - at, c};
     }
   }
-  return 0;
+  return {};
 }
 
 namespace {
@@ -65,10 +65,10 @@ std::string DosRenditions(std::string_view page) {
   DosRendition rendition;
   std::vector<int> parameters;
   for (std::size_t i = 0; i < page.size();) {
-    if (const std::size_t length = ReadRendition(page, i, parameters)) {
+    if (const ControlSequence sequence = ReadControlSequence(page, i, parameters); sequence.final == 'm') {
       for (int parameter : parameters) rendition.Apply(parameter);
       out += Sequence(rendition);
-      i += length;
+      i += sequence.length;
     } else {
       out += page[i++];
     }

@@ -25,9 +25,16 @@ struct DosRendition {
   bool ShownBold() const { return bold && !concealed; }
 };
 
-// The parameters of an ESC "[" ... "m" at `at` and its length; length 0 when
-// there is none there. An empty parameter counts as 0.
-std::size_t ReadRendition(std::string_view page, std::size_t at, std::vector<int>& parameters);
+// A control sequence ESC "[" parameters final: its length, 0 where none
+// begins there or the page ends before its final byte, and that byte.
+struct ControlSequence {
+  std::size_t length = 0;
+  char final = 0;
+};
+
+// The control sequence at `at`, its parameters into `parameters`: digits
+// and ";" up to the final byte, an empty parameter counting as 0.
+ControlSequence ReadControlSequence(std::string_view page, std::size_t at, std::vector<int>& parameters);
 
 // The page with each ESC "[" ... "m" rewritten as the whole rendition it
 // leaves in force: "\e[0;" then 1 for bold and 5 for blink where on, then

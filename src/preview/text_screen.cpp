@@ -38,26 +38,9 @@ class Screen {
   // Carries out the control sequence ESC "[" parameters final at `at`; its
   // length, 0 where none begins there.
   std::size_t Sequence(std::string_view page, std::size_t at) {
-    if (const std::size_t length = ReadRendition(page, at, parameters_)) {
-      for (int parameter : parameters_) rendition_.Apply(parameter);
-      return length;
-    }
-    if (page.substr(at, 2) != "\x1b[") return 0;
-    std::size_t i = at + 2;
-    parameters_.assign(1, 0);
-    bool given = false;
-    while (i < page.size() && ((page[i] >= '0' && page[i] <= '9') || page[i] == ';')) {
-      if (page[i] == ';') {
-        parameters_.push_back(0);
-      } else {
-        parameters_.back() = std::min(parameters_.back() * 10 + (page[i] - '0'), 1000);
-        given = true;
-      }
-      ++i;
-    }
-    if (i >= page.size()) return 0;
-    Control(page[i], given);
-    return i + 1 - at;
+    const ControlSequence sequence = ReadControlSequence(page, at, parameters_);
+    if (sequence.length > 0) Control(sequence.final);
+    return sequence.length;
   }
 
   std::vector<ScreenRow> Rows() && { return std::move(rows_); }
@@ -68,8 +51,11 @@ class Screen {
     return index < parameters_.size() && parameters_[index] > 0 ? parameters_[index] : 1;
   }
 
-  void Control(char final, bool given) {
+  void Control(char final) {
     switch (final) {
+      case 'm':
+        for (int parameter : parameters_) rendition_.Apply(parameter);
+        break;
       case 'H':
       case 'f':
         row_ = Count(0) - 1;
@@ -81,7 +67,7 @@ class Screen {
       case 'D': column_ = std::max(0, std::min(column_, kTextColumns - 1) - Count(0)); break;
       case 'J':
         // The whole screen, black as at the start, whatever the rendition.
-        if (given && parameters_[0] == 2) {
+        if (parameters_[0] == 2) {
           rows_.assign(kTextRows, ScreenRow());
           row_ = column_ = 0;
         }
