@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
+#include "memberlog/field_bytes.h"
+#include "memberlog/utf8_field.h"
 #include "preview/web_font.h"
-#include "system/system_failure.h"
-
 #include "system/cp437.h"
+#include "system/system_failure.h"
 
 namespace quilltop::preview {
 namespace {
@@ -64,44 +65,6 @@ std::string Cp437Html(std::string_view bytes) {
   return EscapeHtml(text);
 }
 
-// The length of the UTF-8 character at `at`, 0 where none begins there.
-std::size_t Utf8Length(std::string_view bytes, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(bytes[at]);
-  std::size_t length;
-  char32_t ch;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    ch = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    ch = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    ch = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (at + length > bytes.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(bytes[at + i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    ch = ch << 6 | (next & 0x3F);
-  }
-  const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-  if (ch < least || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
-  return length;
-}
-
-bool IsUtf8(std::string_view bytes) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t length = Utf8Length(bytes, at);
-    if (length == 0) return false;
-    at += length;
-  }
-  return true;
-}
-
 // A file name as a relative link: every byte but letters, digits and . _ ~ -
 // percent-encoded, so the link names that file whatever it holds.
 std::string LinkTo(std::string_view name) {
@@ -144,7 +107,11 @@ std::string EscapeHtml(std::string_view text) {
   return out;
 }
 
-std::string BoardNameHtml(std::string_view bytes) { return IsUtf8(bytes) ? EscapeHtml(bytes) : Cp437Html(bytes); }
+std::string BoardNameHtml(std::string_view bytes) {
+  // Valid UTF-8: plain ASCII, or text that the member log reads as UTF-8.
+  const bool utf8 = !HoldsHighByte(bytes) || ReadsAsUtf8(bytes);
+  return utf8 ? EscapeHtml(bytes) : Cp437Html(bytes);
+}
 
 WebPart TextScreenPart(const std::vector<ScreenRow>& rows) {
   WebPart part;
