@@ -17,6 +17,9 @@ struct ScreenCell {
   // Written with the concealed rendition: the screen shows its background
   // only, and the byte is not there for a reader.
   bool concealed = false;
+
+  // A character that the PC font draws without a pixel: space, NUL and 255.
+  bool ShowsBlank() const { return byte == ' ' || byte == 0 || byte == 0xFF; }
 };
 
 using ScreenRow = std::array<ScreenCell, kTextColumns>;

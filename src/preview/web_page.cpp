@@ -81,8 +81,6 @@ std::string LinkTo(std::string_view name) {
   return link;
 }
 
-bool Blank(const ScreenCell& cell) { return cell.byte == ' ' || cell.byte == 0 || cell.byte == 0xFF; }
-
 std::string Style(const std::set<std::string>& rules, std::string_view more) {
   std::string style = "<style>\n" + std::string(kBaseRules) + std::string(more);
   for (const std::string& rule : rules) style += rule;
@@ -121,14 +119,14 @@ WebPart TextScreenPart(const std::vector<ScreenRow>& rows) {
   part.body = "<pre class=\"screen\">";
   for (const ScreenRow& row : rows) {
     std::size_t end = row.size();
-    while (end > 0 && Blank(row[end - 1]) && row[end - 1].background == 0) --end;
+    while (end > 0 && row[end - 1].ShowsBlank() && row[end - 1].background == 0) --end;
     for (std::size_t at = 0; at < end;) {
       const ScreenCell& first = row[at];
       std::string bytes;
       std::size_t next = at;
       for (; next < end && row[next].background == first.background && row[next].foreground == first.foreground;
            ++next) {
-        bytes += Blank(row[next]) ? ' ' : static_cast<char>(row[next].byte);
+        bytes += row[next].ShowsBlank() ? ' ' : static_cast<char>(row[next].byte);
       }
       part.rules.insert(ColourRule(first.background, first.foreground));
       part.body += "<span class=\"" + ColourClass(first.background, first.foreground) + "\">" + Cp437Html(bytes) +

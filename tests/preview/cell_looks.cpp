@@ -53,9 +53,8 @@ std::vector<CellLook> ScreenCellLooks(const std::vector<ScreenRow>& rows) {
   std::vector<CellLook> looks;
   for (const ScreenRow& row : rows) {
     for (const ScreenCell& cell : row) {
-      const bool blank = cell.byte == ' ' || cell.byte == 0 || cell.byte == 0xFF;
       looks.push_back({kRipPalette[static_cast<std::size_t>(cell.background)],
-                       !blank && !cell.concealed && cell.foreground != cell.background});
+                       !cell.ShowsBlank() && !cell.concealed && cell.foreground != cell.background});
     }
   }
   return looks;
