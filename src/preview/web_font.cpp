@@ -141,13 +141,9 @@ std::string NameTable(const std::string& family) {
   b.U16(6 + 12 * static_cast<int>(names.size()));
   Bytes strings;
   for (const auto& [id, text] : names) {
-    std::string name = id == 6 ? std::string() : text;
-    if (id == 6) {
-      for (char c : text) {
-        if (c != ' ') name += c;
-      }
-    }
-    b.U16(3);  // Windows, Unicode BMP, US English
+    std::string name = text;
+    if (id == 6) std::erase(name, ' ');  // the PostScript name has no spaces
+    b.U16(3);                            // Windows, Unicode BMP, US English
     b.U16(1);
     b.U16(0x409);
     b.U16(id);
