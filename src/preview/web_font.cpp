@@ -69,6 +69,12 @@ std::vector<PixelRect> RectsOf(const WebGlyph& glyph) {
 
 struct Bounds {
   int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+
+  // The bounds of both.
+  Bounds Joined(const Bounds& other) const {
+    return {std::min(xMin, other.xMin), std::min(yMin, other.yMin), std::max(xMax, other.xMax),
+            std::max(yMax, other.yMax)};
+  }
 };
 
 // A simple glyph of rectangles, each a clockwise contour of four points on
@@ -76,10 +82,7 @@ struct Bounds {
 std::string GlyphData(const std::vector<PixelRect>& rects, Bounds& bounds) {
   if (rects.empty()) return {};
   bounds = {rects[0].x0, rects[0].y0, rects[0].x1, rects[0].y1};
-  for (const PixelRect& r : rects) {
-    bounds = {std::min(bounds.xMin, r.x0), std::min(bounds.yMin, r.y0), std::max(bounds.xMax, r.x1),
-              std::max(bounds.yMax, r.y1)};
-  }
+  for (const PixelRect& r : rects) bounds = bounds.Joined({r.x0, r.y0, r.x1, r.y1});
   Bytes g;
   g.U16(static_cast<int>(rects.size()));
   g.U16(bounds.xMin);
@@ -173,9 +176,7 @@ std::string MakeWebFont(const std::vector<WebGlyph>& given, const std::string& f
     const std::vector<PixelRect> rects = glyph ? RectsOf(*glyph) : std::vector<PixelRect>();
     glyf.data += GlyphData(rects, bounds);
     if (!rects.empty()) {
-      inked = !inked ? bounds
-                     : Bounds{std::min(inked->xMin, bounds.xMin), std::min(inked->yMin, bounds.yMin),
-                              std::max(inked->xMax, bounds.xMax), std::max(inked->yMax, bounds.yMax)};
+      inked = inked ? inked->Joined(bounds) : bounds;
     }
     maxContours = std::max(maxContours, static_cast<int>(rects.size()));
     maxPoints = std::max(maxPoints, static_cast<int>(rects.size() * 4));
