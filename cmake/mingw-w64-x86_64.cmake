@@ -16,7 +16,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-#
 # Each Wine process starts with address-space randomisation off (setarch -R):
 # Debian's wine64 has no preloader to keep Windows' shared user data page
 # (0x7ffe0000) free, and a randomised heap of the loader lands on it about
@@ -25,6 +24,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 find_program(QUILLTOP_WINE NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 find_program(QUILLTOP_SETARCH setarch NO_CMAKE_FIND_ROOT_PATH)
 if(QUILLTOP_WINE AND QUILLTOP_SETARCH)
-  set(QUILLTOP_WINE_START ${QUILLTOP_SETARCH} ${CMAKE_HOST_SYSTEM_PROCESSOR} -R ${QUILLTOP_WINE})
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QUILLTOP_WINE_START})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QUILLTOP_SETARCH} ${CMAKE_HOST_SYSTEM_PROCESSOR} -R ${QUILLTOP_WINE})
 endif()
