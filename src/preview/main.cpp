@@ -26,6 +26,7 @@
 #include "system/dos_name.h"
 #include "system/file_facts.h"
 #include "system/locale_glyphs.h"
+#include "system/path_names.h"
 #include "system/system_calls.h"
 
 namespace {
@@ -116,10 +117,7 @@ bool IsFile(const std::string& path) {
   return quilltop::LookAt(quilltop::RealSystemCalls(), path).kind == quilltop::PathKind::kRegular;
 }
 
-std::string BaseName(const std::string& file) {
-  const std::size_t slash = file.rfind('/');
-  return slash == std::string::npos ? file : file.substr(slash + 1);
-}
+std::string BaseName(const std::string& file) { return file.substr(quilltop::LastComponentStart(file)); }
 
 // NAME in DIR, or in the current directory: never beside the bulletin,
 // whose directory the board may serve to its callers.
