@@ -160,15 +160,16 @@ TEST(WebPages, BoardBytesStayTextInChromium) {
   if (chromium.empty()) GTEST_SKIP() << "no chromium (Debian package chromium): the web pages are not opened";
   TempDir dir;
   MakeBoard(Boards()[1], dir);
+  const char* const pages[] = {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs", "index"};
   std::string dumps;
-  for (const char* page : {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs", "index"}) {
+  for (const char* page : pages) {
     dumps += Browse(chromium, dir, page, "--dump-dom") + " >'" + (dir / (std::string(page) + ".dom")) +
              "' 2>/dev/null & ";
   }
   ASSERT_EQ(Shell(dumps + "wait"), 0);
   const std::regex tag("<([a-zA-Z][a-zA-Z0-9-]*)([^>]*)>");
   const std::regex eventAttribute("\\son[a-zA-Z]+\\s*=", std::regex::icase);
-  for (const char* page : {"newmem.ans", "newmem.asc", "newmem.rip", "newmem.bbs", "index"}) {
+  for (const char* page : pages) {
     const std::string dom = ReadFile(dir / (std::string(page) + ".dom"));
     ASSERT_NE(dom.find("<body"), std::string::npos) << page << ": " << dom.substr(0, 200);
     EXPECT_NE(dom.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos) << page;
