@@ -20,10 +20,11 @@
 namespace quilltop {
 namespace {
 
-// The temporary file's name, for a signal handler as much as for the
-// destructor: written before the file exists, published once it does. Every
-// step takes it by its last component in the directory the run opened for
-// it, so it needs only a name's room, however long the directory's path is:
+// The temporary file's name, for a signal handler: a copy of the writer's
+// own (temporaryName_, which its steps take), written before the file
+// exists, published once it does. The handler takes it by its last
+// component in the directory the run opened for it, so it needs only a
+// name's room, however long the directory's path is:
 // the whole path stands in front where it fits, for the handler of a system
 // that removes by path alone (Windows).
 char gTemporaryName[kLongestPath];
@@ -186,9 +187,9 @@ void ReplacingWriter::RemoveLeftTemporaries() {
 
 SystemFailure ReplacingWriter::CreateTemporary() {
   EndingSignalsHeld held;
-  SystemFailure failure = MakeTemporaryAt(sys_, dir_, gTemporaryName + gTemporaryLeaf, temp_);
+  SystemFailure failure = MakeTemporaryAt(sys_, dir_, temporaryName_, temp_);
   if (!failure) {
-    std::memcpy(temporaryName_.data(), gTemporaryName + gTemporaryLeaf, temporaryName_.size());
+    std::memcpy(gTemporaryName + gTemporaryLeaf, temporaryName_.data(), temporaryName_.size());
     pending_ = true;
     gTemporaryDir = &dir_;
     gTemporaryPublished = 1;

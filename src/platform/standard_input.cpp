@@ -59,7 +59,7 @@ void StandardInput::Copy() {
     File dir;
     if (SystemFailure opened = sys_.OpenDirectoryToWrite(".", dir)) Fail(FileOp::kCreate, opened);
     std::string name = ".quilltop-input." + std::string(kTemporaryPlaceholder);
-    SystemFailure made = MakeTemporaryAt(sys_, dir, name.data(), copy_);
+    SystemFailure made = MakeTemporaryAt(sys_, dir, name, copy_);
     if (!made) made = sys_.RemoveIn(dir, name);
     sys_.Close(dir);
     if (made) Fail(FileOp::kCreate, made);

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 
@@ -34,16 +33,11 @@ SystemFailure CreateUnderFreshLetters(char* letters, const std::function<SystemF
   return failure;
 }
 
-// The name is made once, and each try's letters written into it and into
-// `name` alike.
-SystemFailure MakeTemporaryAt(SystemCalls& sys, const File& dir, char* name, File& file) {
+SystemFailure MakeTemporaryAt(SystemCalls& sys, const File& dir, std::string& name, File& file) {
   if (!EndsInPlaceholder(name)) return SystemFailure::Of(FailureKind::kInvalid);
-  std::string tried = name;
-  const std::size_t at = tried.size() - kTemporaryPlaceholder.size();
-  return CreateUnderFreshLetters(name + at, [&] {
-    tried.replace(at, kTemporaryPlaceholder.size(), name + at, kTemporaryPlaceholder.size());
-    return sys.OpenIn(dir, tried, OpenFor::kNewTemporary, OwnerOnlyMode(), file);
-  });
+  char* letters = name.data() + name.size() - kTemporaryPlaceholder.size();
+  return CreateUnderFreshLetters(letters,
+                                 [&] { return sys.OpenIn(dir, name, OpenFor::kNewTemporary, OwnerOnlyMode(), file); });
 }
 
 }  // namespace quilltop

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "system/system_calls.h"
@@ -31,6 +32,6 @@ SystemFailure CreateUnderFreshLetters(char* letters, const std::function<SystemF
 // taken, nor through a link), and opens it in `file` for reading and
 // writing, read and written by its owner alone (OwnerOnlyMode); the
 // failure of the last try where none made it.
-SystemFailure MakeTemporaryAt(SystemCalls& sys, const File& dir, char* name, File& file);
+SystemFailure MakeTemporaryAt(SystemCalls& sys, const File& dir, std::string& name, File& file);
 
 }  // namespace quilltop

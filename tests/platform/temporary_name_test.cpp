@@ -44,7 +44,7 @@ TEST(TemporaryName, ATakenNameIsTriedAgainUnderFreshLetters) {
        {Case{{FailureKind::kExists, FailureKind::kExists}, true, 3},
         Case{{FailureKind::kExists, FailureKind::kDenied}, false, 2}, Case{{FailureKind::kDenied}, false, 1}}) {
     FailingCreates sys(c.kinds);
-    char name[] = ".NEWMEM.ANS.XXXXXX";
+    std::string name = ".NEWMEM.ANS.XXXXXX";
     const File dir;
     File file;
     const SystemFailure why = MakeTemporaryAt(sys, dir, name, file);

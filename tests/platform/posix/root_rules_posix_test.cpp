@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](SystemCalls& sys, File& file) {
                    File dir;
                    if (SystemFailure failure = sys.OpenDirectoryToWrite("PAGES", dir)) return failure;
-                   char name[] = ".NEWMEM.ANS.XXXXXX";
+                   std::string name = ".NEWMEM.ANS.XXXXXX";
                    return MakeTemporaryAt(sys, dir, name, file);
                  }},
         // The last name itself, a file when it was looked at, another
