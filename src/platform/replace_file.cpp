@@ -28,8 +28,9 @@ namespace {
 // the whole path stands in front where it fits, for the handler of a system
 // that removes by path alone (Windows).
 char gTemporaryName[kLongestPath];
-volatile std::sig_atomic_t gTemporaryLeaf = 0;   // where its last component starts
-volatile std::sig_atomic_t gTemporaryWhole = 0;  // the whole path stands in front of it
+// Where its last component starts: past the whole path's directory, or 0
+// where only the name is kept.
+volatile std::sig_atomic_t gTemporaryLeaf = 0;
 // The directory it is made in, held open by the writer that makes it.
 const File* volatile gTemporaryDir = nullptr;
 volatile std::sig_atomic_t gTemporaryPublished = 0;
@@ -47,7 +48,7 @@ const char* PendingTemporaryFile() { return gTemporaryPublished ? gTemporaryName
 
 void RemovePendingTemporaryAtOnce() {
   if (gTemporaryPublished) {
-    RemoveAtOnce(gTemporaryDir, gTemporaryName + gTemporaryLeaf, gTemporaryWhole ? gTemporaryName : "");
+    RemoveAtOnce(gTemporaryDir, gTemporaryName + gTemporaryLeaf, gTemporaryLeaf != 0 ? gTemporaryName : "");
   }
 }
 
@@ -226,7 +227,6 @@ void ReplacingWriter::Create(const std::string& name, const std::string& spellin
   const std::string& kept = whole.size() < sizeof gTemporaryName ? whole : leaf;
   std::memcpy(gTemporaryName, kept.c_str(), kept.size() + 1);
   gTemporaryLeaf = static_cast<std::sig_atomic_t>(kept.size() - leaf.size());
-  gTemporaryWhole = &kept == &whole ? 1 : 0;
   temporaryName_ = leaf;
 
   if (const SystemFailure why = CreateTemporary()) {
