@@ -148,7 +148,6 @@ LockResult LockCurrentDirectory(SystemCalls& sys, const char* lockFile, const Lo
   LockResult late = ended(LockOutcome::kHeldTooLong);
   late.failure = FileFailure(kDosLockViolation, SystemFailure::HeldByAnother(), FileRole::kDirectory, FileOp::kLock,
                              dir, {}, "another run in " + dir + " has held it for " + DurationWords(wait.limit));
-  late.words = late.failure->words;
   return late;
 }
 

@@ -45,7 +45,7 @@ class BoardLock {
 enum class LockOutcome {
   kHeld,         // the run holds it: `lock`
   kNoLockFile,   // there is no lock file, and none was to be made
-  kHeldTooLong,  // another run held it for the whole wait: `failure`, DOS's lock violation (33), and its words
+  kHeldTooLong,  // another run held it for the whole wait: `failure`, DOS's lock violation (33)
   kNotKeptHere,  // the file system keeps no lock: `words` warns that runs here are not kept apart
   kStopped,      // asked to stop waiting (Ctrl-C)
 };
