@@ -32,7 +32,7 @@
 //
 // The rules themselves are the POSIX side's (posix/root_rules_posix.h).
 // Windows has no such root; there a run keeps the identity it was started
-// with and has no rules (windows/system_calls_windows.cpp).
+// with and has no rules (windows/root_rules_windows.cpp).
 #pragma once
 
 #include <memory>
