@@ -233,10 +233,7 @@ bool RootRules::NextComponent(Walking& walk, std::string& name) {
 }
 
 SystemFailure RootRules::FollowLink(Walking& walk, const std::string& name, const FileStatus& link) {
-  if (link.st_uid != 0) {
-    next_.Close(walk.dir);
-    return RefuseForeignLink(Join(walk.shown, name), link.st_uid);
-  }
+  if (link.st_uid != 0) return Abandon(walk, RefuseForeignLink(Join(walk.shown, name), link.st_uid));
   std::string to;
   if (SystemFailure unread = next_.ReadLinkIn(walk.dir, name, to)) return Abandon(walk, unread);
   // A target as long as the system's longest path may have been cut short.
@@ -274,9 +271,8 @@ SystemFailure RootRules::OnlyRootMay(DirectoryUse use, Walking& walk) {
   const bool through = use == DirectoryUse::kGoThrough;
   std::string why = through ? OthersWhoMayReplace(st) : OthersWhoMayWrite(st);
   if (why.empty()) return {};
-  next_.Close(walk.dir);
   const char* what = through ? "root takes no path through " : "root writes no file in ";
-  return SystemFailure::Refused(what + DirectoryShown(walk.shown) + ", " + why);
+  return Abandon(walk, SystemFailure::Refused(what + DirectoryShown(walk.shown) + ", " + why));
 }
 
 SystemFailure RootRules::Abandon(Walking& walk, SystemFailure why) {
