@@ -114,9 +114,10 @@ TEST_F(FileNamesTest, NewNamesKeepTheirWrittenCase) {
   };
   const Case cases[] = {
       {"sub/newmem.ans", "Sub/newmem.ans"},  // the directory as found, the new name as written
-      {"Sub/NewMem.Ans", "Sub/NewMem.Ans"}, {"sub/ans.dat", "Sub/Ans.dat"},  // an existing file keeps its own name
-      {"members.log", "MEMBERS.LOG"},                                        // as the upper-cased name finds it
-      {"nodir/new.txt", "NODIR/new.txt"},                                    // a missing directory stays missing
+      {"Sub/NewMem.Ans", "Sub/NewMem.Ans"},  // in whatever case it is written
+      {"sub/ans.dat", "Sub/Ans.dat"},        // an existing file keeps its own name
+      {"members.log", "MEMBERS.LOG"},        // as the upper-cased name finds it
+      {"nodir/new.txt", "NODIR/new.txt"},    // a missing directory stays missing
   };
   for (const Case& c : cases) {
     std::string written = dir_ / c.written;
