@@ -78,4 +78,28 @@ class File {
   bool open_ = false;
 };
 
+// The standard streams as a side holds them, each borrowed: what its
+// SystemCalls::Standard hands out.
+class StandardFiles {
+ public:
+  StandardFiles(FileHandle input, FileHandle output, FileHandle error)
+      : input_(File::Borrowed(std::move(input))),
+        output_(File::Borrowed(std::move(output))),
+        error_(File::Borrowed(std::move(error))) {}
+
+  const File& Of(StandardStream which) const {
+    switch (which) {
+      case StandardStream::kInput: return input_;
+      case StandardStream::kOutput: return output_;
+      case StandardStream::kError: return error_;
+    }
+    return error_;
+  }
+
+ private:
+  const File input_;
+  const File output_;
+  const File error_;
+};
+
 }  // namespace quilltop

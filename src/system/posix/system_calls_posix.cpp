@@ -151,14 +151,7 @@ class ProcessSystemCalls final : public SystemCalls {
     if (existing.st_gid == 0) return {};
     return Told(::fchown(DescriptorOf(file), static_cast<uid_t>(-1), existing.st_gid));
   }
-  const File& Standard(StandardStream which) override {
-    switch (which) {
-      case StandardStream::kInput: return input_;
-      case StandardStream::kOutput: return output_;
-      case StandardStream::kError: return error_;
-    }
-    return error_;
-  }
+  const File& Standard(StandardStream which) override { return standard_.Of(which); }
 
   SystemFailure PathStatus(const std::string& path, struct stat& st) override {
     return Told(::stat(path.c_str(), &st));
@@ -254,9 +247,7 @@ class ProcessSystemCalls final : public SystemCalls {
     return {};
   }
 
-  const File input_ = BorrowedDescriptor(STDIN_FILENO);
-  const File output_ = BorrowedDescriptor(STDOUT_FILENO);
-  const File error_ = BorrowedDescriptor(STDERR_FILENO);
+  const StandardFiles standard_{FileHandle{STDIN_FILENO}, FileHandle{STDOUT_FILENO}, FileHandle{STDERR_FILENO}};
 };
 
 class PosixProcessIdentity final : public PosixIdentity {

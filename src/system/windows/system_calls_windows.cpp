@@ -84,9 +84,8 @@ class WindowsSystemCalls final : public SystemCalls {
   // The standard handles as the process starts with them, which no file of
   // the run's takes the place of: a handle that is not there stays so.
   WindowsSystemCalls()
-      : input_(File::Borrowed(FileHandle{::GetStdHandle(STD_INPUT_HANDLE), {}})),
-        output_(File::Borrowed(FileHandle{::GetStdHandle(STD_OUTPUT_HANDLE), {}})),
-        error_(File::Borrowed(FileHandle{::GetStdHandle(STD_ERROR_HANDLE), {}})) {}
+      : standard_(FileHandle{::GetStdHandle(STD_INPUT_HANDLE), {}}, FileHandle{::GetStdHandle(STD_OUTPUT_HANDLE), {}},
+                  FileHandle{::GetStdHandle(STD_ERROR_HANDLE), {}}) {}
 
   // Windows has no rules for root (root_rules.h): no call here gives a
   // refusal's reason. An open that fails leaves `file` as it was.
@@ -205,14 +204,7 @@ class WindowsSystemCalls final : public SystemCalls {
   // new file takes from its directory: there is no group to give it.
   SystemFailure KeepGroup(const File&, const FileStatus&) override { return Done(); }
 
-  const File& Standard(StandardStream which) override {
-    switch (which) {
-      case StandardStream::kInput: return input_;
-      case StandardStream::kOutput: return output_;
-      case StandardStream::kError: return error_;
-    }
-    return error_;
-  }
+  const File& Standard(StandardStream which) override { return standard_.Of(which); }
 
   SystemFailure PathStatus(const std::string& path, FileStatus& st) override {
     return StatByName(path, LinkAtEnd::kFollowed, st);
@@ -439,9 +431,7 @@ class WindowsSystemCalls final : public SystemCalls {
     return Done();
   }
 
-  const File input_;
-  const File output_;
-  const File error_;
+  const StandardFiles standard_;
 };
 
 }  // namespace
