@@ -97,14 +97,8 @@ class WindowsSystemCalls final : public SystemCalls {
     HANDLE h = ::CreateFileW(WideName(path.c_str()).c_str(), asked.access, kShareAll, nullptr, asked.disposition,
                              attributes, nullptr);
     if (h == INVALID_HANDLE_VALUE) return LastWin32Failure();
-    if (asked.directory) {
-      FileStatus st;
-      if (StatusOf(h, LinkAtEnd::kFollowed, st) || st.kind != FileStatus::Kind::kDirectory) {
-        ::CloseHandle(h);
-        return SystemFailure::NoDirectory();
-      }
-    }
-    file = File(*this, FileHandle{h, asked.directory ? path : std::string()});
+    if (asked.directory) return AsDirectory(h, path, file);
+    file = File(*this, FileHandle{h, {}});
     return Done();
   }
 
@@ -272,13 +266,7 @@ class WindowsSystemCalls final : public SystemCalls {
     HANDLE h = ::CreateFileW(WideName(path.c_str()).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return LastWin32Failure();
-    FileStatus st;
-    if (StatusOf(h, LinkAtEnd::kFollowed, st) || st.kind != FileStatus::Kind::kDirectory) {
-      ::CloseHandle(h);
-      return SystemFailure::NoDirectory();
-    }
-    dir = File(*this, FileHandle{h, path});
-    return Done();
+    return AsDirectory(h, path, dir);
   }
   SystemFailure ListOpenDirectory(const File& dir, std::vector<std::string>& names) override {
     names.clear();
@@ -345,6 +333,19 @@ class WindowsSystemCalls final : public SystemCalls {
   void Free(void* block) override { ::operator delete(block); }
 
  private:
+  // The handle `h` that an open of `path` gave, as the directory whose
+  // names are joined to `path`; a handle to anything else is closed, and
+  // fails as no directory.
+  SystemFailure AsDirectory(HANDLE h, const std::string& path, File& dir) {
+    FileStatus st;
+    if (StatusOf(h, LinkAtEnd::kFollowed, st) || st.kind != FileStatus::Kind::kDirectory) {
+      ::CloseHandle(h);
+      return SystemFailure::NoDirectory();
+    }
+    dir = File(*this, FileHandle{h, path});
+    return Done();
+  }
+
   // The path of a directory opened to look or write in; nullptr for any
   // other file.
   static const std::string* DirectoryOf(const File& dir) {
