@@ -38,12 +38,6 @@ File OpenedOrNone(SystemFailure failure, File& file) { return failure ? File() :
 
 }  // namespace
 
-SystemFailure SystemFailure::Refused(std::string reason) {
-  SystemFailure failure = Of(FailureKind::kDenied);
-  failure.refusal = std::move(reason);
-  return failure;
-}
-
 PathFacts LookAt(SystemCalls& sys, const std::string& path) {
   FileStatus st;
   if (SystemFailure failure = sys.PathStatus(path, st)) return Unseen(std::move(failure));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace quilltop {
 
@@ -65,7 +66,11 @@ struct SystemFailure {
   // Each side's own.
   static SystemFailure Of(FailureKind kind);
   // Access denied by the rules for root, for `reason`.
-  static SystemFailure Refused(std::string reason);
+  static SystemFailure Refused(std::string reason) {
+    SystemFailure failure = Of(FailureKind::kDenied);
+    failure.refusal = std::move(reason);
+    return failure;
+  }
   // The failures the program finds itself.
   static SystemFailure NotFound() { return Of(FailureKind::kNotFound); }
   static SystemFailure DirectoryNotFile() { return Of(FailureKind::kIsADirectory); }
