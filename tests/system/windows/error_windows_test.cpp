@@ -98,7 +98,7 @@ TEST(FailureWords, AreThoseOfThePosixErrorOfTheirKind) {
 }
 
 TEST(FailureWords, OfTheCLibraryAreItsErrnoValuesOwn) {
-  // ENFILE is of the kind of EMFILE, whose words are not its own.
+  // Each keeps its own words, also ENFILE and EINTR, whose words no kind has.
   for (int number : {ENFILE, EMFILE, EINTR, ENOENT}) {
     errno = number;
     const SystemFailure failure = LibraryFailure();
