@@ -22,7 +22,6 @@
 #include "run/page_summary.h"
 #include "run/plain_words.h"
 #include "run/run_forecast.h"
-#include "system/dos_name.h"
 #include "system/file_facts.h"
 #include "system/locale_glyphs.h"
 #include "system/path_names.h"
@@ -100,12 +99,8 @@ Finding PageFinding(const std::optional<PlannedFile>& page, const FileFailure* r
   }
   const bool reached = notWritten.empty();
   auto fails = [&finding](std::string why) { finding.words = std::move(why) + ": a run fails on it"; };
-  const std::string name = finding.resolved.substr(LastComponentStart(finding.resolved));
-  if (HoldsNul(finding.resolved)) {
-    fails("a NUL byte in the path");
-  } else if (NamesNoFile(name)) {
-    fails("a path that ends in \"/\", \".\" or \"..\" names no file");
-  } else if (page->kind != PathKind::kMissing) {
+  // A path that holds a NUL byte or names no file is the plan's refusal.
+  if (page->kind != PathKind::kMissing) {
     finding.resolved = meets.spelled;
     if (page->kind == PathKind::kDirectory) {
       fails(finding.resolved + " is a directory");
