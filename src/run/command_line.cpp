@@ -35,7 +35,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   CommandLine line;
   auto asks = [](std::string_view arg) { return arg == "-h" || arg == "--help" || arg == "-V" || arg == "--version"; };
   if (args.size() == 1 && asks(args[0])) {
-    line.action = args[0][1] == 'h' || args[0][2] == 'h' ? CommandLineAction::kHelp : CommandLineAction::kVersion;
+    line.action = args[0] == "-h" || args[0] == "--help" ? CommandLineAction::kHelp : CommandLineAction::kVersion;
     return line;
   }
   // Each option at most once: the spelling it was first given in, for the
