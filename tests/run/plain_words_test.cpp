@@ -12,9 +12,6 @@
 namespace quilltop {
 namespace {
 
-// A failure of `kind` as the system tells it.
-SystemFailure Failed(FailureKind kind) { return SystemFailure::Of(kind); }
-
 struct WordsCase {
   FileFailure failure;
   std::string line;
@@ -23,19 +20,19 @@ struct WordsCase {
 TEST(PlainWordsTest, SaysWhatFailedThePathAndTheSystemsMessage) {
   const std::string cwd = "/srv/bbs";
   const WordsCase cases[] = {
-      {{2, Failed(FailureKind::kNotFound), FileRole::kConfig, FileOp::kOpen, "Quilltop.cfg"},
+      {{2, SystemFailure::NotFound(), FileRole::kConfig, FileOp::kOpen, "Quilltop.cfg"},
        "cannot open Quilltop.cfg in /srv/bbs: No such file or directory"},
-      {{5, Failed(FailureKind::kDenied), FileRole::kMemberLog, FileOp::kOpen, "MEMBERS.LOG"},
+      {{5, SystemFailure::AccessDenied(), FileRole::kMemberLog, FileOp::kOpen, "MEMBERS.LOG"},
        "cannot open member log MEMBERS.LOG: Permission denied"},
-      {{3, Failed(FailureKind::kNotFound), FileRole::kBulletin, FileOp::kCreate, "NEWMEM/NEWMEM.ANS"},
+      {{3, SystemFailure::NotFound(), FileRole::kBulletin, FileOp::kCreate, "NEWMEM/NEWMEM.ANS"},
        "cannot create NEWMEM/NEWMEM.ANS: No such file or directory"},
-      {{101, Failed(FailureKind::kNoRoom), FileRole::kBulletin, FileOp::kWrite, "NEWMEM.RIP"},
+      {{101, SystemFailure::NoRoom(), FileRole::kBulletin, FileOp::kWrite, "NEWMEM.RIP"},
        "cannot write NEWMEM.RIP: No space left on device"},
-      {{100, Failed(FailureKind::kInputOutput), FileRole::kReversal, FileOp::kRead, "Ans.dat"},
+      {{100, SystemFailure::InputOutput(), FileRole::kReversal, FileOp::kRead, "Ans.dat"},
        "cannot read Ans.dat backwards: Input/output error"},
       // No failure of the system's behind it: told as the device's fault.
       {{101, {}, FileRole::kWorkingFile, FileOp::kWrite, "Asc.dat"}, "cannot write Asc.dat: Input/output error"},
-      {{2, Failed(FailureKind::kNotFound), FileRole::kMemberLog, FileOp::kOpen, "A\nB\x1b[2J\x7f\x1f\x80\xCD"},
+      {{2, SystemFailure::NotFound(), FileRole::kMemberLog, FileOp::kOpen, "A\nB\x1b[2J\x7f\x1f\x80\xCD"},
        "cannot open member log A?B?[2J??\x80\xCD: No such file or directory"},
   };
   for (const WordsCase& c : cases) EXPECT_EQ(PlainWords(c.failure, cwd), c.line);
@@ -68,7 +65,7 @@ TEST(RuntimeErrorTest, EveryLocationIsTheMapsOwn) {
                                                        {FileOp::kEnter, "0090"}};
   for (const auto& [role, file] : files) {
     for (const auto& [op, operation] : operations) {
-      EXPECT_EQ(RuntimeErrorMessage({5, Failed(FailureKind::kDenied), role, op, "X"}),
+      EXPECT_EQ(RuntimeErrorMessage({5, SystemFailure::AccessDenied(), role, op, "X"}),
                 std::string("Runtime error 005 at ") + file + ":" + operation + ".\r\n");
     }
   }
@@ -83,7 +80,7 @@ TEST(RuntimeErrorTest, EveryFileAndOperationHasItsOwnLocation) {
   std::set<std::string> seen;
   for (FileRole role : roles) {
     for (FileOp op : ops) {
-      std::string location = ErrorLocation({2, Failed(FailureKind::kNotFound), role, op, "X"});
+      std::string location = ErrorLocation({2, SystemFailure::NotFound(), role, op, "X"});
       ASSERT_EQ(location.size(), 9u);
       for (int i = 0; i < 9; ++i) {
         char c = location[static_cast<std::size_t>(i)];
