@@ -2,7 +2,6 @@
 // --check` warns of it and ends with 1, and a run says the same warning on
 // standard error and otherwise does what it did (its status, its files). The
 // example board's report, and a clean board's silence.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -551,11 +550,7 @@ TEST(Check, SaysARunCannotReadADirectoryOnStandardInput) {
   TempDir dir;
   WriteFile(dir / "Quilltop.cfg", ConfigText(Config("")));
   ProgramOptions options;
-  options.inChild = [&dir] {
-    int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(121);
-    close(fd);
-  };
+  options.inputFile = ".";  // the board's directory
   ProgramOptions check = options;
   check.args = {"--check"};
   ProgramResult report = RunQuilltop(dir.path(), check);
