@@ -79,15 +79,18 @@ std::map<std::string, std::string> Tree(const std::string& dir) {
   return files;
 }
 
+// The directory `dir` and everything below it, links too, handed to `user`.
+void GiveTree(const std::string& dir, const User& user) {
+  ASSERT_EQ(lchown(dir.c_str(), user.uid, user.gid), 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    ASSERT_EQ(lchown(entry.path().c_str(), user.uid, user.gid), 0) << entry.path();
+  }
+}
+
 struct Board {
   Board() { WriteBoard(dir.path()); }
   // Everything below the directory, links too, handed to `user`.
-  void GiveTo(const User& user) const {
-    ASSERT_EQ(lchown(dir.path().c_str(), user.uid, user.gid), 0);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
-      ASSERT_EQ(lchown(entry.path().c_str(), user.uid, user.gid), 0) << entry.path();
-    }
-  }
+  void GiveTo(const User& user) const { GiveTree(dir.path(), user); }
   void Link(const std::string& name, const std::string& target) const {
     std::filesystem::remove(dir / name);
     ASSERT_EQ(symlink(target.c_str(), (dir / name).c_str()), 0);
@@ -533,10 +536,7 @@ TEST_P(WayToTheBoard, IsJudgedWhereRootStaysRoot) {
     ASSERT_EQ(chown((base / "THEIRS").c_str(), user.uid, user.gid), 0);
   }
   if (c.boardIsTheUsers) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(base / "THEIRS/BOARD")) {
-      ASSERT_EQ(lchown(entry.path().c_str(), user.uid, user.gid), 0);
-    }
-    ASSERT_EQ(chown((base / "THEIRS/BOARD").c_str(), user.uid, user.gid), 0);
+    ASSERT_NO_FATAL_FAILURE(GiveTree(base / "THEIRS/BOARD", user));
   }
   const std::map<std::string, std::string> before = Tree(base.path());
 
