@@ -3,7 +3,6 @@
 // standard error and otherwise does what it did (its status, its files). The
 // example board's report, and a clean board's silence.
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/device_node.h"
 #include "support/member_block.h"
 #include "support/program_run.h"
 
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "full is a device, so it is written in place: a device may refuse the write",
                     101,
                     [](const TempDir& dir) {
-                      ASSERT_EQ(mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+                      ASSERT_TRUE(testing::MakeDeviceNode(dir / "full", testing::DeviceNode::kFull));
                     },
                     "\"FULL\"             found as full, written in place: a device may refuse the write\n",
                     true}),
