@@ -247,10 +247,10 @@ Findings FindingsOf(const RunConfig& config, std::optional<ListingMode> mode, co
     const std::size_t p = format->position;
     const BulletinLines& lines = config.Bulletin(*format);
     if (!SelectsBulletin(lines.flag)) continue;
-    // The page the run ends on, where it is not the plan that ends it.
-    const FileFailure* failsOnIt = forecast.failure && !plan.Refusal() && forecast.pagesWritten == p &&
-                                           forecast.failure->role == FileRole::kBulletin
-                                       ? &*forecast.failure
+    // The page the run ends on, where it is not the plan that ends it: the
+    // plan found the first failure on the run's way (ForecastRun) at it.
+    const FileFailure* failsOnIt = plan.bulletins[p] && plan.bulletins[p]->meets.failure
+                                       ? &*plan.bulletins[p]->meets.failure
                                        : nullptr;
     const std::string notWritten = !plan.writing[p] ? "; not written: the listing is none of DATE, AMOUNT and BOTH"
                                    : p < forecast.pagesWritten || failsOnIt != nullptr
