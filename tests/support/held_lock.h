@@ -24,7 +24,6 @@ class HeldForLooks : public ForwardingSystemCalls {
     if (tried_ <= looks_) return BoardLockFound::kHeldByAnotherRun;
     return next_.TryBoardLock(file, tries);
   }
-  int tried() const { return tried_; }
 
   std::function<void(int)> onLook;
 
