@@ -208,7 +208,7 @@ void BackwardReader::Close() {
   if (file_.IsOpen()) {
     File file = std::move(file_);
     if (!file.IsBorrowed()) {
-      if (SystemFailure closed = CloseFile(sys_, file)) {
+      if (SystemFailure closed = sys_.Close(file)) {
         FailBecause(FileOp::kClose, closed);
         return;
       }

@@ -21,7 +21,7 @@ bool ListsMembers(SystemCalls& sys, const std::string& resolved, const BulletinF
     // One byte more than the page of no member tells a longer page.
     lists = facts.size != none.size() || ReadAt(sys, file, 0, none.size() + 1) != none;
   }
-  CloseFile(sys, file);
+  sys.Close(file);
   return lists;
 }
 

@@ -152,7 +152,7 @@ void LogShape::SampleFile(SystemCalls& sys, const std::string& path) {
   if (!file.IsOpen()) return;
   const PathFacts facts = LookAtOpen(sys, file);
   if (facts.kind != PathKind::kRegular) {
-    CloseFile(sys, file);
+    sys.Close(file);
     return;
   }
   const auto size = static_cast<std::size_t>(facts.size);

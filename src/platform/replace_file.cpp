@@ -298,7 +298,7 @@ void ReplacingWriter::Close() {
   // group goes first, as changing it clears the set-id bits.
   FileMode mode = existed_ ? PermissionBits(existing_) : NewFileMode(sys_);
   if (existed_ && sys_.RunsAsRoot()) {
-    if (SystemFailure failure = KeepGroupOf(sys_, temp_, existing_)) Fail(FileOp::kClose, failure);
+    if (SystemFailure failure = sys_.KeepGroup(temp_, existing_)) Fail(FileOp::kClose, failure);
   }
   if (SystemFailure failure = sys_.SetPermissions(temp_, mode)) Fail(FileOp::kClose, failure);
   // Closed explicitly: a close that fails may have lost the last bytes.

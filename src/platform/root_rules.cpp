@@ -7,7 +7,7 @@ namespace quilltop {
 
 void EnterRunDirectory(SystemCalls& sys, const std::string& path) {
   if (path.empty()) return;
-  if (SystemFailure entered = EnterDirectory(sys, path)) {
+  if (SystemFailure entered = sys.ChangeDirectory(path)) {
     throw FileError(Failure(entered, FileRole::kDirectory, FileOp::kEnter, path));
   }
 }

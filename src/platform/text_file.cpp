@@ -61,7 +61,7 @@ File OpenFile(SystemCalls& sys, const std::string& path, OpenFor purpose, FileKi
     }
     if (facts.kind == PathKind::kDirectory) return refuse(file, SystemFailure::DirectoryNotFile(), {});
   }
-  if (SystemFailure blocked = BlockFromNowOn(sys, file)) {
+  if (SystemFailure blocked = sys.LetWait(file)) {
     sys.Close(file);
     failure = Failure(blocked, role, op, path);
     return File();
@@ -369,7 +369,7 @@ void TextReader::Close() {
     file_ = File();
     return;
   }
-  if (SystemFailure closed = CloseFile(sys_, file_)) Fail(FileOp::kClose, closed);
+  if (SystemFailure closed = sys_.Close(file_)) Fail(FileOp::kClose, closed);
 }
 
 // ---- TextWriter -------------------------------------------------------------
@@ -394,7 +394,7 @@ void TextWriter::Create(const std::string& name, FileKind kind) {
 void TextWriter::CreateScratch(const std::string& name) {
   Create(name, FileKind::kRegular);
   if (file_.IsBorrowed()) return;  // the standard output
-  if (SystemFailure closed = CloseFile(sys_, file_)) Fail(FileOp::kClose, closed);
+  if (SystemFailure closed = sys_.Close(file_)) Fail(FileOp::kClose, closed);
   // Not emptied again: that would mark the file again.
   FileFailure failure;
   File file = OpenFile(sys_, path_, OpenFor::kWrite, FileKind::kRegular, role_, FileOp::kCreate, failure);
@@ -460,7 +460,7 @@ void TextWriter::Close() {
     file_ = File();
     return;
   }
-  if (SystemFailure closed = CloseFile(sys_, file_)) Fail(FileOp::kClose, closed);
+  if (SystemFailure closed = sys_.Close(file_)) Fail(FileOp::kClose, closed);
 }
 
 }  // namespace quilltop

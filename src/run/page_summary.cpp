@@ -46,7 +46,7 @@ PageState LookAtPage(SystemCalls& sys, const std::string& path) {
       state.bytes = std::move(read);
     }
   }
-  CloseFile(sys, page);
+  sys.Close(page);
   return state;
 }
 

@@ -64,12 +64,6 @@ File OpenWithoutWaiting(SystemCalls& sys, const std::string& path, OpenFor purpo
   return OpenedOrNone(failure, file);
 }
 
-SystemFailure KeepGroupOf(SystemCalls& sys, const File& file, const FileStatus& existing) {
-  return sys.KeepGroup(file, existing);
-}
-
-SystemFailure BlockFromNowOn(SystemCalls& sys, const File& file) { return sys.LetWait(file); }
-
 // A system that makes no file without a name says so, and the caller makes
 // a named one instead.
 File OpenUnnamedScratch(SystemCalls& sys, const std::string& dir) {
@@ -160,9 +154,5 @@ std::string ReadAt(SystemCalls& sys, const File& file, std::uint64_t offset, std
   bytes.resize(got);
   return bytes;
 }
-
-SystemFailure CloseFile(SystemCalls& sys, File& file) { return sys.Close(file); }
-
-SystemFailure EnterDirectory(SystemCalls& sys, const std::string& path) { return sys.ChangeDirectory(path); }
 
 }  // namespace quilltop

@@ -58,17 +58,9 @@ SystemFailure CreateDeniedIn(SystemCalls& sys, const std::string& dir);
 // Opens `path` without waiting (a FIFO with no one at the other end opens
 // at once, or fails as no one there), the made file readable and writable
 // by all the umask allows. Reads and writes of it would not wait either
-// until BlockFromNowOn. No file, with `failure` set, when it cannot be
+// until SystemCalls::LetWait. No file, with `failure` set, when it cannot be
 // opened.
 File OpenWithoutWaiting(SystemCalls& sys, const std::string& path, OpenFor purpose, SystemFailure& failure);
-// Gives the open file the group of the file looked at as `existing`,
-// which a page that root replaces keeps: it may be the group the board's
-// programs read the page through. A Windows file has no group: nothing
-// changes there.
-SystemFailure KeepGroupOf(SystemCalls& sys, const File& file, const FileStatus& existing);
-// Lets the reads and writes of a file opened without waiting wait as usual.
-// Nothing to do on Windows, where no open waits.
-SystemFailure BlockFromNowOn(SystemCalls& sys, const File& file);
 // Opens a file without a name in `dir` to read and write, which goes when
 // it is closed; no file where the system makes no such file (then a named
 // one is made and removed).
@@ -113,11 +105,5 @@ SystemFailure ReadFully(SystemCalls& sys, const File& file, void* into, std::siz
 // Up to `size` bytes at `offset` of an open file: fewer at its end, or
 // where the move or a read fails.
 std::string ReadAt(SystemCalls& sys, const File& file, std::uint64_t offset, std::size_t size);
-// Closes an open file, which holds none afterwards: the failure says that
-// bytes written may be lost.
-SystemFailure CloseFile(SystemCalls& sys, File& file);
-
-// Makes `path` the current directory.
-SystemFailure EnterDirectory(SystemCalls& sys, const std::string& path);
 
 }  // namespace quilltop

@@ -113,9 +113,10 @@ class SystemCalls {
   // Lets the reads and writes of a file opened without waiting wait as
   // usual. Windows has no open that does not wait: nothing to do there.
   virtual SystemFailure LetWait(const File& file) = 0;
-  // Gives the open file the group of the file looked at as `existing`
-  // (KeepGroupOf, file_facts.h). A Windows file has no group: nothing to do
-  // there.
+  // Gives the open file the group of the file looked at as `existing`,
+  // which a page that root replaces keeps: it may be the group the board's
+  // programs read the page through. A Windows file has no group: nothing to
+  // do there.
   virtual SystemFailure KeepGroup(const File& file, const FileStatus& existing) = 0;
   // A standard stream, borrowed: the system keeps it open.
   virtual const File& Standard(StandardStream which) = 0;

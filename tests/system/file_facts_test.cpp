@@ -70,7 +70,7 @@ TEST(FileFacts, AnOpenFileIsReadAtAnOffsetAndMovedIn) {
   std::size_t got = 0;
   EXPECT_FALSE(ReadFully(sys, file, bytes, sizeof bytes, got));
   EXPECT_EQ(std::string(bytes, got), "6789");
-  EXPECT_FALSE(CloseFile(sys, file));
+  EXPECT_FALSE(sys.Close(file));
   EXPECT_FALSE(file.IsOpen());
 }
 

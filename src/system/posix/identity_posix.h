@@ -2,7 +2,7 @@
 // own, for the rules for a run started as root (root_rules.h), which take
 // the board directory owner's identity and name users in their refusals.
 // The shared seam asks only what the program needs to know of identity
-// (SystemCalls' RunsAsRoot and IsOwnFile, and KeepGroupOf), and the POSIX side
+// (SystemCalls' RunsAsRoot and IsOwnFile, and KeepGroup), and the POSIX side
 // answers it from the same ids (posix/system_calls_posix.cpp).
 #pragma once
 

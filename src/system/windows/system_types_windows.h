@@ -34,7 +34,7 @@ struct FileHandle {
 // GetFileInformationByHandle does (windows/system_calls_windows.cpp), read
 // by windows/files_windows.cpp. No owner or group: Windows says who
 // may do what with a file by its access list, not by user and group ids
-// (SystemCalls' RunsAsRoot and IsOwnFile, and KeepGroupOf, answer in those terms).
+// (SystemCalls' RunsAsRoot and IsOwnFile, and KeepGroup, answer in those terms).
 struct FileStatus {
   enum class Kind {
     kRegular,

@@ -40,7 +40,7 @@ TEST(FileFactsPosix, DevicesFifosAndLinksAreToldApart) {
 }
 
 // A FIFO that no one reads fails at once, as no one at the other end, and
-// one opened to read opens without a writer; BlockFromNowOn lets its reads
+// one opened to read opens without a writer; SystemCalls::LetWait lets its reads
 // wait for a writer's bytes, as any pipe's do.
 TEST(FileFactsPosix, AFifoOpensWithoutWaiting) {
   CurrentTempDir dir;
@@ -54,9 +54,9 @@ TEST(FileFactsPosix, AFifoOpensWithoutWaiting) {
   EXPECT_FALSE(failure);
   const int fd = DescriptorOf(file);
   EXPECT_NE(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
-  EXPECT_FALSE(BlockFromNowOn(sys, file));
+  EXPECT_FALSE(sys.LetWait(file));
   EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
-  EXPECT_FALSE(CloseFile(sys, file));
+  EXPECT_FALSE(sys.Close(file));
   EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
 }
 
