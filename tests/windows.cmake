@@ -43,6 +43,7 @@ quilltop_windows_tests(system_tests system
   system/windows/wide_command_line_windows_test.cpp
 )
 quilltop_windows_tests(platform_tests platform
+  platform/file_error_test.cpp
   platform/temporary_name_test.cpp
   platform/windows/directory_lock_windows_test.cpp
   platform/windows/files_windows_test.cpp
